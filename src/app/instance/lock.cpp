@@ -1,0 +1,56 @@
+#include "app/instance/lock.h"
+
+#include "host/environment.h"
+
+namespace mavlix::app {
+namespace {
+
+constexpr std::uint16_t default_instance_port = 47578;
+
+// Twice the longest shutdown.
+constexpr auto relaunch_wait = 30s;
+constexpr auto retry_period = 200ms;
+constexpr auto show_request_limit = 2s;
+
+Task<> write_show_request() {
+    if (auto socket = co_await host::connect_to(instance_port())) co_await host::write_all(*socket, "show\n");
+}
+
+Task<LockRefused> give_up(const Logger& log, std::error_code error, bool relaunch) {
+    if (!host::is_address_in_use(error)) {
+        auto reason = fmt::format("cannot listen on the instance port {}: {}", instance_port().port(), error.message());
+        log.error("[Launch] {}", reason);
+        co_return LockRefused{1, std::move(reason)};
+    }
+    co_await send_show_request();
+    if (relaunch) {
+        auto reason = fmt::format("Old copy still running after {} s; exiting", relaunch_wait.count());
+        log.error("[Launch] {}", reason);
+        co_return LockRefused{1, std::move(reason)};
+    }
+    log.info("[Launch] Already running; asked it to show its window");
+    co_return LockRefused{0, "Mav-Lix Ririzid is already running; asked it to show its window."};
+}
+
+}  // namespace
+
+host::Endpoint instance_port() { return host::loopback(host::env_port("MAVLIX_INSTANCE_PORT", default_instance_port)); }
+
+Task<std::expected<host::TcpListener, LockRefused>> acquire_instance_lock(Logger log, bool relaunch) {
+    if (relaunch) log.info("[Launch] Waiting up to {} s for the old copy to exit", relaunch_wait.count());
+    const auto start = monotonic_now();
+    for (;;) {
+        auto listener = host::listen_on(co_await this_strand, instance_port());
+        if (listener) {
+            if (relaunch) log.info("[Launch] Got the lock after {:.1f} s", seconds_since(start));
+            co_return std::move(*listener);
+        }
+        if (!relaunch || monotonic_now() - start >= relaunch_wait)
+            co_return std::unexpected{co_await give_up(log, listener.error(), relaunch)};
+        co_await sleep_for(retry_period);
+    }
+}
+
+Task<> send_show_request() { co_await with_timeout(show_request_limit, write_show_request()); }
+
+}  // namespace mavlix::app

@@ -1,0 +1,23 @@
+#include "app/service/service.h"
+
+namespace mavlix::app {
+
+Task<Service::Stop> Service::wait_for_stop() {
+    for (;;)
+        if (auto stop = co_await take_next_event()) co_return std::move(*stop);
+}
+
+Task<std::optional<Service::Stop>> Service::take_next_event() {
+    co_await race(stop_signals_.ready(), restarts_.receiver.ready());
+
+    // The rarer source first, so that a busy one starves nobody.
+    if (const auto signal = stop_signals_.try_next()) co_return Stop{std::string{*signal}, std::nullopt};
+    if (auto reason = restarts_.receiver.try_next()) co_return on_restart_request(std::move(*reason));
+    co_return std::nullopt;
+}
+
+std::optional<Service::Stop> Service::on_restart_request(core::RestartReason reason) {
+    return Stop{fmt::format("{} restart", core::label(reason)), std::move(reason)};
+}
+
+}  // namespace mavlix::app

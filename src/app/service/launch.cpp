@@ -1,0 +1,81 @@
+#include "app/service/launch.h"
+
+#include "app/instance/endpoint.h"
+#include "app/instance/lock.h"
+#include "app/service/service.h"
+#include "base/scheduler.h"
+#include "base/version.h"
+#include "host/environment.h"
+#include "host/files.h"
+#include "host/main_log.h"
+#include "host/paths.h"
+#include "host/program.h"
+#include "host/stop_signals.h"
+
+#include <cstdio>
+
+namespace mavlix::app {
+namespace {
+
+// The service only moves bytes and decides; ffmpeg does the heavy work.
+constexpr unsigned worker_threads = 3;
+
+[[noreturn]] void exit_saying(int code, std::string_view line) {
+    std::fputs(fmt::format("{}\n", line).c_str(), stderr);
+    host::exit_program(code);
+}
+
+Result<core::StationConfig> load_station_config() {
+    const auto named = host::env("MAVLIX_CONFIG");
+    const auto path =
+        named ? std::filesystem::path{*named} : host::executable_path().value_or("").parent_path() / "station.json";
+    const auto text = host::read_file(path);
+    if (!text && !named && text.error() == std::errc::no_such_file_or_directory) return core::StationConfig{};
+    if (!text) return fail("{}: {}", path.string(), text.error().message());
+
+    auto config = core::parse_station_config(*text);
+    if (!config) return fail("{}: {}", path.string(), config.error());
+    return config;
+}
+
+host::TcpListener take_lock_or_exit(Scheduler& scheduler, const Logger& log, bool relaunch) {
+    auto lock = scheduler.run("lock", acquire_instance_lock(log, relaunch));
+    if (!lock) exit_saying(1, lock.error());
+    if (!*lock) exit_saying(lock->error().exit_code, lock->error().message);
+    return std::move(**lock);
+}
+
+}  // namespace
+
+void run_service_process(const core::CommandLine& command_line) {
+    const host::LogTarget target{host::paths::log_dir(), command_line.dev() || host::env_is_set("MAVLIX_LOG_ECHO")};
+    // Until the lock is ours, another copy may be rotating the log.
+    const Logger early_log{[&](LogLevel level, std::string_view text) { host::append_log_line(target, level, text); }};
+    early_log.info("[Launch] Started pid {} ({}{})", host::process_id(), app_version(), command_line.describe());
+
+    auto config = load_station_config();
+    if (!config) {
+        early_log.error("[Launch] {}", config.error());
+        exit_saying(1, config.error());
+    }
+
+    Scheduler scheduler{worker_threads};
+    auto listener = take_lock_or_exit(scheduler, early_log, command_line.relaunch());
+
+    const auto main_log = host::MainLog::open(target);
+    if (!main_log) exit_saying(1, fmt::format("cannot open the log: {}", main_log.error()));
+
+    const Launch launch{.command_line = command_line,
+                        .config = std::move(*config),
+                        .user_data_dir = host::paths::user_data_dir(),
+                        .log_dir = target.directory,
+                        .headless = command_line.headless() || host::env_is_set("MAVLIX_HEADLESS"),
+                        .log = (*main_log)->logger()};
+    spawn(scheduler.make_strand(), "instance", instance_listener_task(std::move(listener), launch.log));
+
+    // This frame is never left, so tasks may refer to the service's members for as long as they run.
+    Service service{launch, host::subscribe_stop_signals(scheduler.make_strand())};
+    host::exit_program(scheduler.run("run", service.run()).value_or(1));
+}
+
+}  // namespace mavlix::app

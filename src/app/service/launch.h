@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/logger.h"
+#include "core/command_line.h"
+#include "core/station_config.h"
+
+#include <filesystem>
+
+namespace mavlix::app {
+
+/// What is settled before the service runs, and never changes.
+struct Launch {
+    core::CommandLine command_line;
+    core::StationConfig config;
+    std::filesystem::path user_data_dir;
+    std::filesystem::path log_dir;
+    bool headless;
+    Logger log;
+};
+
+/// The service process from its start line to its exit.
+[[noreturn]] void run_service_process(const core::CommandLine& command_line);
+
+}  // namespace mavlix::app

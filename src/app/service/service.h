@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/service/launch.h"
+#include "base/channel.h"
+#include "core/restart_reason.h"
+#include "store/settings_store.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mavlix::app {
+
+/// The run of the service: it owns the station's components, starts them in order, waits for a reason to stop,
+/// and stops them. It is only wiring: each component is handed the few things that it needs, never the service.
+class Service {
+public:
+    Service(const Launch& launch, Receiver<std::string_view> stop_signals);
+
+    /// Gives the exit code of the process.
+    Task<int> run();
+
+private:
+    /// Why the event loop ended, and whether a new copy takes over.
+    struct Stop {
+        std::string cause;
+        std::optional<core::RestartReason> restart;
+    };
+
+    // startup.cpp. No stage can keep the station from recording: each logs its failure and goes on.
+    Task<> start_up();
+    void open_settings();
+
+    // event_loop.cpp
+    Task<Stop> wait_for_stop();
+    Task<std::optional<Stop>> take_next_event();
+    std::optional<Stop> on_restart_request(core::RestartReason reason);
+
+    // shutdown.cpp
+    Task<int> shut_down(Stop stop);
+
+    static constexpr std::size_t restart_queue_size = 4;
+
+    const Launch& launch_;
+    const Logger& log_;
+    Receiver<std::string_view> stop_signals_;
+    Channel<core::RestartReason> restarts_ = make_channel<core::RestartReason>(restart_queue_size);
+
+    // In the order in which the start-up makes them.
+    std::optional<store::SettingsStore> settings_;
+};
+
+}  // namespace mavlix::app

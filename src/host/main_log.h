@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/guarded.h"
+#include "base/logger.h"
+#include "base/result.h"
+#include "host/file.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace mavlix::host {
+
+inline constexpr auto log_file_name = "main.log";
+inline constexpr auto old_log_file_name = "main.old.log";
+
+/// Where lines go: the log folder and, with `echo`, standard error too.
+struct LogTarget {
+    std::filesystem::path directory;
+    bool echo = false;
+};
+
+/// Writes one line without rotating: for a process that does not hold the instance lock, and for panics.
+void append_log_line(const LogTarget& target, LogLevel level, std::string_view text);
+
+/// The service's log. It keeps "main.log" open, and moves it to "main.old.log" once it has passed 1 MiB.
+/// Failures to write are dropped: the log is where they would be reported.
+class MainLog {
+public:
+    static Result<std::unique_ptr<MainLog>> open(LogTarget target);
+
+    MainLog(LogTarget target, File file);
+
+    void write(LogLevel level, std::string_view text);
+
+    /// Valid as long as this log is.
+    Logger logger();
+
+private:
+    const LogTarget target_;
+    Guarded<std::optional<File>> file_;
+};
+
+}  // namespace mavlix::host

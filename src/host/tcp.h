@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/logger.h"
+#include "base/task.h"
+#include "host/file.h"
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// None of these waits has a limit of its own: give it one with `with_timeout`.
+// A read that is cancelled may have taken bytes, so the connection is of no further use.
+namespace mavlix::host {
+
+using TcpSocket = asio::ip::tcp::socket;
+using TcpListener = asio::ip::tcp::acceptor;
+using Endpoint = asio::ip::tcp::endpoint;
+
+Endpoint loopback(std::uint16_t port);
+
+/// Listens on a port that no other listener can share, and that a restart can take again at once.
+IoResult<TcpListener> listen_on(const Executor& executor, const Endpoint& endpoint);
+
+bool is_address_in_use(std::error_code error);
+
+/// The next connection. A failed accept, as when descriptors run out, is logged under `tag` and tried again.
+Task<TcpSocket> accept_next(TcpListener& listener, const Logger& log, std::string_view tag);
+
+Task<Result<TcpSocket>> connect_to(Endpoint endpoint);
+
+/// The number of bytes read; 0 when the peer has closed.
+Task<Result<std::size_t>> read_some(TcpSocket& socket, std::span<char> into);
+
+/// Fails with "early eof" when the peer closes first.
+Task<Result<std::string>> read_exactly(TcpSocket& socket, std::size_t count);
+
+Task<Result<>> write_all(TcpSocket& socket, std::string_view bytes);
+
+/// Whether the other end of a loopback connection belongs to the user this process runs as.
+bool peer_is_same_user(const TcpSocket& socket);
+
+namespace detail {
+using NativeSocket = TcpSocket::native_handle_type;
+void keep_from_children(NativeSocket socket);
+void claim_port_exclusively(NativeSocket socket);
+}  // namespace detail
+
+}  // namespace mavlix::host

@@ -1,0 +1,70 @@
+#include "store/settings_store.h"
+
+#include "core/camera_mappings.h"
+
+namespace mavlix::store {
+namespace {
+
+bool is_set(const Json& value) { return !value.is_null() && value != false && value != 0 && value != ""; }
+
+}  // namespace
+
+std::string keys::stamp_of(std::string_view key) { return fmt::format("{}-lastModified", key); }
+
+SettingsStore SettingsStore::open(std::filesystem::path path, std::string key, const Logger& log) {
+    SettingsFile file{std::move(path), std::move(key)};
+    auto [values, notes] = file.load();
+    for (const auto& note : notes) log.warn("[Settings] {}", to_text(note));
+    return {std::move(file), std::move(values)};
+}
+
+Json SettingsStore::get(std::string_view key) const { return json_field(values_, key); }
+
+Json SettingsStore::get_or_init(std::string_view key, Json fallback) {
+    // A default that could not be saved is simply made again at the next start.
+    if (!is_set(json_field(values_, key))) std::ignore = set(key, std::move(fallback));
+    return get(key);
+}
+
+Result<> SettingsStore::set(std::string_view key, Json value) {
+    values_[std::string{key}] = std::move(value);
+    return file_.save(values_);
+}
+
+Result<> SettingsStore::set_normalized(std::string_view key, Json value, std::string_view stamp) {
+    if (key == keys::camera_mappings) value = core::normalize_camera_mappings(std::move(value));
+    values_[std::string{key}] = std::move(value);
+    return set(keys::stamp_of(key), stamp);
+}
+
+Result<> SettingsStore::forget_all_but_view_keys() {
+    auto kept = Json::object();
+    for (const auto& [key, value] : values_.items())
+        if (key == keys::bounds || key == keys::preview_mode) kept[key] = value;
+    values_ = std::move(kept);
+    return file_.save(values_);
+}
+
+Json SettingsStore::club_details() {
+    return get_or_init(keys::club_details,
+                       {{"_id", nullptr}, {"name", ""}, {"address", ""}, {"location", Json::array()}});
+}
+
+std::optional<std::string> SettingsStore::club_id() const {
+    return json_string(json_field(json_field(values_, keys::club_details), "_id"));
+}
+
+Json SettingsStore::camera_mappings() {
+    const auto stored = get_or_init(keys::camera_mappings, Json::array());
+    auto normalized = core::normalize_camera_mappings(stored);
+    // As texts, because `==` takes 1.0 for 1.
+    if (json_text(normalized) != json_text(stored)) std::ignore = set(keys::camera_mappings, normalized);
+    return normalized;
+}
+
+std::string SettingsStore::text_or(std::string_view key, std::string_view fallback) const {
+    auto text = json_field_text(values_, key);
+    return text.empty() ? std::string{fallback} : text;
+}
+
+}  // namespace mavlix::store

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "base/json.h"
+#include "base/logger.h"
+#include "base/result.h"
+#include "store/settings_file.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mavlix::store {
+
+namespace keys {
+inline constexpr std::string_view app_version = "appVersion";
+inline constexpr std::string_view bounds = "bounds";
+inline constexpr std::string_view camera_list = "camera-list";
+inline constexpr std::string_view camera_mappings = "camera-mappings";
+inline constexpr std::string_view club_details = "club-details";
+inline constexpr std::string_view courts_list = "courts-list";
+inline constexpr std::string_view last_midnight_restart_at = "last-midnight-restart-at";
+inline constexpr std::string_view last_remote_restart_ms = "last-remote-restart-ms";
+inline constexpr std::string_view preview_mode = "preview-mode";
+inline constexpr std::string_view sponsors_list = "sponsors-list";
+inline constexpr std::string_view stream_protocol = "stream-protocol";
+inline constexpr std::string_view user = "user";
+inline constexpr std::string_view youtube_privacy = "youtube-privacy";
+
+/// The key that holds when a setting shared with the backend last changed.
+std::string stamp_of(std::string_view key);
+}  // namespace keys
+
+/// The station's settings: one JSON object, saved at every change. A change whose save fails stays in memory
+/// and goes out with the next save. It has no lock, since only tasks on the service's own strand use it.
+class SettingsStore {
+public:
+    /// Always gives a usable store. What was amiss with the file is logged.
+    static SettingsStore open(std::filesystem::path path, std::string key, const Logger& log);
+
+    /// A copy of the value; null when there is none.
+    Json get(std::string_view key) const;
+
+    /// The value, unless it is missing, null, false, 0 or the empty text: then `fallback` is stored and returned.
+    Json get_or_init(std::string_view key, Json fallback);
+
+    Result<> set(std::string_view key, Json value);
+
+    /// Stores a setting that is shared with the backend together with its stamp, in one save.
+    Result<> set_normalized(std::string_view key, Json value, std::string_view stamp);
+
+    /// What a sign-out does: only "bounds" and "preview-mode" stay.
+    Result<> forget_all_but_view_keys();
+
+    Json club_details();
+    std::optional<std::string> club_id() const;
+    Json user() const { return get(keys::user); }
+    std::string youtube_privacy() const { return text_or(keys::youtube_privacy, "Private"); }
+    std::string stream_protocol() const { return text_or(keys::stream_protocol, "TCP"); }
+
+    /// The normalised mappings, which are also written back if they were not.
+    Json camera_mappings();
+
+    /// The folder of the file: the user-data folder.
+    std::filesystem::path directory() const { return file_.path().parent_path(); }
+
+private:
+    SettingsStore(SettingsFile file, Json values) : file_{std::move(file)}, values_(std::move(values)) {}
+
+    std::string text_or(std::string_view key, std::string_view fallback) const;
+
+    SettingsFile file_;
+    Json values_;
+};
+
+}  // namespace mavlix::store

@@ -1,0 +1,19 @@
+import re
+from contextlib import closing
+
+import pytest
+
+from rig.station import Station
+
+
+def pytest_addoption(parser):
+    parser.addoption("--executable", default="target/release/mavlix", help="the build under test")
+
+
+@pytest.fixture
+def station(request, tmp_path):
+    """A station that has not been started. Whatever the test does, it must neither panic nor upset a sanitizer."""
+    with closing(Station(request.config.getoption("--executable"), tmp_path / "station")) as station:
+        yield station
+        print(station.log()[-20_000:])  # shown when the test fails
+        assert not re.search(r"Uncaught Exception|Sanitizer|runtime error:", station.output()), station.output()

@@ -1,0 +1,104 @@
+#include "base/task.h"
+
+#include "base/channel.h"
+#include "base/panic.h"
+#include "support/tasks.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+namespace mavlix {
+namespace {
+
+using test::run;
+using ::testing::HasSubstr;
+
+Task<int> after(Duration wait, int value) {
+    co_await sleep_for(wait);
+    co_return value;
+}
+
+Task<> set_after(Duration wait, bool& flag) {
+    co_await sleep_for(wait);
+    flag = true;
+}
+
+Task<> break_invariant() {
+    ensure(false, "rtsp://admin:secret@camera/");
+    co_return;
+}
+
+Task<> count_up(Sender<int> numbers, int last) {
+    for (int i = 1; i <= last; ++i) co_await numbers.send(i);
+}
+
+TEST(Task, TimeoutGivesTheValueOrCancelsTheWait) {
+    EXPECT_EQ(run(with_timeout(1h, after(1ms, 7))), 7);
+    EXPECT_EQ(run(with_timeout(1ms, after(1h, 7))), std::nullopt);
+    EXPECT_EQ(run(with_timeout(1ms, with_timeout(1h, after(1h, 7)))), std::nullopt);
+}
+
+TEST(Task, APanicEndsOnlyItsTaskAndShowsNoSecret) {
+    const auto outcome = run(spawn(test::scheduler().make_strand(), "faulty", break_invariant()).join());
+    EXPECT_EQ(outcome.error(), "task 'faulty' panicked: rtsp://admin:****@camera/");
+    EXPECT_THROW(run(race(sleep_for(1h), break_invariant())), std::runtime_error);
+}
+
+TEST(Task, ACancelledTaskGoesNoFurtherEvenIfItsWaitWasOver) {
+    run([]() -> Task<> {
+        for (const bool started : {false, true}) {
+            bool went_on = false;
+            const auto task = spawn(co_await this_strand, "child", set_after(20ms, went_on));
+            if (started) co_await sleep_for(1ms);
+            if (went_on) continue;
+            std::this_thread::sleep_for(40ms);
+            task.cancel();
+            EXPECT_THAT((co_await task.join()).error(), HasSubstr("cancelled"));
+            EXPECT_FALSE(went_on);
+        }
+    }());
+}
+
+TEST(Task, BlockingWorkIsWaitedForEvenWhenCancelled) {
+    EXPECT_EQ(run(blocking([] { return 7; })), 7);
+    EXPECT_THROW(run(blocking([] { panic("broken"); })), std::runtime_error);
+
+    std::atomic<bool> ended = false;
+    run(with_timeout(20ms, blocking([&] {
+                         std::this_thread::sleep_for(100ms);
+                         ended = true;
+                     })));
+    EXPECT_TRUE(ended);
+}
+
+TEST(Channel, LosesNothingAcrossThreadsAndTimeouts) {
+    constexpr int senders = 4, last = 500;
+    auto [sender, receiver] = make_channel<int>(2);
+    for (int i = 0; i < senders; ++i) spawn(test::scheduler().make_strand(), "sender", count_up(sender, last));
+    sender = {};
+
+    const int sum = run([](Receiver<int> numbers) -> Task<int> {
+        int total = 0;
+        while (!numbers.ended())
+            if (const auto number = co_await with_timeout(0ms, numbers.next())) total += number->value_or(0);
+        co_return total;
+    }(std::move(receiver)));
+    EXPECT_EQ(sum, senders * last * (last + 1) / 2);
+}
+
+TEST(Channel, RefusesWhenFullOrClosed) {
+    auto [sender, receiver] = make_channel<int>(1);
+    EXPECT_EQ(run(receiver.next(monotonic_now() + 1ms)), std::nullopt);
+    EXPECT_EQ(sender.try_send(1), SendStatus::Sent);
+    EXPECT_EQ(sender.try_send(2), SendStatus::Full);
+    EXPECT_EQ(run(with_timeout(1ms, sender.send(2))), std::nullopt);
+
+    receiver.close();
+    EXPECT_EQ(sender.try_send(3), SendStatus::Closed);
+    EXPECT_FALSE(run(sender.send(3)));
+}
+
+}  // namespace
+}  // namespace mavlix
