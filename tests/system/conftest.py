@@ -3,6 +3,7 @@ from contextlib import closing
 
 import pytest
 
+from rig.cloud import Cloud
 from rig.station import Station
 
 
@@ -17,3 +18,12 @@ def station(request, tmp_path):
         yield station
         print(station.log()[-20_000:])  # shown when the test fails
         assert not re.search(r"Uncaught Exception|Sanitizer|runtime error:", station.output()), station.output()
+
+
+@pytest.fixture
+def cloud(station, tmp_path):
+    """A running cloud, which the station is configured to use."""
+    with closing(Cloud(tmp_path / "cloud")) as cloud:
+        cloud.start()
+        station.config |= cloud.station_config()
+        yield cloud
