@@ -3,6 +3,7 @@
 #include "app/service/launch.h"
 #include "base/channel.h"
 #include "core/restart_reason.h"
+#include "link/shared.h"
 #include "store/settings_store.h"
 
 #include <optional>
@@ -45,6 +46,7 @@ private:
     const Logger& log_;
     Receiver<std::string_view> stop_signals_;
     Channel<core::RestartReason> restarts_ = make_channel<core::RestartReason>(restart_queue_size);
+    link::LinkShared link_;
 
     // In the order in which the start-up makes them.
     std::optional<store::SettingsStore> settings_;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "base/channel.h"
+#include "link/command.h"
+#include "link/previews.h"
+#include "link/ui_state.h"
+
+namespace mavlix::link {
+
+/// One process's end of the link: the service and the window each have one, for as long as they run.
+struct LinkShared {
+    /// Far more than an operator can click while one command waits for the backend.
+    static constexpr std::size_t command_queue_size = 1024;
+
+    UiState ui_state;
+    Previews previews;
+    Channel<Command> commands = make_channel<Command>(command_queue_size);
+};
+
+}  // namespace mavlix::link

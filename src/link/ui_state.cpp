@@ -1,0 +1,192 @@
+#include "link/ui_state.h"
+
+#include "base/decimal.h"
+#include "base/text.h"
+#include "base/version.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+namespace mavlix::link {
+namespace {
+
+constexpr std::size_t max_toasts = 5;
+constexpr std::size_t max_button_log_lines = 20;
+constexpr auto error_toast_time = 7s;
+constexpr auto toast_time = 3s;
+
+std::uint64_t since_epoch_ms(WallTime time) {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(unix_ms(time), 0));
+}
+
+UpdaterView& shown_updater(Snapshot& state) {
+    if (!state.updater) state.updater.emplace();
+    return *state.updater;
+}
+
+void hide_configured_cameras(Snapshot& state) {
+    std::erase_if(state.discovered, [&](const CameraEntry& found) {
+        return std::ranges::find(state.cameras, found.hostname, &CameraEntry::hostname) != state.cameras.end();
+    });
+}
+
+}  // namespace
+
+void UiState::set_startup_info(std::string club) {
+    const auto state = state_.lock();
+    state->club = std::move(club);
+    state->version = app_version();
+}
+
+void UiState::set_outside_applications(std::optional<Outside> notice) {
+    state_.lock()->outside_applications = std::move(notice);
+}
+
+void UiState::set_updater_status(std::string status) { shown_updater(*state_.lock()).status = std::move(status); }
+
+void UiState::set_updater_progress(std::uint8_t percent) { shown_updater(*state_.lock()).progress = percent; }
+
+void UiState::show_toast(std::string text, ToastKind kind) {
+    push_toast(std::move(text), kind, wall_now(), kind == ToastKind::Error ? error_toast_time : toast_time);
+}
+
+void UiState::push_toast(std::string text, ToastKind kind, WallTime now, Duration duration) {
+    const auto state = state_.lock();
+    auto& toasts = state->toasts;
+    toasts.push_back({std::move(text), kind, since_epoch_ms(now + duration)});
+    if (toasts.size() > max_toasts) toasts.erase(toasts.begin(), toasts.end() - max_toasts);
+}
+
+void UiState::expire_toasts(WallTime now) {
+    std::erase_if(state_.lock()->toasts, [&](const Toast& toast) { return toast.until_ms <= since_epoch_ms(now); });
+}
+
+void UiState::push_button_log(std::string text, bool is_notice) {
+    const auto state = state_.lock();
+    state->button_log.emplace_front(std::move(text), is_notice);
+    if (state->button_log.size() > max_button_log_lines) state->button_log.resize(max_button_log_lines);
+}
+
+void UiState::set_tiles(std::vector<Tile> tiles) {
+    std::map<CourtPort, Tile> by_port;
+    for (auto& tile : tiles) {
+        const auto port = tile.port;
+        by_port[port] = std::move(tile);
+    }
+    state_.lock()->tiles.swap(by_port);
+}
+
+template <class Change>
+void UiState::change_tile(CourtPort port, Change change) {
+    const auto state = state_.lock();
+    if (const auto tile = state->tiles.find(port); tile != state->tiles.end()) change(tile->second);
+}
+
+void UiState::set_tile_status(CourtPort port, TileStatus status, std::optional<std::string> detail) {
+    change_tile(port, [&](Tile& tile) {
+        tile.status = status;
+        if (detail) tile.detail = std::move(*detail);
+    });
+}
+
+void UiState::set_tile_last_clip(CourtPort port, WallTime saved) {
+    auto time = format_time(to_local(saved), "%d %b, %H:%M:%S");
+    if (time.starts_with('0')) time.erase(0, 1);  // no pattern drops the zero on every system
+    change_tile(port, [&](Tile& tile) { tile.last_clip = std::move(time); });
+}
+
+void UiState::set_tile_live(CourtPort port, bool live, std::optional<std::string> watch_url) {
+    change_tile(port, [&](Tile& tile) {
+        tile.live = live;
+        tile.watch_url = std::move(watch_url);
+    });
+}
+
+void UiState::set_tile_scoreboard(CourtPort port, std::optional<ScoreboardTile> scoreboard) {
+    change_tile(port, [&](Tile& tile) { tile.scoreboard = std::move(scoreboard); });
+}
+
+std::string UiState::court_label(CourtPort port) const {
+    const auto state = state_.lock();
+    const auto tile = state->tiles.find(port);
+    return tile == state->tiles.end() ? fmt::format("Port {}", port) : tile->second.court;
+}
+
+void UiState::apply_cached_club_data(CachedClubData data) {
+    const auto state = state_.lock();
+    state->club = data.club_entry.name;
+    state->club_entry = std::move(data.club_entry);
+    state->privacy = std::move(data.privacy);
+    state->protocol = std::move(data.protocol);
+    state->cameras = std::move(data.cameras);
+    state->courts = std::move(data.courts);
+    state->mappings = std::move(data.mappings);
+    state->court_buttons = std::move(data.court_buttons);
+    state->sponsors = std::move(data.sponsors);
+    state->preview_mode = std::move(data.preview_mode);
+    state->places_available = data.places_available;
+    state->court_limit = data.court_limit;
+    state->sponsor_limit = data.sponsor_limit;
+}
+
+void UiState::set_discovered(std::vector<CameraEntry> found) {
+    const auto state = state_.lock();
+    state->discovered = std::move(found);
+    state->discovering = false;
+    hide_configured_cameras(*state);
+}
+
+void UiState::set_cameras(std::vector<CameraEntry> cameras) {
+    const auto state = state_.lock();
+    state->cameras = std::move(cameras);
+    hide_configured_cameras(*state);
+}
+
+void UiState::set_address_pick(std::string address, double latitude, double longitude) {
+    AddressPick pick{1, std::move(address), plain_decimal(latitude), plain_decimal(longitude)};
+    const auto state = state_.lock();
+    if (state->address_pick) pick.seq += state->address_pick->seq;
+    state->address_pick = std::move(pick);
+    state->address_suggestions.clear();
+}
+
+void UiState::set_account(std::string email, std::optional<std::string> message) {
+    const auto state = state_.lock();
+    state->signed_in = !email.empty();
+    state->user_email = std::move(email);
+    state->auth_message = std::move(message).value_or("");
+}
+
+void UiState::set_signed_in(std::string club, std::string_view email) {
+    const auto state = state_.lock();
+    state->signed_in = true;
+    state->auth_busy = false;
+    state->user_email = trim(email);
+    state->club = std::move(club);
+}
+
+void UiState::set_sign_in_refused(std::string message) {
+    const auto state = state_.lock();
+    state->signed_in = false;
+    state->auth_busy = false;
+    state->auth_message = std::move(message);
+}
+
+void UiState::reset_account_state() {
+    const auto state = state_.lock();
+    auto old = std::exchange(*state, {});
+    state->version = std::move(old.version);
+    state->encoder = std::move(old.encoder);
+}
+
+void UiState::apply_snapshot(Snapshot received) {
+    const auto state = state_.lock();
+    for (auto& toast : state->toasts)
+        if (std::ranges::find(received.toasts, toast) == received.toasts.end())
+            received.toasts.push_back(std::move(toast));
+    received.show_requested |= state->show_requested;
+    *state = std::move(received);
+}
+
+}  // namespace mavlix::link

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "link/snapshot.h"
+
+#include <atomic>
+#include <string_view>
+
+namespace mavlix::link {
+
+/// The part of a `Snapshot` that mirrors the settings store.
+struct CachedClubData {
+    ClubEntry club_entry;
+    std::string privacy;
+    std::string protocol;
+    std::vector<CameraEntry> cameras;
+    TextPairs courts;
+    TextPairs mappings;
+    TextPairs court_buttons;
+    std::vector<SponsorEntry> sponsors;
+    std::string preview_mode;
+    bool places_available = false;
+    std::optional<std::uint64_t> court_limit;
+    std::optional<std::uint64_t> sponsor_limit;
+};
+
+/// What the window shows. The service's components write to theirs from any thread, and the link keeps the window's
+/// own up to date. Each operation is one short step under the lock, so no reader sees half a change.
+class UiState {
+public:
+    Snapshot snapshot() const { return state_.copy(); }
+
+    /// Makes every link send the state again, changed or not: the answer to a command that ended as the last one did.
+    void request_resend() { ++resend_requests_; }
+    std::uint64_t resend_requests() const { return resend_requests_; }
+
+    // The station.
+    void set_startup_info(std::string club);
+    void set_notifications(std::string text) { state_.lock()->notifications = std::move(text); }
+    void set_encoder(std::string encoder) { state_.lock()->encoder = std::move(encoder); }
+    void set_outside_applications(std::optional<Outside> notice);
+    void mark_service_stopped() { state_.lock()->service_stopped = true; }
+    void request_show() { state_.lock()->show_requested = true; }
+    void clear_show_request() { state_.lock()->show_requested = false; }
+    void set_updater_status(std::string status);
+    void set_updater_progress(std::uint8_t percent);
+    void clear_updater_status() { state_.lock()->updater.reset(); }
+
+    /// Shows an error for seven seconds from now, anything else for three.
+    void show_toast(std::string text, ToastKind kind);
+    void push_toast(std::string text, ToastKind kind, WallTime now, Duration duration);
+    void expire_toasts(WallTime now);
+    void push_button_log(std::string text, bool is_notice);
+
+    // The tiles. A change for a port that has none is dropped.
+    void set_tiles(std::vector<Tile> tiles);
+    /// Without a detail, the tile keeps the one it has.
+    void set_tile_status(CourtPort port, TileStatus status, std::optional<std::string> detail);
+    void set_tile_last_clip(CourtPort port, WallTime saved);
+    void set_tile_live(CourtPort port, bool live, std::optional<std::string> watch_url);
+    void set_tile_scoreboard(CourtPort port, std::optional<ScoreboardTile> scoreboard);
+    /// What to call the court in a message to the operator.
+    std::string court_label(CourtPort port) const;
+
+    // The club's set-up.
+    void apply_cached_club_data(CachedClubData data);
+    void set_protocol(std::string protocol) { state_.lock()->protocol = std::move(protocol); }
+    void set_privacy(std::string privacy) { state_.lock()->privacy = std::move(privacy); }
+    void set_preview_mode(std::string mode) { state_.lock()->preview_mode = std::move(mode); }
+    void start_discovering() { state_.lock()->discovering = true; }
+    void set_discovered(std::vector<CameraEntry> found);
+    void set_cameras(std::vector<CameraEntry> cameras);
+    void set_mappings(TextPairs mappings) { state_.lock()->mappings = std::move(mappings); }
+    void mark_club_busy() { state_.lock()->club_busy = true; }
+    void clear_club_busy() { state_.lock()->club_busy = false; }
+    void set_address_suggestions(TextPairs places) { state_.lock()->address_suggestions = std::move(places); }
+    void set_address_pick(std::string address, double latitude, double longitude);
+
+    // The account.
+    /// Who is signed in at start-up: nobody when the address is empty.
+    void set_account(std::string email, std::optional<std::string> message);
+    void mark_auth_busy() { state_.lock()->auth_busy = true; }
+    void set_auth_message(std::string message) { state_.lock()->auth_message = std::move(message); }
+    void set_signed_in(std::string club, std::string_view email);
+    void set_sign_in_refused(std::string message);
+    /// Forgets everything but the version and the encoder.
+    void reset_account_state();
+
+    /// Takes over what the service sent. The window's own toasts stay, and so does a request to show it
+    /// until `clear_show_request`.
+    void apply_snapshot(Snapshot received);
+
+private:
+    template <class Change>
+    void change_tile(CourtPort port, Change change);
+
+    Guarded<Snapshot> state_;
+    std::atomic<std::uint64_t> resend_requests_ = 0;
+};
+
+}  // namespace mavlix::link

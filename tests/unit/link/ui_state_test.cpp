@@ -1,0 +1,81 @@
+#include "link/ui_state.h"
+
+#include "link/mapping_tile.h"
+
+#include <gtest/gtest.h>
+
+namespace mavlix::link {
+namespace {
+
+constexpr auto noon = from_unix_ms(1'741'003'200'000);
+
+std::string toast_texts(const UiState& ui) {
+    std::string texts;
+    for (const auto& toast : ui.snapshot().toasts) texts += toast.text;
+    return texts;
+}
+
+CameraEntry camera(std::string hostname) { return {std::move(hostname), "80", "", ""}; }
+
+TEST(UiState, KeepsOnlyTheNewestToastsAndPresses) {
+    UiState ui;
+    for (int n = 1; n <= 7; ++n) ui.push_toast(std::to_string(n), ToastKind::Info, noon, n * 1s);
+    EXPECT_EQ(toast_texts(ui), "34567");
+    ui.expire_toasts(noon + 4s);
+    EXPECT_EQ(toast_texts(ui), "567");
+
+    for (int n = 1; n <= 21; ++n) ui.push_button_log(std::to_string(n), false);
+    EXPECT_EQ(ui.snapshot().button_log.front().first, "21");
+    EXPECT_EQ(ui.snapshot().button_log.back().first, "2");
+}
+
+TEST(UiState, AReceivedSnapshotLosesNeitherOwnToastsNorAnUnhandledShowRequest) {
+    UiState service;
+    UiState window;
+    for (const auto* text : {"A", "B"}) service.push_toast(text, ToastKind::Info, noon, 3s);
+    for (const auto* text : {"B", "C"}) window.push_toast(text, ToastKind::Info, noon, 3s);
+    window.request_show();
+
+    window.apply_snapshot(service.snapshot());
+
+    EXPECT_EQ(toast_texts(window), "ABC");
+    EXPECT_TRUE(window.snapshot().show_requested);
+}
+
+TEST(UiState, AConfiguredCameraIsNeverListedAsDiscovered) {
+    UiState ui;
+    ui.set_cameras({camera("a")});
+    ui.set_discovered({camera("a"), camera("b"), camera("c")});
+    EXPECT_EQ(ui.snapshot().discovered, (std::vector{camera("b"), camera("c")}));
+    ui.set_cameras({camera("a"), camera("b")});
+    EXPECT_EQ(ui.snapshot().discovered, std::vector{camera("c")});
+}
+
+TEST(UiState, CountsAddressPicksUntilASignOut) {
+    UiState ui;
+    ui.set_encoder("libx264");
+    ui.set_address_pick("Here", 1, 2);
+    ui.set_address_pick("There", 48.0, -1e-7);
+    EXPECT_EQ(ui.snapshot().address_pick, (AddressPick{2, "There", "48", "-0.0000001"}));
+
+    ui.reset_account_state();
+    Snapshot fresh;
+    fresh.encoder = "libx264";
+    EXPECT_EQ(ui.snapshot(), fresh);
+}
+
+TEST(UiState, TilesAreNamedByCourtThenCameraAndKeepTheirDetail) {
+    UiState ui;
+    ui.set_tiles({tile_from_mapping(1, {{"courtName", "Centre"}, {"deviceName", "cam"}}),
+                  tile_from_mapping(2, {{"courtName", 5}, {"deviceName", "cam"}}), tile_from_mapping(3, Json{})});
+    ui.set_tile_status(1, TileStatus::Down, "Unreachable");
+    ui.set_tile_status(1, TileStatus::Reconnecting, std::nullopt);
+    ui.set_tile_status(4, TileStatus::Live, "");
+
+    EXPECT_EQ(ui.snapshot().tiles.at(1).detail, "Unreachable");
+    const char* labels[]{"Centre", "cam", "Camera", "Port 4"};
+    for (CourtPort port = 1; port <= 4; ++port) EXPECT_EQ(ui.court_label(port), labels[port - 1]);
+}
+
+}  // namespace
+}  // namespace mavlix::link
