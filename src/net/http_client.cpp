@@ -1,0 +1,75 @@
+#include "net/http_client.h"
+
+#include "base/channel.h"
+#include "base/panic.h"
+#include "net/http/transfer.h"
+
+namespace mavlix::net {
+namespace {
+
+using enum HttpError::Kind;
+
+constexpr int most_redirects = 10;
+
+std::unexpected<HttpError> failure(HttpError::Kind kind, std::string message) {
+    return std::unexpected{HttpError{kind, std::move(message)}};
+}
+
+/// Performs a transfer on a thread of its own, so that a slow upload holds up neither a strand nor the blocking pool.
+/// The thread never outlives this object, and so may use what the task owns.
+class TransferThread {
+public:
+    TransferThread(Transfer& transfer, Sender<HttpResult> outcome)
+        : transfer_{transfer}, thread_{start_thread("http", [&transfer, outcome = std::move(outcome)] {
+              outcome.try_send(transfer.perform());
+          })} {}
+    TransferThread(const TransferThread&) = delete;
+    TransferThread& operator=(const TransferThread&) = delete;
+    ~TransferThread() {
+        transfer_.abort();
+        thread_.join();
+    }
+
+private:
+    Transfer& transfer_;
+    std::thread thread_;
+};
+
+Task<HttpResult> perform(Transfer& transfer, Instant deadline) {
+    auto outcome = make_channel<HttpResult>(1);
+    const TransferThread thread{transfer, std::move(outcome.sender)};
+    if (auto result = co_await outcome.receiver.next(deadline)) co_return std::move(*result);
+    co_return outcome.receiver.ended() ? failure(Request, "the transfer panicked") : failure(Timeout, "timed out");
+}
+
+/// Plain http is a way on only from plain http, and only to where the request already was or to this machine.
+bool may_redirect(const Origin& from, const Origin& to) {
+    return to.is_secure() || (!from.is_secure() && (to == from || (from.is_loopback() && to.is_loopback())));
+}
+
+}  // namespace
+
+Task<HttpResult> fetch(HttpRequest request) {
+    const auto deadline = request.limits.total ? monotonic_now() + *request.limits.total : Instant::max();
+    auto origin = Origin::of(request.url);
+    if (!origin) co_return failure(Request, "not an http or https address");
+
+    for (int redirects = 0; redirects <= most_redirects; ++redirects) {
+        Transfer transfer{request, *origin};
+        auto response = co_await perform(transfer, deadline);
+        const auto target = transfer.redirect_target();
+        if (!response || !target || !request.follow_redirects || request.method != "GET") co_return response;
+
+        const auto next = Origin::of(*target);
+        if (!next || !may_redirect(*origin, *next)) co_return failure(Exchange, "redirected to an insecure address");
+        if (next != origin) {
+            request.headers.clear();
+            request.digest_login.reset();
+        }
+        request.url = *target;
+        origin = next;
+    }
+    co_return failure(Exchange, "too many redirects");
+}
+
+}  // namespace mavlix::net
