@@ -1,0 +1,134 @@
+#include "media/fanout/fanout_hub.h"
+
+#include "base/channel.h"
+
+#include <array>
+
+namespace mavlix::media {
+namespace {
+
+constexpr std::size_t chunk_bytes = 65'536;
+
+// ffmpeg writes every frame by itself. Letting them collect, with all courts on one beat, saves nearly every wake-up.
+constexpr auto beat = 100ms;
+
+Instant next_beat() {
+    const auto now = monotonic_now();
+    return now - now.time_since_epoch() % beat + beat;
+}
+
+Task<> discard_input(host::TcpSocket& socket) {
+    std::array<char, 512> ignored{};
+    while ((co_await host::read_some(socket, ignored)).value_or(0) > 0) continue;
+}
+
+}  // namespace
+
+struct FanoutHub::LiveEncoder {
+    using Chunk = std::shared_ptr<const std::string>;
+
+    host::TcpSocket socket;
+    LiveBacklog backlog;
+    Channel<Chunk> queue = make_channel<Chunk>(unbounded);  // the backlog is its bound
+    TaskHandle server;
+};
+
+host::IoResult<std::unique_ptr<FanoutHub>> FanoutHub::start(const Executor& strand, std::uint16_t stream_port,
+                                                            const host::Endpoint& consumer_address, Logger log) {
+    auto consumers = host::listen_on(strand, consumer_address);
+    if (!consumers) return std::unexpected{consumers.error()};
+    auto live = host::listen_on(strand, {consumer_address.address(), 0});
+    if (!live) return std::unexpected{live.error()};
+    return std::unique_ptr<FanoutHub>{
+        new FanoutHub{strand, stream_port, std::move(*consumers), std::move(*live), std::move(log)}};
+}
+
+FanoutHub::FanoutHub(Executor strand, std::uint16_t stream_port, host::TcpListener consumers, host::TcpListener live,
+                     Logger log)
+    : strand_{std::move(strand)},
+      stream_port_{stream_port},
+      log_{std::move(log)},
+      consumer_listener_{std::move(consumers)},
+      live_listener_{std::move(live)},
+      live_addr_{live_listener_.local_endpoint()} {
+    tasks_.add(spawn(strand_, "hub consumers", accept_consumers()));
+    tasks_.add(spawn(strand_, "hub live encoders", accept_live_encoders()));
+}
+
+void FanoutHub::attach(host::Pipe source) { pump_ = spawn(strand_, "hub pump", pump(std::move(source))); }
+
+Task<host::TcpSocket> FanoutHub::accept(host::TcpListener& listener) {
+    auto socket = co_await host::accept_next(listener, log_, fmt::format("[TCP Server {}]", stream_port_));
+    boost::system::error_code already_closed;
+    socket.set_option(asio::ip::tcp::no_delay{true}, already_closed);
+    co_return std::move(socket);
+}
+
+Task<> FanoutHub::accept_consumers() {
+    for (;;) {
+        const auto consumer = std::make_shared<host::TcpSocket>(co_await accept(consumer_listener_));
+        consumers_.push_back(consumer);
+        tasks_.add(spawn(strand_, "hub consumer", serve_consumer(consumer)));
+    }
+}
+
+Task<> FanoutHub::accept_live_encoders() {
+    for (;;) {
+        const auto encoder = std::make_shared<LiveEncoder>(co_await accept(live_listener_));
+        encoder->server = spawn(strand_, "hub live encoder", serve_live_encoder(encoder));
+        tasks_.add(encoder->server);
+        live_encoders_.push_back(encoder);
+        report({HubEvent::Kind::Connected});
+    }
+}
+
+Task<> FanoutHub::serve_consumer(std::shared_ptr<host::TcpSocket> consumer) {
+    co_await discard_input(*consumer);
+    std::erase(consumers_, consumer);
+}
+
+Task<> FanoutHub::serve_live_encoder(std::shared_ptr<LiveEncoder> encoder) {
+    co_await race(write_queue(*encoder), discard_input(encoder->socket));
+    std::erase(live_encoders_, encoder);
+    report(encoder->backlog.on_left());
+}
+
+Task<> FanoutHub::write_queue(LiveEncoder& encoder) {
+    while (const auto chunk = co_await encoder.queue.receiver.next()) {
+        if (!co_await host::write_all(encoder.socket, **chunk)) break;
+        if (const auto event = encoder.backlog.on_written((*chunk)->size())) report(*event);
+    }
+}
+
+Task<> FanoutHub::pump(host::Pipe source) {
+    std::string buffer(chunk_bytes, '\0');
+    while (const auto count = co_await source.read_some(buffer)) {
+        const std::string_view bytes{buffer.data(), count};
+        queue_for_live_encoders(bytes);
+        co_await write_to_consumers(bytes);
+        if (count < buffer.size()) co_await sleep_until(next_beat());
+    }
+}
+
+void FanoutHub::queue_for_live_encoders(std::string_view bytes) {
+    if (live_encoders_.empty()) return;
+    const auto chunk = std::make_shared<const std::string>(bytes);
+    for (const auto& encoder : std::vector{live_encoders_}) {
+        const auto event = encoder->backlog.on_queued(bytes.size());
+        if (event) report(*event);
+        if (event && event->kind == HubEvent::Kind::Dropped) {
+            encoder->server.cancel();
+            std::erase(live_encoders_, encoder);
+        } else {
+            encoder->queue.sender.try_send(chunk);
+        }
+    }
+}
+
+Task<> FanoutHub::write_to_consumers(std::string_view bytes) {
+    // A copy of the list, since consumers come and go during a write.
+    for (const auto& consumer : std::vector{consumers_})
+        if (!co_await host::write_all(*consumer, bytes)) std::erase(consumers_, consumer);
+}
+
+}  // namespace mavlix::media

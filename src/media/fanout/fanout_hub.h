@@ -1,0 +1,63 @@
+#pragma once
+
+#include "base/task_set.h"
+#include "host/pipe.h"
+#include "host/tcp.h"
+#include "media/fanout/live_backlog.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace mavlix::media {
+
+/// Copies a camera's one stream to every local ffmpeg that wants it. Consumers, such as the recorder, set the pace;
+/// live encoders get a queue each and are cut off when it is full. Readers stay connected when the source changes.
+/// It is made, used and destroyed on one strand.
+class FanoutHub {
+public:
+    /// Consumers connect at `consumer_address`. `stream_port` only names the hub in the log.
+    static host::IoResult<std::unique_ptr<FanoutHub>> start(const Executor& strand, std::uint16_t stream_port,
+                                                            const host::Endpoint& consumer_address, Logger log);
+
+    FanoutHub(const FanoutHub&) = delete;
+    FanoutHub& operator=(const FanoutHub&) = delete;
+
+    /// Where live encoders connect.
+    const host::Endpoint& live_addr() const { return live_addr_; }
+
+    /// From now on the stream comes from here.
+    void attach(host::Pipe source);
+
+private:
+    struct LiveEncoder;
+
+    FanoutHub(Executor strand, std::uint16_t stream_port, host::TcpListener consumers, host::TcpListener live,
+              Logger log);
+
+    Task<host::TcpSocket> accept(host::TcpListener& listener);
+    Task<> accept_consumers();
+    Task<> accept_live_encoders();
+    Task<> serve_consumer(std::shared_ptr<host::TcpSocket> consumer);
+    Task<> serve_live_encoder(std::shared_ptr<LiveEncoder> encoder);
+    Task<> write_queue(LiveEncoder& encoder);
+
+    Task<> pump(host::Pipe source);
+    void queue_for_live_encoders(std::string_view bytes);
+    Task<> write_to_consumers(std::string_view bytes);
+    void report(HubEvent event) const { log_.write(feed_log_line(stream_port_, event)); }
+
+    Executor strand_;
+    std::uint16_t stream_port_;
+    Logger log_;
+    host::TcpListener consumer_listener_;
+    host::TcpListener live_listener_;
+    host::Endpoint live_addr_;
+    std::vector<std::shared_ptr<host::TcpSocket>> consumers_;
+    std::vector<std::shared_ptr<LiveEncoder>> live_encoders_;
+    TaskSet tasks_;
+    ScopedTask pump_;
+};
+
+}  // namespace mavlix::media
