@@ -1,0 +1,110 @@
+#pragma once
+
+#include "base/channel.h"
+#include "core/camera/stream_camera.h"
+#include "core/stream/events.h"
+#include "host/tcp.h"
+#include "runtime/live_encoder.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// Everything that the runtime can be told or asked. A question is answered on its `reply`.
+namespace mavlix::runtime {
+
+/// Whatever ran on the port before is ended first.
+struct AddCamera {
+    std::uint16_t port;
+    core::StreamCamera camera;
+};
+
+struct RemoveCamera {
+    std::uint16_t port;
+};
+
+/// From the runtime's own timers, requests and processes.
+struct CameraEvent {
+    std::uint16_t port;
+    core::CameraEvent event;
+};
+
+/// For cameras added from now on.
+struct SetStreamOptions {
+    bool tcp;
+    bool full_preview;
+};
+
+struct ClipForButton {
+    std::string button;
+    std::string time;  ///< of the press, as `local_timestamp` writes it
+};
+
+struct ClipForPort {
+    std::uint16_t port;
+    std::string time;
+};
+
+struct CountClipJobs {
+    Sender<std::size_t> reply;
+};
+
+/// The encoder joins the port's processes, so a restart of the camera's stream ends it too.
+struct StartLive {
+    std::uint16_t port;
+    LiveKey key;
+    std::vector<std::string> args;
+    Sender<EncoderEvent> events;                ///< never waited for, so give it room
+    std::optional<Receiver<std::string>> feed;  ///< what goes to the encoder's standard input
+};
+
+struct StopLiveEncoder {
+    std::uint16_t port;
+    LiveKey key;
+};
+
+/// From the runtime's own watch of an encoder.
+struct LiveEnded {
+    std::uint16_t port;
+    LiveKey key;
+    Sender<EncoderEvent> events;
+};
+
+struct SetLive {
+    std::uint16_t port;
+    bool live;
+    bool scoreboard;
+};
+
+/// Where live encoders read the camera; none while the port has no hub.
+struct LiveAddress {
+    std::uint16_t port;
+    Sender<std::optional<host::Endpoint>> reply;
+};
+
+struct PauseHealthChecks {
+    std::uint16_t port;
+    Duration duration;
+    std::string reason;
+};
+
+struct ResumeHealthChecks {
+    std::uint16_t port;
+};
+
+/// The machine has slept, so the cameras' silence is not their fault.
+struct Wake {
+    std::string via;
+    Duration suspend;  ///< zero when it is not known
+    Duration grace;
+};
+
+struct Shutdown {};
+
+using RuntimeMessage = std::variant<AddCamera, RemoveCamera, CameraEvent, SetStreamOptions, ClipForButton, ClipForPort,
+                                    CountClipJobs, StartLive, StopLiveEncoder, LiveEnded, SetLive, LiveAddress,
+                                    PauseHealthChecks, ResumeHealthChecks, Wake, Shutdown>;
+
+}  // namespace mavlix::runtime
