@@ -1,0 +1,35 @@
+#include "host/tcp.h"
+
+#include "support/captured_log.h"
+#include "support/tasks.h"
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+
+namespace mavlix::host {
+namespace {
+
+TEST(Tcp, AcceptsAgainOnceDescriptorsAreFree) {
+    const test::CapturedLog captured;
+    test::run([](Logger log) -> Task<> {
+        auto listener = listen_on(co_await this_strand, loopback(0)).value();
+        const auto client = co_await connect_to(listener.local_endpoint());
+
+        rlimit usual{};
+        ::getrlimit(RLIMIT_NOFILE, &usual);
+        const auto restore_soon = [](rlimit limit) -> Task<> {
+            co_await sleep_for(100ms);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        };
+        spawn(co_await this_strand, "relief", restore_soon(usual));
+        const rlimit none{0, usual.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+
+        const auto accepted = co_await accept_next(listener, log, "[Test]");
+        EXPECT_TRUE(peer_is_same_user(accepted));
+    }(captured.logger()));
+    EXPECT_THAT(captured.lines(), ::testing::ElementsAre(::testing::StartsWith("[Test] Cannot accept")));
+}
+
+}  // namespace
+}  // namespace mavlix::host
