@@ -12,6 +12,8 @@ find_package(pugixml REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
 pkg_check_modules(re2 REQUIRED IMPORTED_TARGET re2)
+pkg_check_modules(rtaudio REQUIRED IMPORTED_TARGET rtaudio)
+pkg_check_modules(soxr REQUIRED IMPORTED_TARGET soxr)
 
 # Debian's re2.pc asks for an old language standard, which would override ours.
 set_target_properties(PkgConfig::re2 PROPERTIES INTERFACE_COMPILE_OPTIONS "")

@@ -1,17 +1,13 @@
 #include "core/camera_mappings.h"
 
 #include "core/loose_number.h"
+#include "core/microphone/mic_settings.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace mavlix::core {
 namespace {
-
-constexpr double max_delay_ms = 10'000;
-constexpr double min_gain = 0.05;
-constexpr double max_gain = 1.0;
-constexpr double default_gain = 0.75;
 
 double finite_or(double fallback, const Json& object, std::string_view key) {
     const double number = object.contains(key) ? value_to_number(json_field(object, key)) : fallback;
@@ -29,9 +25,9 @@ void normalize_microphone(Json& microphone) {
         return;
     }
     const double delay_ms = std::floor(finite_or(0, microphone, "delayMs") + 0.5);
-    const double gain = finite_or(default_gain, microphone, "gain");
-    microphone["delayMs"] = stored_form(std::clamp(delay_ms, 0.0, max_delay_ms));
-    microphone["gain"] = stored_form(std::clamp(gain, min_gain, max_gain));
+    const double gain = finite_or(MicSettings::default_gain, microphone, "gain");
+    microphone["delayMs"] = stored_form(std::clamp<double>(delay_ms, 0, MicSettings::max_delay.count()));
+    microphone["gain"] = stored_form(std::clamp(gain, MicSettings::min_gain, MicSettings::max_gain));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/channel.h"
+#include "base/result.h"
+#include "base/task.h"
+
+#include <functional>
+#include <future>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mavlix::audio {
+
+/// The devices that can capture now; none when the sound system does not answer. Blocks.
+std::vector<std::string> input_device_names();
+
+struct CaptureFormat {
+    unsigned sample_rate;
+    unsigned channels;
+};
+
+/// A running capture. Dropping it stops the device.
+struct CaptureHandle {
+    std::string device;
+    CaptureFormat format;
+
+    /// Gives the text of a fault, or ends when the capture has stopped without one.
+    Receiver<std::string> faults;
+
+    std::promise<void> stop_when_dropped;
+};
+
+/// Called on the sound system's thread with each buffer of interleaved samples.
+using CaptureSink = std::function<void(std::span<const float>)>;
+
+/// Opens the device of exactly this name, on a thread that holds it until the handle is dropped.
+Task<Result<CaptureHandle>> start_capture(std::string device, CaptureSink sink);
+
+}  // namespace mavlix::audio
