@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
                            host::append_log_line(target, LogLevel::Error, report);
                        });
 
+    if (command_line.ui()) return 1;
     app::run_service_process(command_line);
 }

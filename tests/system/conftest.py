@@ -1,9 +1,10 @@
 import re
-from contextlib import closing
+from contextlib import ExitStack, closing
 
 import pytest
 
 from rig.cloud import Cloud
+from rig.link import Link
 from rig.station import Station
 
 
@@ -27,3 +28,10 @@ def cloud(station, tmp_path):
         cloud.start()
         station.config |= cloud.station_config()
         yield cloud
+
+
+@pytest.fixture
+def open_link(station):
+    """Call it for a link to the station, which must have been started with `headless=False`."""
+    with ExitStack() as links:
+        yield lambda: links.enter_context(closing(Link(station.instance_port)))

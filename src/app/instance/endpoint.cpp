@@ -1,17 +1,28 @@
 #include "app/instance/endpoint.h"
 
+#include "link/wire/frames.h"
+
 namespace mavlix::app {
 namespace {
 
-constexpr std::size_t greeting_size = 3;
 constexpr auto greeting_limit = 2s;
+
+// Of "show\n", only as much is read as a window's greeting has.
+constexpr std::string_view show_greeting = "sho";
+
+void answer(OperatorWindow& window, std::string_view greeting, host::TcpSocket socket) {
+    // A link shows the cameras' passwords and takes every command, so it is for our own user alone.
+    if (greeting == link::greeting && host::peer_is_same_user(socket)) window.adopt(std::move(socket));
+    if (greeting == show_greeting) window.show();
+}
 
 }  // namespace
 
-Task<> instance_listener_task(host::TcpListener listener, Logger log) {
+Task<> instance_listener_task(host::TcpListener listener, Logger log, OperatorWindow* window) {
     for (;;) {
         auto socket = co_await host::accept_next(listener, log, "[Launch]");
-        co_await with_timeout(greeting_limit, host::read_exactly(socket, greeting_size));
+        const auto greeting = co_await with_timeout(greeting_limit, host::read_exactly(socket, link::greeting.size()));
+        if (window && greeting && *greeting) answer(*window, **greeting, std::move(socket));
     }
 }
 

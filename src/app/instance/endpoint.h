@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/instance/operator_window.h"
 #include "base/logger.h"
 #include "base/task.h"
 #include "host/tcp.h"
@@ -7,6 +8,7 @@
 namespace mavlix::app {
 
 /// Answers on the instance port for the life of the service. It never ends, since that would free the lock.
-Task<> instance_listener_task(host::TcpListener listener, Logger log);
+/// A headless service has no `window`, and closes every connection.
+Task<> instance_listener_task(host::TcpListener listener, Logger log, OperatorWindow* window);
 
 }  // namespace mavlix::app

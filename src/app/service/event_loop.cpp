@@ -8,11 +8,18 @@ Task<Service::Stop> Service::wait_for_stop() {
 }
 
 Task<std::optional<Service::Stop>> Service::take_next_event() {
-    co_await race(stop_signals_.ready(), restarts_.receiver.ready());
+    co_await race(stop_signals_.ready(), restarts_.receiver.ready(), link_.commands.receiver.ready());
 
     // The rarer source first, so that a busy one starves nobody.
     if (const auto signal = stop_signals_.try_next()) co_return Stop{std::string{*signal}, std::nullopt};
     if (auto reason = restarts_.receiver.try_next()) co_return on_restart_request(std::move(*reason));
+    if (auto command = link_.commands.receiver.try_next()) co_return co_await on_command(std::move(*command));
+    co_return std::nullopt;
+}
+
+Task<std::optional<Service::Stop>> Service::on_command(link::Command command) {
+    if (std::holds_alternative<link::Quit>(command)) co_return Stop{"Quit", std::nullopt};
+    if (std::holds_alternative<link::Restart>(command)) co_return on_restart_request(core::restart::Manual{});
     co_return std::nullopt;
 }
 

@@ -1,6 +1,5 @@
 #include "app/service/launch.h"
 
-#include "app/instance/endpoint.h"
 #include "app/instance/lock.h"
 #include "app/service/service.h"
 #include "base/scheduler.h"
@@ -71,11 +70,10 @@ void run_service_process(const core::CommandLine& command_line) {
                         .log_dir = target.directory,
                         .headless = command_line.headless() || host::env_is_set("MAVLIX_HEADLESS"),
                         .log = (*main_log)->logger()};
-    spawn(scheduler.make_strand(), "instance", instance_listener_task(std::move(listener), launch.log));
 
     // This frame is never left, so tasks may refer to the service's members for as long as they run.
     Service service{launch, host::subscribe_stop_signals(scheduler.make_strand())};
-    host::exit_program(scheduler.run("run", service.run()).value_or(1));
+    host::exit_program(scheduler.run("run", service.run(std::move(listener))).value_or(1));
 }
 
 }  // namespace mavlix::app

@@ -1,13 +1,23 @@
 #include "app/service/service.h"
 
+#include "app/instance/endpoint.h"
+
 namespace mavlix::app {
 
 Service::Service(const Launch& launch, Receiver<std::string_view> stop_signals)
     : launch_{launch}, log_{launch.log}, stop_signals_{std::move(stop_signals)} {}
 
-Task<int> Service::run() {
+Task<int> Service::run(host::TcpListener instance_lock) {
+    auto* const window = launch_.headless ? nullptr : &window_;
+    const auto lock_strand = instance_lock.get_executor();
+    spawn(lock_strand, "instance", instance_listener_task(std::move(instance_lock), log_, window));
+    if (window) window->spawn_ui_child();
+
     co_await start_up();
-    co_return co_await shut_down(co_await wait_for_stop());
+    const int exit_code = co_await shut_down(co_await wait_for_stop());
+
+    if (window) co_await window->dismiss();
+    co_return exit_code;
 }
 
 }  // namespace mavlix::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/instance/operator_window.h"
 #include "app/service/launch.h"
 #include "base/channel.h"
 #include "core/restart_reason.h"
@@ -19,7 +20,7 @@ public:
     Service(const Launch& launch, Receiver<std::string_view> stop_signals);
 
     /// Gives the exit code of the process.
-    Task<int> run();
+    Task<int> run(host::TcpListener instance_lock);
 
 private:
     /// Why the event loop ended, and whether a new copy takes over.
@@ -36,6 +37,7 @@ private:
     Task<Stop> wait_for_stop();
     Task<std::optional<Stop>> take_next_event();
     std::optional<Stop> on_restart_request(core::RestartReason reason);
+    Task<std::optional<Stop>> on_command(link::Command command);
 
     // shutdown.cpp
     Task<int> shut_down(Stop stop);
@@ -47,6 +49,7 @@ private:
     Receiver<std::string_view> stop_signals_;
     Channel<core::RestartReason> restarts_ = make_channel<core::RestartReason>(restart_queue_size);
     link::LinkShared link_;
+    OperatorWindow window_{launch_.command_line, link_};
 
     // In the order in which the start-up makes them.
     std::optional<store::SettingsStore> settings_;

@@ -1,0 +1,56 @@
+#include "app/instance/operator_window.h"
+
+#include "base/panic.h"
+#include "link/session.h"
+
+namespace mavlix::app {
+namespace {
+
+// More than one tick of the link.
+constexpr auto farewell_time = 400ms;
+
+}  // namespace
+
+void OperatorWindow::spawn_ui_child() {
+    const auto& executable = host::executable_path();
+    if (!executable) return;
+    auto child = host::LaunchedProgram::launch(*executable, command_line_.ui_args());
+    if (!child) return;
+
+    process_id_ = child->id();
+    start_thread("ui-reaper", [this, child = std::move(*child)] {
+        std::ignore = child.wait();
+        auto ended = child.id();
+        process_id_.compare_exchange_strong(ended, 0);  // unless a later window has taken its place
+    }).detach();
+}
+
+void OperatorWindow::show() {
+    if (links_ > 0)
+        link_.ui_state.request_show();
+    else
+        spawn_ui_child();
+}
+
+void OperatorWindow::adopt(host::TcpSocket socket) {
+    const auto strand = socket.get_executor();
+    ++links_;
+    spawn(strand, "ui-link", serve(std::move(socket)));
+}
+
+Task<> OperatorWindow::serve(host::TcpSocket socket) {
+    co_await link::serve_session(std::move(socket), link_);
+    --links_;
+}
+
+Task<> OperatorWindow::dismiss() {
+    link_.ui_state.mark_service_stopped();
+    co_await sleep_for(farewell_time);
+}
+
+std::optional<host::ProcessId> OperatorWindow::process_id() const {
+    const auto id = process_id_.load();
+    return id == 0 ? std::nullopt : std::optional{id};
+}
+
+}  // namespace mavlix::app

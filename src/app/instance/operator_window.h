@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/command_line.h"
+#include "host/program.h"
+#include "host/tcp.h"
+#include "link/shared.h"
+
+#include <atomic>
+
+namespace mavlix::app {
+
+/// The window as the service sees it: a process of its own, which comes and goes while the courts keep recording.
+class OperatorWindow {
+public:
+    OperatorWindow(const core::CommandLine& command_line, link::LinkShared& link)
+        : command_line_{command_line}, link_{link} {}
+
+    /// Starts a window process. The service runs on if that fails.
+    void spawn_ui_child();
+
+    /// Raises the window, or starts one when none is linked.
+    void show();
+
+    /// Serves a window's link, in a task on the socket's strand.
+    void adopt(host::TcpSocket socket);
+
+    /// Tells the window that the service has stopped, and gives its link the time to say so.
+    Task<> dismiss();
+
+    /// The process that was started last, while it runs.
+    std::optional<host::ProcessId> process_id() const;
+
+private:
+    Task<> serve(host::TcpSocket socket);
+
+    const core::CommandLine& command_line_;
+    link::LinkShared& link_;
+    std::atomic<int> links_ = 0;
+    std::atomic<host::ProcessId> process_id_ = 0;
+};
+
+}  // namespace mavlix::app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/channel.h"
+#include "host/tcp.h"
+#include "link/command.h"
+
+// After the greeting, both directions of the link carry frames: a type byte, the length of the body in four bytes,
+// little-endian, and the body. No wait here has a limit, since an idle link is silent for hours.
+namespace mavlix::link {
+
+/// What a window writes first on the instance port.
+inline constexpr std::string_view greeting = "ui\n";
+
+/// A reader skips a frame of any type that it does not expect.
+enum class FrameType : std::uint8_t { Snapshot = 1, Preview = 2, Command = 3 };
+
+struct Frame {
+    FrameType type;
+    std::string body;
+};
+
+Task<Result<>> write_frame(host::TcpSocket& socket, FrameType type, std::string_view body);
+
+/// Fails when the stream ends, or announces a body of more than 16 MiB.
+Task<Result<Frame>> read_frame(host::TcpSocket& socket);
+
+/// The service's side: passes the commands on until a read fails. What is no command is dropped.
+Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands);
+
+/// The window's side: writes the commands until their channel ends or a write fails, then ends its direction.
+Task<> write_command_frames(host::TcpSocket& socket, Receiver<Command>& commands);
+
+}  // namespace mavlix::link

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "link/command.h"
+#include "link/snapshot.h"
+
+#include <string_view>
+
+// The bodies of the link's frames.
+namespace mavlix::link {
+
+std::string encode_snapshot(const Snapshot& snapshot);
+std::optional<Snapshot> decode_snapshot(std::string_view body);
+
+std::string encode_command(const Command& command);
+std::optional<Command> decode_command(std::string_view body);
+
+/// A court's picture on its way to the window.
+struct PreviewMessage {
+    CourtPort port;
+    std::string_view image;
+};
+
+std::string encode_preview(const PreviewMessage& preview);
+
+/// None when the body holds no picture. The image is a view into the body.
+std::optional<PreviewMessage> decode_preview(std::string_view body);
+
+}  // namespace mavlix::link

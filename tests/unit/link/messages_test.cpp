@@ -1,0 +1,131 @@
+#include "link/wire/messages.h"
+
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace mavlix::link {
+namespace {
+
+constexpr std::string_view full_snapshot =
+    R"({"club":"A \"b\"\\\t\u0001/é","version":"1","encoder":"e","protocol":"TCP","privacy":"Private",)"
+    R"("preview_mode":"full","notifications":"n","tiles":{"9001":{"port":9001,"court":"c","court_id":"i",)"
+    R"("status":"GaveUp","detail":"d","last_clip":null,"live":false,"watch_url":null,"scoreboard":null},)"
+    R"("10000":{"port":10000,"court":"","court_id":"","status":"Live","detail":"","last_clip":"t","live":true,)"
+    R"("watch_url":"w","scoreboard":{"otp":"o","sport":"s","url":"u"}}},"button_log":[["new",true],["old",false]],)"
+    R"("toasts":[{"text":"t","kind":"Error","until_ms":18446744073709551615}],"service_stopped":false,)"
+    R"("show_requested":true,"outside_applications":{"from":"f","read_only":true,"replaces":false},)"
+    R"("cameras":[{"hostname":"h","port":"80","username":"u","password":"p"}],"discovered":[],"discovering":true,)"
+    R"("courts":[["i","c"]],"court_buttons":[["i","7"]],"court_limit":4,)"
+    R"("sponsors":[{"id":"s","name":"n","court_id":"i","image_path":null}],"sponsor_limit":null,)"
+    R"("mappings":[["i","h"]],"signed_in":true,"user_email":"m","auth_message":"","auth_busy":false,)"
+    R"("club_entry":{"id":"k","name":"n","address":"a","lat":"1","lng":"2","logo_path":"l"},"club_busy":false,)"
+    R"("address_suggestions":[["p","t"]],"address_pick":{"seq":1,"address":"a","lat":"1","lng":"2"},)"
+    R"("places_available":true,"updater":{"status":"s","progress":255}})";
+
+TEST(SnapshotJson, IsWrittenAsItIsRead) {
+    const auto snapshot = decode_snapshot(full_snapshot);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->tiles.at(9001).status, TileStatus::GaveUp);
+    EXPECT_EQ(encode_snapshot(*snapshot), full_snapshot);
+}
+
+TEST(SnapshotJson, OneFaultRefusesTheWhole) {
+    const std::pair<const char*, const char*> edits[]{{R"("9001":)", R"("09001":)"},
+                                                      {R"("9001":)", R"("+9001":)"},
+                                                      {R"("9001":)", R"("65536":)"},
+                                                      {R"("GaveUp")", R"("gaveup")"},
+                                                      {R"("GaveUp")", R"({"Live":1})"},
+                                                      {R"("live":false,)", ""},
+                                                      {R"("live":false)", R"("live":0)"},
+                                                      {":255", ":256"},
+                                                      {R"(["old",false])", R"(["old"])"},
+                                                      {R"("discovered":[])", R"("discovered":{})"},
+                                                      {R"("version":"1")", R"("version":null)"}};
+    for (const auto& [from, to] : edits) EXPECT_FALSE(decode_snapshot(replace_all(full_snapshot, from, to))) << to;
+}
+
+TEST(CommandJson, EveryCommandIsWrittenAsItIsRead) {
+    const std::string_view bodies[]{
+        R"({"SaveClip":65535})",
+        R"({"SetProtocol":"UDP"})",
+        R"({"SetPrivacy":"Public"})",
+        R"({"SetPreviewMode":"full"})",
+        R"("RestartStreams")",
+        R"("Discover")",
+        R"({"SaveCameras":[{"hostname":"h","port":"80","username":"u","password":"p"}]})",
+        R"({"SaveMappings":[["c","h"]]})",
+        R"({"SaveCourt":{"id":"","name":"n","button":"1"}})",
+        R"({"DeleteCourt":"c"})",
+        R"({"SaveSponsor":{"id":"","name":"n","court_id":"c","image_path":null}})",
+        R"({"DeleteSponsor":"s"})",
+        R"({"GoLive":{"port":1,"duration_min":90,"tournament":"t","description":"","scoreboard":true,"sport_type":"s"}})",
+        R"({"StopLive":1})",
+        R"({"SignIn":{"email":"e","password":"p"}})",
+        R"({"SignUp":{"email":"e","password":"p","courts":4294967295}})",
+        R"({"ForgotPassword":"e"})",
+        R"("SignOut")",
+        R"({"SaveClub":{"name":"n","address":"a","lat":"1","lng":"2","image_path":"i"}})",
+        R"({"SearchAddress":{"text":"t","session":"s"}})",
+        R"({"PickAddress":{"place_id":"p","session":"s"}})",
+        R"({"WindowInfo":{"backend":"b","adapter":"a"}})",
+        R"("Restart")",
+        R"("MoveToApplications")",
+        R"({"MoveQuestion":"Asked"})",
+        R"({"MoveQuestion":{"Answered":"no"}})",
+        R"("Quit")"};
+    std::set<std::size_t> seen;
+    for (const auto body : bodies) {
+        const auto command = decode_command(body);
+        ASSERT_TRUE(command) << body;
+        EXPECT_EQ(encode_command(*command), body);
+        seen.insert(command->index());
+    }
+    EXPECT_EQ(seen.size(), std::variant_size_v<Command>);
+}
+
+TEST(CommandJson, ReadingIsLenientAboutLayout) {
+    const std::pair<std::string_view, Command> cases[]{
+        {" {\"Quit\" : null}\n", Quit{}},
+        {R"({"SaveCourt":{"button":"1","x":[{}],"name":"n","x":0,"\u0069d":"i"}})", SaveCourt{"i", "n", "1"}},
+        {R"({"SaveCourt":["i","n","1"]})", SaveCourt{"i", "n", "1"}},
+        {R"({"SaveSponsor":{"id":"i","name":"n","court_id":"c"}})", SaveSponsor{"i", "n", "c", std::nullopt}}};
+    for (const auto& [body, command] : cases) EXPECT_EQ(decode_command(body), command) << body;
+}
+
+TEST(CommandJson, ReadingIsStrictAboutTypesRangesAndRepeats) {
+    const std::string_view bodies[]{"",
+                                    "{}",
+                                    R"("quit")",
+                                    R"("Quit""Quit")",
+                                    {"\"Quit\"\0x", 8},
+                                    "\xEF\xBB\xBF\"Quit\"",
+                                    R"({"Quit":{}})",
+                                    R"({"Quit":null,"Quit":null})",
+                                    R"("SaveClip")",
+                                    R"({"SaveClip":65536})",
+                                    R"({"SaveClip":-0})",
+                                    R"({"SaveClip":1.0})",
+                                    R"({"SaveClip":1e1})",
+                                    R"({"SaveClip":"1"})",
+                                    "{\"DeleteCourt\":\"\xFF\"}",
+                                    R"({"SaveCourt":{"id":"","name":"n"}})",
+                                    R"({"SaveCourt":{"id":"","id":"","name":"n","button":"1"}})",
+                                    R"({"SaveCourt":["i","n","1","x"]})",
+                                    R"({"SaveSponsor":["i","n","c"]})",
+                                    R"({"MoveQuestion":"Answered"})"};
+    for (const auto body : bodies) EXPECT_FALSE(decode_command(body)) << body;
+}
+
+TEST(PreviewMessage, IsThePortAndAtLeastOneByte) {
+    const auto body = encode_preview({0x2329, "x"});
+    EXPECT_EQ(body, "\x29\x23x");
+    EXPECT_EQ(decode_preview(body).value().port, 0x2329);
+    EXPECT_EQ(decode_preview(body).value().image, "x");
+    EXPECT_FALSE(decode_preview("\x29\x23"));
+}
+
+}  // namespace
+}  // namespace mavlix::link

@@ -1,0 +1,74 @@
+#include "link/session.h"
+
+#include "link/wire/frames.h"
+#include "link/wire/messages.h"
+#include "support/captured_log.h"
+#include "support/tasks.h"
+
+#include <gtest/gtest.h>
+
+namespace mavlix::link {
+namespace {
+
+/// The window's end of a new session.
+Task<host::TcpSocket> open_session(LinkShared& shared, TaskHandle& session) {
+    const auto strand = co_await this_strand;
+    auto listener = host::listen_on(strand, host::loopback(0)).value();
+    auto window = (co_await host::connect_to(listener.local_endpoint())).value();
+    session = spawn(strand, "session",
+                    serve_session(co_await host::accept_next(listener, test::CapturedLog{}.logger(), ""), shared));
+    co_return window;
+}
+
+/// A preview as its port and image; any other frame as "state".
+Task<std::string> next_frame(host::TcpSocket& window) {
+    const auto frame = (co_await read_frame(window)).value();
+    if (frame.type != FrameType::Preview) co_return "state";
+    const auto preview = decode_preview(frame.body).value();
+    co_return fmt::format("{}:{}", preview.port, preview.image);
+}
+
+Task<> watch_changes() {
+    LinkShared shared;
+    shared.previews.put(2, "b");
+    shared.previews.put(1, "stale");
+    shared.previews.put(1, "a");
+    TaskHandle session;
+    auto window = co_await open_session(shared, session);
+    for (const auto* expected : {"state", "1:a", "2:b"}) EXPECT_EQ(co_await next_frame(window), expected);
+
+    shared.previews.put(2, "c");
+    EXPECT_EQ(co_await next_frame(window), "2:c");
+    shared.ui_state.request_resend();
+    EXPECT_EQ(co_await next_frame(window), "state");
+
+    window.close();
+    EXPECT_TRUE(co_await session.join());
+}
+
+TEST(LinkSession, SendsEverythingAtFirstAndThenOnlyWhatIsNew) { test::run(watch_changes()); }
+
+Task<> stall_one_window() {
+    LinkShared shared;
+    shared.previews.put(1, std::string(15'000'000, 'x'));  // more than the sockets' buffers hold
+    TaskHandle stalled_session, other_session;
+    auto stalled = co_await open_session(shared, stalled_session);
+    auto other = co_await open_session(shared, other_session);
+    co_await read_frame(other);
+    co_await read_frame(other);
+
+    shared.previews.put(1, "new");
+    EXPECT_EQ(co_await next_frame(other), "1:new");
+    co_await write_frame(stalled, FrameType::Command, encode_command(Discover{}));
+    EXPECT_EQ(co_await shared.commands.receiver.next(), Command{Discover{}});
+
+    stalled.shutdown(host::TcpSocket::shutdown_send);
+    other.close();
+    EXPECT_TRUE(co_await stalled_session.join());
+    EXPECT_TRUE(co_await other_session.join());
+}
+
+TEST(LinkSession, AWindowThatStopsReadingHoldsNothingUp) { test::run(stall_one_window()); }
+
+}  // namespace
+}  // namespace mavlix::link
