@@ -30,9 +30,12 @@ std::optional<Origin> Origin::of(const std::string& url) {
     return origin;
 }
 
+bool Origin::is_ipv4() const {
+    return std::ranges::all_of(host, [](char c) { return is_digit(c) || c == '.'; });
+}
+
 bool Origin::is_loopback() const {
-    const bool numeric = std::ranges::all_of(host, [](char c) { return is_digit(c) || c == '.'; });
-    return host == "localhost" || host == "[::1]" || (numeric && host.starts_with("127."));
+    return host == "localhost" || host == "[::1]" || (is_ipv4() && host.starts_with("127."));
 }
 
 }  // namespace mavlix::net

@@ -15,6 +15,7 @@ struct Origin {
     static std::optional<Origin> of(const std::string& url);
 
     bool is_secure() const { return scheme == "https"; }
+    bool is_ipv4() const;
     bool is_loopback() const;
 
     bool operator==(const Origin&) const = default;
