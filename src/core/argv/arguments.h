@@ -9,14 +9,10 @@ namespace mavlix::core::argv {
 /// An ffmpeg command without the program's path. No shell reads it, so nothing is quoted.
 using Arguments = std::vector<std::string>;
 
-inline void append(Arguments& arguments, const Arguments& more) {
-    arguments.insert(arguments.end(), more.begin(), more.end());
-}
-
 /// The groups one after the other. Written as a group a line, a command keeps its options beside their values.
 inline Arguments concat(std::initializer_list<Arguments> groups) {
     Arguments arguments;
-    for (const auto& group : groups) append(arguments, group);
+    for (const auto& group : groups) arguments.insert(arguments.end(), group.begin(), group.end());
     return arguments;
 }
 

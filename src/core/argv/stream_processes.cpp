@@ -1,0 +1,63 @@
+#include "core/argv/stream_processes.h"
+
+#include <fmt/core.h>
+
+namespace mavlix::core::argv {
+namespace {
+
+Arguments preview_args(bool full, const std::string& url) {
+    return concat({
+        {"-loglevel", "quiet"},
+        full ? Arguments{} : Arguments{"-skip_frame", "nokey", "-analyzeduration", "1000000"},
+        {"-buffer_size", "512k", "-max_delay", "500000"},
+        {"-i", url},
+        full ? Arguments{"-r", "10"} : Arguments{"-fps_mode", "passthrough"},
+        {"-q:v", "8", "-s", "640x360", "-f", "image2", "-update", "1", "-"},
+    });
+}
+
+Arguments ravure_args(const std::string& url, bool tcp) {
+    return concat({
+        {"-loglevel", "verbose"},  // The stream is judged by these lines.
+        {"-rtsp_transport", tcp ? "tcp" : "udp"},
+        {"-timeout", "30000000"},
+        {"-analyzeduration", "2000000", "-probesize", "2000000", "-max_delay", "500000"},
+        {"-fflags", "+genpts+discardcorrupt"},
+        {"-i", url},
+        {"-map", "0:v:0", "-map", "0:a:0?"},
+        {"-c:v", "copy"},
+        {"-c:a", "aac", "-b:a", "128k", "-ac", "2"},  // MPEG-TS cannot carry a camera's G.711.
+        {"-f", "mpegts", "pipe:1"},
+    });
+}
+
+Arguments hls_recorder_args(std::uint16_t hub_port, const StreamArgs& args) {
+    return concat({
+        {"-loglevel", "error"},
+        {"-i", hub_input(hub_port)},
+        reconnect_args(),
+        {"-fflags", "+genpts+igndts", "-max_delay", "5000000"},
+        {"-c:v", "copy", "-c:a", "copy"},
+        {"-f", "hls", "-hls_time", std::to_string(args.hls_time), "-hls_list_size", std::to_string(args.hls_list_size)},
+        {"-hls_flags", "delete_segments+append_list+temp_file+independent_segments+program_date_time"},
+        {"-hls_segment_type", "mpegts", "-hls_segment_filename", (args.hls_dir / "segment_%05d.ts").string()},
+        {"-vsync", "cfr", "-avoid_negative_ts", "make_zero", "-break_non_keyframes", "0"},
+        {(args.hls_dir / playlist_name).string()},
+    });
+}
+
+}  // namespace
+
+std::string hub_input(std::uint16_t hub_port) { return fmt::format("tcp://127.0.0.1:{}?listen=0&timeout=0", hub_port); }
+
+Arguments reconnect_args() {
+    return {"-reconnect", "1", "-reconnect_streamed", "1", "-reconnect_at_eof", "1", "-reconnect_delay_max", "2"};
+}
+
+Arguments stream_process_args(const StreamArgs& args, StreamProcessKind kind, std::uint16_t port) {
+    if (kind == StreamProcessKind::Preview) return preview_args(args.full_preview, args.preview_url);
+    if (kind == StreamProcessKind::Ravure) return ravure_args(args.rtsp_url, args.tcp);
+    return hls_recorder_args(consumer_port(port), args);
+}
+
+}  // namespace mavlix::core::argv

@@ -1,0 +1,42 @@
+#include "core/stream/exit_report.h"
+
+#include "base/redact.h"
+
+namespace mavlix::core {
+namespace {
+
+constexpr int kill_signal = 9;
+constexpr int terminate_signal = 15;
+
+std::string signal_text(std::optional<int> signal) {
+    if (!signal) return "null";
+    if (signal == kill_signal) return "SIGKILL";
+    return signal == terminate_signal ? "SIGTERM" : fmt::format("SIG{}", *signal);
+}
+
+}  // namespace
+
+bool looks_stopped(const event::Exited& exit) {
+    return exit.signal == kill_signal || exit.signal == terminate_signal || exit.code == 0;
+}
+
+void report_exit(const event::Exited& exit, const std::optional<std::string>& expected_for, std::string_view rtsp_url,
+                 CommandList& out) {
+    const bool is_recast = exit.kind == StreamProcessKind::Ravure;
+    const auto level = expected_for ? LogLevel::Info : LogLevel::Error;
+    const auto code = exit.code ? std::to_string(*exit.code) : "null";
+    const auto signal = signal_text(exit.signal);
+    const std::string rule(40, '=');
+
+    out.log(level, "{}", rule);
+    out.log(level, "{} PROCESS {}", is_recast ? "RAVURE" : "HLS", expected_for ? "STOPPED EXPECTEDLY" : "DIED");
+    out.log(level, "Exit code: {}", code);
+    out.log(level, "Signal: {}", signal);
+    out.log(level, "Time alive: {}ms", exit.runtime.count());
+    if (expected_for) out.log(level, "Shutdown reason: {}", *expected_for);
+    if (is_recast) out.log(level, "Stream URL: {}", redact::redact_rtsp_credentials(rtsp_url));
+    out.log(level, "{}", rule);
+    if (is_recast) out.info("Ravure process closed (code: {}, signal: {})", code, signal);
+}
+
+}  // namespace mavlix::core

@@ -1,0 +1,176 @@
+// Starting, stopping and restarting. What the stream makes of its events is in rtsp_stream_events.cpp.
+#include "core/stream/rtsp_stream.h"
+
+#include "base/redact.h"
+
+namespace mavlix::core {
+namespace {
+
+using enum StreamProcessKind;
+using Status = command::StreamStatus;
+
+constexpr Duration first_startup_timeout = 15s;
+constexpr Duration recreate_startup_timeout = 5s;
+// Lets the camera notice that the old sessions are gone: many allow only a few.
+constexpr Duration recreate_delay = 500ms;
+
+}  // namespace
+
+RuntimeCommands RtspStream::start(WallTime now) {
+    auto out = commands();
+    out.add(command::PrepareStream{port_});
+    health_.start_timers(now, out);
+    start_processes(now, first_startup_timeout, out);
+    return out.take();
+}
+
+void RtspStream::start_processes(WallTime now, Duration startup_timeout, CommandList& out) {
+    first_data_seen_ = false;
+    processes_ = {};
+    key_frames_ = {};
+    frame_drops_.on_processes_started();
+
+    out.start_timer(TimerKind::StartupTimeout, startup_timeout);
+    out.info("Creating rtsp-ffmpeg preview with: {}", redact::redact_rtsp_credentials(args_.preview_url));
+    spawn(Preview, now, out);
+    // The recast brings the hub, which must listen before the recorder connects.
+    out.info("Starting Ravure process (Stage 1) over {}", args_.tcp ? "TCP" : "UDP");
+    spawn(Ravure, now, out);
+    out.info("Starting HLS process (Stage 2)");
+    spawn(Hls, now, out);
+}
+
+void RtspStream::spawn(StreamProcessKind kind, WallTime now, CommandList& out) {
+    processes_[kind].started = now;
+    out.add(command::Spawn{port_, token_, kind, argv::stream_process_args(args_, kind, port_)});
+}
+
+void RtspStream::report_start_failure(std::string text, CommandList& out) {
+    if (phase_ != Phase::Starting && phase_ != Phase::Recreated) return;
+    const bool after_restart = phase_ == Phase::Recreated;
+    phase_ = after_restart ? Phase::RecreatedLate : Phase::Running;
+    expected_exit_reason_.reset();
+    out.cancel_timer(TimerKind::StartupTimeout);
+    out.add(Status{port_, Status::Kind::Failed, std::move(text), after_restart});
+}
+
+void RtspStream::report(Status::Kind kind, CommandList& out) const { out.add(Status{port_, kind}); }
+
+void RtspStream::mark_exits_expected(std::string reason, CommandList& out) {
+    out.info("Marking RTSP child process exits as expected ({})", reason);
+    expected_exit_reason_ = std::move(reason);
+}
+
+RuntimeCommands RtspStream::restart_all(WallTime now) {
+    auto out = commands();
+    out.untagged(LogLevel::Info, "Restarting all ffmpeg processes for stream...");
+    out.untagged(LogLevel::Info, "active PIDs before restart: {}", processes_.live_pid_list());
+    mark_exits_expected("stream-restart", out);
+    processes_.kill_notice(out);
+    health_.disarm_preview_timeout(out);
+    out.cancel_timer(TimerKind::StartupTimeout);
+    phase_ = Phase::Stopping;
+    if (processes_.alive_count() > 0)
+        out.add(command::StopGroup{port_, token_});
+    else
+        prepare_recreate(now, out);
+    return out.take();
+}
+
+void RtspStream::prepare_recreate(WallTime now, CommandList& out) {
+    health_.begin_startup(now);
+    health_.set_restarting(false);
+    drop_guard_.clear(out);
+    phase_ = Phase::RecreatePending;
+    out.start_timer(TimerKind::Recreate, recreate_delay);
+}
+
+void RtspStream::recreate(WallTime now, CommandList& out) {
+    if (phase_ != Phase::RecreatePending) return;
+    out.untagged(LogLevel::Info, "Recreating ffmpeg instances...");
+    phase_ = Phase::Recreated;
+    ++token_;
+    start_processes(now, recreate_startup_timeout, out);
+}
+
+void RtspStream::emit_stream_dropped(WallTime now, std::string_view reason, CommandList& out, bool force) {
+    if (holds_back_duplicate(now, reason, force, out)) return;
+    health_.set_restarting(true);
+    health_.stop_timers(out);
+    drop_guard_.set(out);
+    health_.disarm_preview_timeout(out);
+    processes_.kill_notice(out);
+    out.add(command::StopGroup{port_, token_});
+    out.add(Status{port_, Status::Kind::Dropped, std::string{reason}});
+    health_.failures().record_failure(now,
+                                      fmt::format("The stream dropped and had to be restarted ({}). The camera stopped "
+                                                  "delivering video; it may have rebooted or lost its network path.",
+                                                  reason),
+                                      out);
+}
+
+bool RtspStream::holds_back_duplicate(WallTime now, std::string_view reason, bool force, CommandList& out) {
+    if (!drop_guard_.is_set()) return false;
+    if (force) {
+        out.warn("Forcing stream-dropped emit despite duplicate guard ({})", reason);
+        return false;
+    }
+    if (!processes_[Ravure].alive || !processes_[Hls].alive) {
+        out.warn(
+            "Duplicate stream-dropped suppressed would stall recovery ({}). Forcing emit because pipeline is "
+            "unavailable (ravureAlive={}, hlsAlive={}, activePIDs={}).",
+            reason, processes_[Ravure].alive, processes_[Hls].alive, processes_.alive_count());
+        return false;
+    }
+    health_.set_restarting(false);
+    out.info("Stream-dropped already emitted, skipping duplicate");
+    if (!health_.timers_running()) health_.start_timers(now, out);
+    return true;
+}
+
+RuntimeCommands RtspStream::stop(std::string_view reason) {
+    auto out = commands();
+    mark_exits_expected(std::string{reason}, out);
+    stop_group_and_timers(out);
+    return out.take();
+}
+
+RuntimeCommands RtspStream::abandon() {
+    auto out = commands();
+    processes_.kill_notice(out);
+    stop_group_and_timers(out);
+    return out.take();
+}
+
+void RtspStream::stop_group_and_timers(CommandList& out) const {
+    using enum TimerKind;
+    out.add(command::StopGroup{port_, token_});
+    for (const auto kind : {PreviewTimeout, StreamHealth, HlsSegments, DropGuardReset, StartupTimeout, Recreate})
+        out.cancel_timer(kind);
+}
+
+RuntimeCommands RtspStream::restart_health_timers(WallTime now) {
+    auto out = commands();
+    health_.start_timers(now, out);
+    return out.take();
+}
+
+RuntimeCommands RtspStream::pause_health_checks(WallTime now, Duration duration, std::string_view reason) {
+    auto out = commands();
+    health_.pause(now, duration, reason, out);
+    return out.take();
+}
+
+RuntimeCommands RtspStream::resume_health_checks(std::string_view reason) {
+    auto out = commands();
+    health_.resume(reason, out);
+    return out.take();
+}
+
+RuntimeCommands RtspStream::apply_grace(WallTime now, Duration duration, std::string_view reason) {
+    auto out = commands();
+    health_.apply_grace(now, duration, reason, out);
+    return out.take();
+}
+
+}  // namespace mavlix::core

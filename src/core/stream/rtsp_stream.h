@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/stream/drop_guard.h"
+#include "core/stream/dropped_frames.h"
+#include "core/stream/key_frame_check.h"
+#include "core/stream/process_roster.h"
+#include "core/stream/stream_health.h"
+
+namespace mavlix::core {
+
+/// Supervises the three ffmpeg processes of one camera stream: tells when they have started, when they have dropped,
+/// and when they work again. Whether and when to restart them is for the `CameraStream` that owns it.
+class RtspStream {
+public:
+    RtspStream(std::uint16_t port, Generation token, StreamArgs args, WallTime now)
+        : port_{port}, token_{token}, args_{std::move(args)}, health_{now} {}
+
+    /// Empties the buffer and starts the processes. Call it once, first.
+    RuntimeCommands start(WallTime now);
+
+    RuntimeCommands handle_event(const ProcEvent& event, WallTime now, const SupervisorContext& context);
+    RuntimeCommands handle_event(const event::Timer& timer, WallTime now, const SupervisorContext& context);
+
+    /// Kills the processes and recreates them under a new token. The buffer is kept.
+    RuntimeCommands restart_all(WallTime now);
+    RuntimeCommands restart_health_timers(WallTime now);
+
+    /// Ends the stream for good, so that its exits are reported as expected.
+    RuntimeCommands stop(std::string_view reason);
+
+    /// Ends a stream that never started, and whose exits nobody will listen to.
+    RuntimeCommands abandon();
+
+    RuntimeCommands pause_health_checks(WallTime now, Duration duration, std::string_view reason);
+    RuntimeCommands resume_health_checks(std::string_view reason);
+    RuntimeCommands apply_grace(WallTime now, Duration duration, std::string_view reason);
+    void mark_clip(WallTime now) { health_.on_clip(now); }
+
+    Generation token() const { return token_; }
+    const StreamArgs& args() const { return args_; }
+    bool is_recording() const { return processes_[StreamProcessKind::Hls].alive; }
+    bool restarting() const { return health_.restarting(); }
+    bool first_data_seen() const { return first_data_seen_; }
+    std::uint32_t drop_cycles() const { return frame_drops_.drop_cycles().value_or(0); }
+
+private:
+    enum class Phase {
+        Starting,
+        Running,
+        Stopping,
+        RecreatePending,
+        Recreated,
+        RecreatedLate,  ///< Reported as failed, yet a first frame would still restore it.
+    };
+
+    CommandList commands() const { return {port_, token_}; }
+
+    void start_processes(WallTime now, Duration startup_timeout, CommandList& out);
+    void spawn(StreamProcessKind kind, WallTime now, CommandList& out);
+    void report_start_failure(std::string text, CommandList& out);
+    void report(command::StreamStatus::Kind kind, CommandList& out) const;
+    void mark_exits_expected(std::string reason, CommandList& out);
+    void stop_group_and_timers(CommandList& out) const;
+    void prepare_recreate(WallTime now, CommandList& out);
+    void recreate(WallTime now, CommandList& out);
+
+    void emit_stream_dropped(WallTime now, std::string_view reason, CommandList& out, bool force = false);
+    bool holds_back_duplicate(WallTime now, std::string_view reason, bool force, CommandList& out);
+
+    void on_spawn_failed(const event::SpawnFailed& failure, WallTime now, CommandList& out);
+    void on_preview_frame(WallTime now, CommandList& out);
+    void on_first_frame(WallTime now, CommandList& out);
+    void on_stderr_line(const event::StderrLine& output, WallTime now, CommandList& out);
+    void on_exited(const event::Exited& exit, WallTime now, CommandList& out);
+    void on_scan(const HlsScan& scan, WallTime now, const SupervisorContext& context, CommandList& out);
+    void switch_preview_to_full_decode(WallTime now, CommandList& out);
+
+    std::uint16_t port_;
+    Generation token_;  ///< Of the current processes and timers.
+    StreamArgs args_;
+
+    Phase phase_ = Phase::Starting;
+    bool first_data_seen_ = false;
+    std::optional<std::string> expected_exit_reason_;
+    ProcessRoster processes_;
+
+    StreamHealth health_;
+    DropGuard drop_guard_;
+    KeyFrameCheck key_frames_;
+    DroppedFramesDetector frame_drops_;
+};
+
+}  // namespace mavlix::core

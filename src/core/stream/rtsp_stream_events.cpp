@@ -1,0 +1,147 @@
+#include "base/overloaded.h"
+#include "core/stream/exit_report.h"
+#include "core/stream/ffmpeg_output.h"
+#include "core/stream/rtsp_stream.h"
+
+namespace mavlix::core {
+namespace {
+
+using enum StreamProcessKind;
+using Status = command::StreamStatus;
+
+constexpr std::string_view unspecified = "unspecified";
+
+}  // namespace
+
+RuntimeCommands RtspStream::handle_event(const ProcEvent& event, WallTime now, const SupervisorContext& context) {
+    if (event.token != token_) return {};
+    auto out = commands();
+    std::visit(Overloaded{
+                   [&](const event::Started& started) {
+                       auto& process = processes_[started.kind];
+                       process.alive = true;
+                       process.pid = started.pid;
+                       process.started = now;
+                   },
+                   [&](const event::SpawnFailed& failure) { on_spawn_failed(failure, now, out); },
+                   [&](const event::PreviewFrame&) { on_preview_frame(now, out); },
+                   [&](const event::StderrLine& output) { on_stderr_line(output, now, out); },
+                   [&](const event::Exited& exit) { on_exited(exit, now, out); },
+                   [&](const event::HlsScanned& scanned) { on_scan(scanned.scan, now, context, out); },
+                   [&](const event::GroupStopped&) {
+                       processes_.mark_all_ended();
+                       if (phase_ == Phase::Stopping) prepare_recreate(now, out);
+                   },
+               },
+               event.what);
+    return out.take();
+}
+
+RuntimeCommands RtspStream::handle_event(const event::Timer& timer, WallTime now, const SupervisorContext& context) {
+    if (timer.generation != token_) return {};
+    auto out = commands();
+    switch (timer.kind) {
+    case TimerKind::PreviewTimeout:
+        if (health_.on_preview_timeout(now, context, out)) emit_stream_dropped(now, "preview-data-timeout", out);
+        break;
+    case TimerKind::StreamHealth:
+        if (health_.on_health_tick(now, context, processes_.alive_count(), out))
+            emit_stream_dropped(now, "health-check-no-active-pids", out);
+        break;
+    case TimerKind::HlsSegments:
+        if (health_.timers_running()) out.add(command::ScanHls{port_, token_});
+        break;
+    case TimerKind::StartupTimeout:
+        if (!first_data_seen_)
+            report_start_failure(fmt::format("Timed out waiting for stream startup data on port {}", port_), out);
+        break;
+    case TimerKind::DropGuardReset: drop_guard_.on_timer(out); break;
+    case TimerKind::Recreate: recreate(now, out); break;
+    default: break;
+    }
+    return out.take();
+}
+
+void RtspStream::on_spawn_failed(const event::SpawnFailed& failure, WallTime now, CommandList& out) {
+    out.error("Failed to start {}: {}", display_name(failure.kind), failure.error);
+    report_start_failure(failure.error, out);
+    emit_stream_dropped(now, unspecified, out);
+}
+
+void RtspStream::on_preview_frame(WallTime now, CommandList& out) {
+    if (key_frames_.on_preview_frame(now)) switch_preview_to_full_decode(now, out);
+    // The last frame of processes that are being killed must not pass for a start: nothing would restart them.
+    if (!first_data_seen_ && !restarting()) on_first_frame(now, out);
+    health_.on_preview_frame(now, out);
+}
+
+void RtspStream::on_first_frame(WallTime now, CommandList& out) {
+    first_data_seen_ = true;
+    out.cancel_timer(TimerKind::StartupTimeout);
+    report(Status::Kind::Ready, out);
+    if (phase_ == Phase::Starting) phase_ = Phase::Running;
+    if (phase_ != Phase::Recreated && phase_ != Phase::RecreatedLate) return;
+
+    phase_ = Phase::Running;
+    expected_exit_reason_.reset();
+    out.info("New TCP server created");
+    out.untagged(LogLevel::Info, "Data flow restored, emitting stream-restored");
+    health_.failures().on_restored(out);
+    health_.start_timers(now, out);
+    report(Status::Kind::Restored, out);
+}
+
+void RtspStream::on_stderr_line(const event::StderrLine& output, WallTime now, CommandList& out) {
+    const auto& [kind, line] = output;
+    const bool first = std::exchange(processes_[kind].first_output_pending, false);
+    const auto since_start = elapsed(processes_[kind].started, now);
+    if (kind == Hls) {
+        if (first) out.info("HLS first output received ({}ms after start)", since_start.count());
+        log_recorder_line(line, out);
+    }
+    if (kind != Ravure) return;
+
+    const auto progress = parse_progress_seconds(line);
+    if (progress && key_frames_.on_recast_progress(*progress, processes_[Preview].started, now))
+        switch_preview_to_full_decode(now, out);
+    if (first) out.info("Ravure first output ({}ms after start)", since_start.count());
+    log_recast_line(line, out);
+    if (auto drops = frame_drops_.feed(line)) {
+        auto message = fmt::format("[RAVURE {} {} cases of dropped frames on camera", port_, drops->allowed);
+        out.add(command::Alert{port_, std::move(*drops), std::move(message)});
+        emit_stream_dropped(now, unspecified, out);
+    }
+}
+
+void RtspStream::switch_preview_to_full_decode(WallTime now, CommandList& out) {
+    if (args_.full_preview || !processes_[Preview].alive) return;
+    out.info("Sub-stream keyframe interval too long for keyframe preview; switched to full decode");
+    args_.full_preview = true;
+    report(Status::Kind::FullDecodePreview, out);
+    out.add(command::KillPid{port_, processes_[Preview].pid});
+    spawn(Preview, now, out);
+}
+
+void RtspStream::on_exited(const event::Exited& exit, WallTime now, CommandList& out) {
+    auto& process = processes_[exit.kind];
+    if (exit.kind == Preview) {
+        // A preview that was replaced may end after its successor has started.
+        if (exit.pid == 0 || exit.pid == process.pid) process.alive = false;
+        return;
+    }
+    process.alive = false;
+    const auto expected_for = looks_stopped(exit) ? expected_exit_reason_ : std::nullopt;
+    report_exit(exit, expected_for, args_.rtsp_url, out);
+    if (exit.kind != Ravure || expected_for || exit.code.value_or(0) == 0 || restarting()) return;
+    out.error("Ravure FFmpeg died unexpectedly (code: {}), triggering stream recovery", *exit.code);
+    emit_stream_dropped(now, unspecified, out);
+}
+
+void RtspStream::on_scan(const HlsScan& scan, WallTime now, const SupervisorContext& context, CommandList& out) {
+    const auto restart = health_.on_scan(scan, args_.hls_dir, now, context, out);
+    if (!restart) return;
+    mark_exits_expected("hls-restart:" + restart->reason, out);
+    emit_stream_dropped(now, restart->reason, out, restart->force);
+}
+
+}  // namespace mavlix::core
