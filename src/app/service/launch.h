@@ -16,6 +16,10 @@ struct Launch {
     std::filesystem::path log_dir;
     bool headless;
     Logger log;
+
+    const std::string& backend_url() const {
+        return command_line.dev() ? config.sandbox_backend_url : config.backend_url;
+    }
 };
 
 /// The service process from its start line to its exit.

@@ -2,6 +2,7 @@
 
 #include "app/instance/operator_window.h"
 #include "app/service/launch.h"
+#include "app/uploads/clip_uploads.h"
 #include "base/channel.h"
 #include "core/restart_reason.h"
 #include "link/shared.h"
@@ -32,6 +33,8 @@ private:
     // startup.cpp. No stage can keep the station from recording: each logs its failure and goes on.
     Task<> start_up();
     void open_settings();
+    Task<> open_job_store();
+    void start_uploads();
 
     // event_loop.cpp
     Task<Stop> wait_for_stop();
@@ -53,6 +56,7 @@ private:
 
     // In the order in which the start-up makes them.
     std::optional<store::SettingsStore> settings_;
+    std::optional<ClipUploads> uploads_;
 };
 
 }  // namespace mavlix::app

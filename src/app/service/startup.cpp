@@ -5,11 +5,27 @@ namespace mavlix::app {
 Task<> Service::start_up() {
     log_.info("App starting...");
     open_settings();
-    co_return;
+    co_await open_job_store();
+    start_uploads();
 }
 
 void Service::open_settings() {
     settings_ = store::SettingsStore::open(launch_.user_data_dir / "config.json", launch_.config.store_key, log_);
+}
+
+Task<> Service::open_job_store() {
+    uploads_.emplace(make_strand(co_await this_strand), launch_.user_data_dir, log_);
+    co_await uploads_->open();
+}
+
+void Service::start_uploads() {
+    if (launch_.config.api_key.empty() || launch_.backend_url().empty()) {
+        log_.warn("[VideoWorker] no API key in this build: clips are queued but not uploaded");
+    } else {
+        log_.info("[VideoWorker] uploading to {}", launch_.backend_url());
+        uploads_->start_worker({launch_.backend_url(), launch_.config.api_key});
+    }
+    uploads_->start_retention(launch_.user_data_dir / "streams" / "output");
 }
 
 }  // namespace mavlix::app

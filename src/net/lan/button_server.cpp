@@ -1,0 +1,91 @@
+#include "net/lan/button_server.h"
+
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <array>
+#include <deque>
+
+namespace mavlix::net {
+namespace {
+
+namespace http = boost::beast::http;
+using Parser = http::request_parser<http::string_body>;
+
+constexpr auto connection_limit = 5s;
+constexpr std::size_t most_connections = 128;
+constexpr std::size_t most_request_bytes = 32 << 10;  // also bounds what the parser does not, such as chunk headers
+
+LanRequest to_request(const Parser& parser, bool body_too_large) {
+    const auto& message = parser.get();
+    LanRequest request{.method = std::string{message.method_string()}, .target = std::string{message.target()}};
+    for (const auto& header : message)
+        request.headers.push_back({std::string{header.name_string()}, std::string{header.value()}});
+    if (!body_too_large) request.body = message.body();
+    return request;
+}
+
+/// None when the peer goes away or does not speak HTTP.
+Task<std::optional<LanRequest>> read_request(host::TcpSocket& socket) {
+    Parser parser;
+    parser.body_limit(lan_body_limit);
+    parser.eager(true);
+
+    std::string unparsed;
+    std::array<char, 2048> piece{};
+    for (std::size_t total = 0; total < most_request_bytes;) {
+        const auto count = (co_await host::read_some(socket, piece)).value_or(0);
+        if (count == 0) break;
+        total += count;
+        unparsed.append(piece.data(), count);
+
+        boost::system::error_code error;
+        unparsed.erase(0, parser.put(asio::buffer(unparsed), error));
+        if (error == http::error::body_limit) co_return to_request(parser, true);
+        if (error && error != http::error::need_more) break;
+        if (parser.is_done()) co_return to_request(parser, false);
+    }
+    co_return std::nullopt;
+}
+
+std::string to_bytes(const LanResponse& response) {
+    const std::string_view reason = http::obsolete_reason(http::int_to_status(response.status));
+    return fmt::format("HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
+                       response.status, reason, response.body.content_type, response.body.text.size(),
+                       response.body.text);
+}
+
+/// Closing with bytes unread would reset the connection, and the peer might never see the answer.
+Task<> wait_for_close(host::TcpSocket& socket) {
+    boost::system::error_code already_gone;
+    socket.shutdown(host::TcpSocket::shutdown_send, already_gone);
+    std::array<char, 16 << 10> discarded{};
+    while ((co_await host::read_some(socket, discarded)).value_or(0) > 0) {
+    }
+}
+
+Task<> exchange(host::TcpSocket& socket, const ButtonRouter& router) {
+    const auto request = co_await read_request(socket);
+    if (request && co_await host::write_all(socket, to_bytes(router.answer(*request)))) co_await wait_for_close(socket);
+}
+
+Task<> serve_connection(host::TcpSocket socket, ButtonRouter router) {
+    co_await with_timeout(connection_limit, exchange(socket, router));
+}
+
+}  // namespace
+
+Task<> serve_buttons(host::TcpListener listener, ButtonRouter router, Logger log) {
+    const auto strand = co_await this_strand;
+    std::deque<ScopedTask> connections;
+    for (;;) {
+        auto socket = co_await host::accept_next(listener, log, "[LAN]");
+        std::erase_if(connections, [](const ScopedTask& connection) { return !connection->running(); });
+        // The oldest makes room: a controller needs milliseconds, so idlers can never lock it out.
+        if (connections.size() >= most_connections) connections.pop_front();
+        connections.emplace_back(spawn(strand, "lan-connection", serve_connection(std::move(socket), router)));
+    }
+}
+
+}  // namespace mavlix::net

@@ -1,0 +1,134 @@
+#include "store/jobs/clip_queue.h"
+
+#include "host/files.h"
+
+namespace mavlix::store {
+
+namespace fs = std::filesystem;
+using core::JobRow;
+
+ClipQueue::ClipQueue(const fs::path& user_data_dir, Logger log)
+    : database_path_{user_data_dir / "jobs.db"}, ticket_dir_{user_data_dir / "pending-uploads"}, log_{std::move(log)} {}
+
+template <class T, class Work>
+Result<T> ClipQueue::with_store(Work work) {
+    const std::scoped_lock lock{mutex_};
+    if (const auto opened = ensure_open(); !opened) return fail(opened.error());
+    // A full disk refuses new rows, but must not stop the retention that would free it.
+    if (const auto inserted = insert_backlog(); !inserted && !store_) return fail(inserted.error());
+
+    auto outcome = work(*store_);
+    if (!outcome) return note(outcome.error());
+    if constexpr (std::is_void_v<T>)
+        return {};
+    else
+        return std::move(*outcome);
+}
+
+void ClipQueue::open() {
+    std::ignore = with_store<void>([](JobStore&) { return JobResult<>{}; });
+}
+
+void ClipQueue::add(const Json& record) {
+    const fs::path clip = json_field_text(record, "file");
+    const auto clip_name = clip.filename().string();
+    const auto payload = json_text(record);
+
+    if (const auto flushed = host::flush_file(clip); !flushed)
+        log_.warn("[Jobs] could not flush {} to disk: {}", clip_name, flushed.error().message());
+    write_ticket(clip_name, payload);
+
+    const std::scoped_lock lock{mutex_};
+    backlog_[clip_name] = payload;
+    if (!ensure_open())
+        log_.error("[Jobs] jobs.db is unavailable; clip saved but not queued");
+    else if (const auto inserted = insert_backlog(); !inserted)
+        log_.error("[Jobs] could not queue the upload: {}", inserted.error());
+}
+
+Result<std::optional<JobRow>> ClipQueue::claim(WallTime now) {
+    return with_store<std::optional<JobRow>>([&](JobStore& store) { return store.claim(now); });
+}
+
+Result<> ClipQueue::settle(const JobRow& job) {
+    std::error_code at_worst_uploaded_twice;
+    if (!job.waiting()) fs::remove(ticket_path(job.clip_name), at_worst_uploaded_twice);
+    return with_store<void>([&](JobStore& store) { return store.settle(job); });
+}
+
+Result<std::vector<JobRow>> ClipQueue::list() {
+    return with_store<std::vector<JobRow>>([&](JobStore& store) {
+        auto jobs = store.list();
+        if (jobs)
+            for (const auto& [clip_name, payload] : backlog_)
+                jobs->push_back({.clip_name = clip_name, .payload = payload});
+        return jobs;
+    });
+}
+
+Result<> ClipQueue::remove(std::int64_t id) {
+    return with_store<void>([&](JobStore& store) { return store.remove(id); });
+}
+
+Result<> ClipQueue::ensure_open() {
+    if (store_) return {};
+    std::ignore = host::create_directories(database_path_.parent_path());
+
+    auto opened = JobStore::open(database_path_);
+    if (!opened && std::exchange(last_open_error_, opened.error().text) != opened.error().text)
+        log_.error("[Jobs] cannot open jobs.db: {}", opened.error().text);
+    if (!opened && opened.error().damaged) {
+        move_damaged_file_aside();
+        opened = JobStore::open(database_path_);
+    }
+    if (!opened) return fail(opened.error().text);
+
+    store_ = std::move(*opened);
+    last_open_error_.clear();
+    read_tickets();
+    return {};
+}
+
+void ClipQueue::move_damaged_file_aside() const {
+    const auto aside = fmt::format("{}.corrupt-{}", database_path_.string(), unix_ms(wall_now()));
+    std::error_code error;
+    // The journal goes first: left behind, it would be played into the new file.
+    for (const auto* suffix : {"-wal", "-shm", ""}) fs::rename(database_path_.string() + suffix, aside + suffix, error);
+    if (!error) log_.warn("[Jobs] moved the damaged jobs.db to {}", fs::path{aside}.filename().string());
+}
+
+Result<> ClipQueue::insert_backlog() {
+    for (; !backlog_.empty(); backlog_.erase(backlog_.begin())) {
+        const auto& [clip_name, payload] = *backlog_.begin();
+        const auto id = store_->insert(clip_name, payload, wall_now());
+        if (!id) return note(id.error());
+        if (!*id) continue;
+        // The disk may have been full for the ticket too.
+        if (std::error_code unknown; !fs::exists(ticket_path(clip_name), unknown)) write_ticket(clip_name, payload);
+        log_.info("[Jobs] queued VIDEO job {} for {}", **id, clip_name);
+    }
+    return {};
+}
+
+/// Closes a damaged file, so that the next call replaces it.
+Failure ClipQueue::note(const JobStoreError& error) {
+    if (error.damaged) store_.reset();
+    return fail(error.text);
+}
+
+fs::path ClipQueue::ticket_path(const std::string& clip_name) const { return ticket_dir_ / (clip_name + ".json"); }
+
+void ClipQueue::write_ticket(const std::string& clip_name, const std::string& payload) const {
+    if (const auto written = host::write_file_atomically(ticket_path(clip_name), payload); !written)
+        log_.warn("[Jobs] could not write the ticket of {}: {}", clip_name, written.error().message());
+}
+
+void ClipQueue::read_tickets() {
+    for (const auto& ticket : host::list_directory(ticket_dir_)) {
+        if (ticket.path().extension() != ".json") continue;
+        if (auto payload = host::read_file(ticket.path()))
+            backlog_[ticket.path().stem().string()] = std::move(*payload);
+    }
+}
+
+}  // namespace mavlix::store

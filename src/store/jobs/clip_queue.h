@@ -1,0 +1,63 @@
+#pragma once
+
+#include "base/json.h"
+#include "base/logger.h"
+#include "base/result.h"
+#include "store/jobs/job_store.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mavlix::store {
+
+/// The clips that wait for upload, kept through a kill, a full disk, and a "jobs.db" that is locked or damaged.
+///
+/// Beside its row, each waiting clip has a ticket: its upload record in a small file of its own, written before the
+/// row and removed before the row is closed. Whenever "jobs.db" is opened, every ticket gets a row if it has none.
+/// Every call blocks and is safe on any thread; each opens the file if that has not yet succeeded.
+class ClipQueue {
+public:
+    ClipQueue(const std::filesystem::path& user_data_dir, Logger log);
+
+    /// Opens the file now, so that the log tells at start-up what is amiss with it.
+    void open();
+
+    /// Takes a clip's upload record. What cannot be stored now is logged, and stored by a later call.
+    void add(const Json& record);
+
+    Result<std::optional<core::JobRow>> claim(WallTime now);
+    Result<> settle(const core::JobRow& job);
+
+    /// All jobs, oldest first, those that still lack their row included.
+    Result<std::vector<core::JobRow>> list();
+
+    Result<> remove(std::int64_t id);
+
+private:
+    template <class T, class Work>
+    Result<T> with_store(Work work);
+
+    Result<> ensure_open();
+    void move_damaged_file_aside() const;
+    Result<> insert_backlog();
+    Failure note(const JobStoreError& error);
+
+    std::filesystem::path ticket_path(const std::string& clip_name) const;
+    void write_ticket(const std::string& clip_name, const std::string& payload) const;
+    void read_tickets();
+
+    const std::filesystem::path database_path_;
+    const std::filesystem::path ticket_dir_;
+    const Logger log_;
+
+    std::mutex mutex_;
+    std::optional<JobStore> store_;
+    std::string last_open_error_;
+    std::map<std::string, std::string> backlog_;  ///< by clip name, the payloads that may have no row yet
+};
+
+}  // namespace mavlix::store

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/jobs/job.h"
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace SQLite {
+class Database;
+}
+
+namespace mavlix::store {
+
+struct JobStoreError {
+    std::string text;
+    bool damaged = false;  ///< the file is beyond use, as against locked, full or out of reach
+};
+
+template <class T = void>
+using JobResult = std::expected<T, JobStoreError>;
+
+/// The table in "jobs.db". Every call blocks, and a change that returns would survive a power cut.
+/// At most one job waits for a clip of any one name.
+class JobStore {
+public:
+    /// Creates or checks the file. Jobs that were left in processing become due at once, since only one station runs.
+    static JobResult<JobStore> open(const std::filesystem::path& path);
+
+    JobStore(JobStore&&) noexcept;
+    JobStore& operator=(JobStore&&) noexcept;
+    ~JobStore();
+
+    /// The id of the new job; none when one already waits for that clip.
+    JobResult<std::optional<std::int64_t>> insert(const std::string& clip_name, const std::string& payload,
+                                                  WallTime now);
+
+    /// Of the jobs that are due, the one that has failed least, then the oldest.
+    JobResult<std::optional<core::JobRow>> claim(WallTime now);
+
+    /// Stores the outcome of an attempt. It goes by the clip's name: the ids start again in a rebuilt file.
+    JobResult<> settle(const core::JobRow& job);
+
+    JobResult<std::vector<core::JobRow>> list();
+    JobResult<> remove(std::int64_t id);
+
+private:
+    explicit JobStore(std::unique_ptr<SQLite::Database> database);
+
+    std::unique_ptr<SQLite::Database> database_;
+};
+
+}  // namespace mavlix::store

@@ -1,0 +1,115 @@
+"""A queued clip reaches the backend, once, whatever happens on the way."""
+
+import os
+import signal
+import time
+from contextlib import closing
+
+import pytest
+
+from rig.clip_queue import job_statuses, open_jobs, seed_clip
+from rig.cloud import HANG, RUBBISH, Cloud
+from rig.cloud.videos import PATH as VIDEOS
+
+
+def assert_arrives_once(clip, station, cloud, timeout=30):
+    station.wait_for_log(rf"\[VideoWorker\] uploaded {clip.name}", timeout=timeout)
+    assert [upload.path.read_bytes() == clip.read_bytes() for upload in cloud.videos.uploads] == [True]
+    assert job_statuses(station) == ["done"]
+
+
+def test_a_clip_arrives_with_its_record_and_a_lost_one_holds_nothing_up(station, cloud):
+    seed_clip(station, "a-lost.mp4").unlink()
+    clip = seed_clip(station, size=30_000_000, courtName="Piste \"É\"", sponsors=[{"name": "A"}])
+    station.start()
+
+    upload = cloud.videos.wait_for_upload()
+    assert (upload.filename, upload.path.read_bytes() == clip.read_bytes()) == (clip.name, True)
+    assert upload.fields == {
+        "courtId": "c1",
+        "courtName": 'Piste "É"',
+        "description": "",
+        "sponsors": '[{"name":"A"}]',
+        "tags": "[]",
+        "created_at": "2025-03-14T09:26:53",
+    }
+    station.wait_for_log(r"could not upload a-lost\.mp4 .*next try in 1 min: the clip file is missing")
+    assert job_statuses(station) == ["failed", "done"]
+    assert cloud.api_key not in station.log()
+
+
+def test_a_clip_outlasts_an_outage_and_a_kill(station, cloud):
+    clip = seed_clip(station)
+    cloud.script("POST", VIDEOS, 503)
+    station.start()
+    station.wait_for_log(r"next try in 1 min: Upload video: .* \(HTTP 503\)")
+
+    station.stop(signal.SIGKILL)
+    station.start()
+    cloud.recover()
+    assert_arrives_once(clip, station, cloud, timeout=90)
+    assert len(cloud.requests("POST", VIDEOS)) == 3
+
+
+@pytest.mark.parametrize("damage", [None, "overwritten", "deleted"])
+def test_an_upload_cut_short_by_a_kill_is_repeated_at_the_next_start(station, cloud, damage):
+    clip = seed_clip(station)
+    cloud.script("POST", VIDEOS, HANG, times=1)
+    station.start()
+    cloud.wait_for_request("POST", VIDEOS)
+    station.stop(signal.SIGKILL)
+
+    for file in list(station.user_data.glob("jobs.db*")):
+        if damage == "overwritten":
+            file.write_bytes(os.urandom(8192))
+        elif damage == "deleted":
+            file.unlink()
+    station.start()
+    assert_arrives_once(clip, station, cloud)
+
+
+@pytest.mark.parametrize("fault", [RUBBISH, HANG])
+def test_a_backend_that_gives_no_answer_is_tried_again(station, cloud, fault):
+    clip = seed_clip(station)
+    cloud.script("POST", VIDEOS, fault, times=1)
+    station.start()
+    assert_arrives_once(clip, station, cloud, timeout=90)
+
+
+def test_a_clip_waits_for_an_api_key_and_for_a_locked_store(station, cloud):
+    clip = seed_clip(station)
+    del station.config["apiKey"]
+    station.start()
+    station.wait_for_log(r"no API key in this build: clips are queued but not uploaded")
+    assert station.stop() == 0
+    assert job_statuses(station) == ["pending"]
+
+    station.config |= cloud.station_config()
+    with open_jobs(station) as jobs:
+        jobs.execute("BEGIN EXCLUSIVE")
+        station.start()
+        station.wait_for_log(r"\[Jobs\] cannot open jobs\.db: database is locked")
+        station.wait_for_log(r"\[VideoWorker\] cannot read the queue")
+    assert_arrives_once(clip, station, cloud)
+
+
+def test_a_backend_with_an_untrusted_certificate_gets_neither_key_nor_clip(station, tmp_path):
+    seed_clip(station)
+    with closing(Cloud(tmp_path / "impostor", tls=True)) as impostor:
+        impostor.start()
+        station.config |= impostor.station_config()
+        station.start()
+        station.wait_for_log(r"could not upload .*certificate")
+        assert impostor.requests() == []
+
+
+def test_old_clips_are_swept_at_start_but_not_one_that_waits(station):
+    waiting = seed_clip(station)
+    forgotten = waiting.with_name("forgotten.mp4")
+    forgotten.touch()
+    for clip in waiting, forgotten:
+        os.utime(clip, (time.time() - 31 * 86_400,) * 2)
+    station.start()
+
+    station.wait_for_log(r"\[Retention\] removed 1 old clip")
+    assert (waiting.exists(), forgotten.exists()) == (True, False)
