@@ -13,6 +13,11 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror
 # Cheap enough for a release: an index out of range stops the program instead of corrupting it.
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
 
+if(WIN32)
+    # Windows 10, its wide calls, and its error messages in UTF-8.
+    add_compile_definitions(_WIN32_WINNT=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN BOOST_SYSTEM_USE_UTF8)
+endif()
+
 set(MAVLIX_SANITIZERS "" CACHE STRING "What to pass to -fsanitize=")
 if(MAVLIX_SANITIZERS)
     add_compile_options(-fsanitize=${MAVLIX_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
