@@ -3,6 +3,7 @@ from contextlib import ExitStack, closing
 
 import pytest
 
+from rig.camera import Camera
 from rig.cloud import Cloud
 from rig.link import Link
 from rig.station import Station
@@ -35,3 +36,19 @@ def open_link(station):
     """Call it for a link to the station, which must have been started with `headless=False`."""
     with ExitStack() as links:
         yield lambda: links.enter_context(closing(Link(station.instance_port)))
+
+
+@pytest.fixture
+def add_camera():
+    """Call it for the running camera of the next court, from 1 up; it takes what `Camera` takes.
+    The station records those whose `mapping()` is in its setting "camera-mappings"."""
+    cameras = []
+
+    def add(**options):
+        cameras.append(Camera(len(cameras) + 1, **options))
+        cameras[-1].start()
+        return cameras[-1]
+
+    yield add
+    for camera in cameras:
+        camera.close()

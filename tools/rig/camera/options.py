@@ -1,0 +1,34 @@
+"""What kind of camera it is, and what its parts share while it runs."""
+
+from dataclasses import dataclass, field
+
+
+@dataclass
+class Options:
+    """The defaults cost next to no processor time, and the password needs escaping wherever it goes."""
+
+    host: str
+    port: int
+    rtsp_port: int
+    label: str
+    username: str = "admin"
+    password: str = "p@ss:w/rd#1%"
+    login: str = "digest"  # what ONVIF demands: "digest", "wsse", or "both" at once
+    media: int = 10  # the version of its media service: 10 (without GetServices) or 20
+    locked_out: bool = False  # refuses every ONVIF login until its clock is set over ISAPI
+    discoverable: bool = False  # off by default, since every rig on this machine would see it
+    main_uri: str | None = None  # what it claims its main stream's address to be, if not the truth
+    audio: bool = True  # a steady tone, in G.711
+    size: tuple = (640, 360)  # of the main stream; the sub-stream has at most 640 x 360
+    fps: int = 20  # the station counts under 15 as dropping frames
+    kbps: int | None = None  # pads the main stream to this constant bit rate
+
+    def stream_sizes(self):
+        return {"main": tuple(self.size), "sub": min(tuple(self.size), (640, 360))}
+
+
+@dataclass
+class State:
+    locked_out: bool
+    stalled: bool = False
+    requests: list = field(default_factory=list)

@@ -1,0 +1,123 @@
+"""The camera's streams. Each viewer gets an encoder of its own, so a camera that nobody watches costs nothing."""
+
+import functools
+import itertools
+import threading
+import time
+
+import gi
+import numpy as np
+
+from rig.camera.scene import Scene
+
+gi.require_version("Gst", "1.0")
+gi.require_version("GstRtsp", "1.0")
+gi.require_version("GstRtspServer", "1.0")
+from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
+
+_SAMPLE_RATE = 8000
+_TONE = (3000 * np.sin(np.arange(2 * _SAMPLE_RATE) * 2 * np.pi * 440 / _SAMPLE_RATE)).astype("<i2")
+
+
+class RtspServer:
+    def __init__(self, options, state):
+        Gst.init(None)
+        self._options = options
+        self._state = state
+        self._scene = functools.cache(lambda size: Scene(size, options.label))
+        self._server = GstRtspServer.RTSPServer(address=options.host, service=str(options.rtsp_port))
+        self._server.get_thread_pool().set_max_threads(-1)  # a viewer waiting on a stalled stream holds up no other
+        self._server.set_auth(_digest_login(options))
+        self._server.connect("client-connected", self._on_viewer)
+        self._mount("main", options.kbps)
+        self._mount("sub", None)
+        if not self._server.attach(None):
+            raise OSError(f"cannot listen on port {options.rtsp_port}")
+
+    def serve_forever(self):
+        GLib.MainLoop().run()
+
+    def _mount(self, name, kbps):
+        size = self._options.stream_sizes()[name]
+        factory = GstRtspServer.RTSPMediaFactory()
+        factory.set_launch(_pipeline(size, self._options.fps, kbps, self._options.audio))
+        factory.add_role_from_structure(
+            Gst.Structure.new_from_string("viewer, media.factory.access=true, media.factory.construct=true")
+        )
+        factory.connect("media-configure", self._on_stream, name)
+        self._server.get_mount_points().add_factory(f"/{name}", factory)
+
+    def _on_stream(self, _, media, name):
+        self._state.requests.append(f"DESCRIBE /{name}")
+        _Feed(media, self._scene(self._options.stream_sizes()[name]), self._options.fps, self._state)
+
+    def _on_viewer(self, server, viewer):
+        sessions = []
+
+        def end_sessions(_):
+            # A killed viewer says no goodbye, and its encoder would run on until the session expired.
+            while sessions:
+                server.get_session_pool().remove(sessions.pop())
+
+        viewer.connect("new-session", lambda _, session: sessions.append(session))
+        viewer.connect("closed", end_sessions)
+
+
+def _digest_login(options):
+    token = GstRtspServer.RTSPToken()
+    token.set_string("media.factory.role", "viewer")
+    auth = GstRtspServer.RTSPAuth()
+    auth.set_supported_methods(GstRtsp.RTSPAuthMethod.DIGEST)
+    auth.add_digest(options.username, options.password, token)
+    return auth
+
+
+def _pipeline(size, fps, kbps, audio):
+    # Every track comes from an appsrc: beside a seekable source, PLAY fails.
+    source = "appsrc is-live=true format=time name"
+    rate = f"pass=cbr bitrate={kbps} option-string=nal-hrd=cbr" if kbps else "pass=quant quantizer=23"
+    text = (
+        f"{source}=video caps=video/x-raw,format=I420,width={size[0]},height={size[1]},framerate={fps}/1"
+        f" ! x264enc threads=1 speed-preset=ultrafast tune=zerolatency key-int-max={fps} {rate}"
+        " ! rtph264pay name=pay0 pt=96 config-interval=-1"
+    )
+    if audio:
+        text += f" {source}=audio caps=audio/x-raw,format=S16LE,layout=interleaved,channels=1,rate={_SAMPLE_RATE}"
+        text += " ! mulawenc ! rtppcmupay name=pay1"
+    return f"( {text} )"
+
+
+class _Feed:
+    """Films for one viewer, in real time. After a hiccup it catches up, so time stamps and time codes stay even."""
+
+    def __init__(self, media, scene, fps, state):
+        self._scene = scene
+        self._fps = fps
+        self._state = state
+        self._video, self._audio = (media.get_element().get_by_name(name) for name in ("video", "audio"))
+        self._ended = threading.Event()
+        media.connect("unprepared", lambda _: self._ended.set())
+        self._waiting = self._video.connect("need-data", self._begin)
+
+    def _begin(self, *_):
+        self._video.disconnect(self._waiting)
+        threading.Thread(target=self._film, daemon=True).start()
+
+    def _film(self):
+        began, began_on_wall = time.monotonic(), time.time()
+        for index in itertools.count():
+            elapsed = index / self._fps
+            if self._ended.wait(began + elapsed - time.monotonic()):
+                return
+            if self._state.stalled:
+                continue
+            self._push(self._video, self._scene.frame(began_on_wall + elapsed), elapsed)
+            if self._audio:
+                first, last = (n * _SAMPLE_RATE // self._fps for n in (index, index + 1))
+                self._push(self._audio, _TONE[first % _SAMPLE_RATE :][: last - first].tobytes(), first / _SAMPLE_RATE)
+
+    @staticmethod
+    def _push(source, data, elapsed):
+        buffer = Gst.Buffer.new_wrapped(data)
+        buffer.pts = round(elapsed * Gst.SECOND)
+        source.emit("push-buffer", buffer)
