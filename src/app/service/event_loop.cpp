@@ -1,3 +1,4 @@
+#include "app/maintenance/scheduled_restart.h"
 #include "app/service/service.h"
 
 namespace mavlix::app {
@@ -12,19 +13,22 @@ Task<std::optional<Service::Stop>> Service::take_next_event() {
 
     // The rarer source first, so that a busy one starves nobody.
     if (const auto signal = stop_signals_.try_next()) co_return Stop{std::string{*signal}, std::nullopt};
-    if (auto reason = restarts_.receiver.try_next()) co_return on_restart_request(std::move(*reason));
+    if (auto reason = restarts_.receiver.try_next()) co_return co_await on_restart_request(std::move(*reason));
     if (auto command = link_.commands.receiver.try_next()) co_return co_await on_command(std::move(*command));
     co_return std::nullopt;
 }
 
 Task<std::optional<Service::Stop>> Service::on_command(link::Command command) {
     if (std::holds_alternative<link::Quit>(command)) co_return Stop{"Quit", std::nullopt};
-    if (std::holds_alternative<link::Restart>(command)) co_return on_restart_request(core::restart::Manual{});
+    if (std::holds_alternative<link::Restart>(command)) co_return co_await on_restart_request(core::restart::Manual{});
     co_return std::nullopt;
 }
 
-std::optional<Service::Stop> Service::on_restart_request(core::RestartReason reason) {
-    return Stop{fmt::format("{} restart", core::label(reason)), std::move(reason)};
+Task<std::optional<Service::Stop>> Service::on_restart_request(core::RestartReason reason) {
+    const auto strand = co_await this_strand;
+    if (const auto* scheduled = std::get_if<core::restart::Scheduled>(&reason))
+        if (!scheduled_restart::execute(strand, restart_context_, *settings_, *scheduled)) co_return std::nullopt;
+    co_return Stop{fmt::format("{} restart", core::label(reason)), std::move(reason)};
 }
 
 }  // namespace mavlix::app

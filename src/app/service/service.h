@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/dashboard/notifier.h"
 #include "app/instance/operator_window.h"
+#include "app/maintenance/restart_context.h"
 #include "app/service/launch.h"
 #include "app/uploads/clip_uploads.h"
 #include "base/channel.h"
@@ -35,11 +37,12 @@ private:
     void open_settings();
     Task<> open_job_store();
     void start_uploads();
+    Task<> start_maintenance();
 
     // event_loop.cpp
     Task<Stop> wait_for_stop();
     Task<std::optional<Stop>> take_next_event();
-    std::optional<Stop> on_restart_request(core::RestartReason reason);
+    Task<std::optional<Stop>> on_restart_request(core::RestartReason reason);
     Task<std::optional<Stop>> on_command(link::Command command);
 
     // shutdown.cpp
@@ -53,6 +56,8 @@ private:
     Channel<core::RestartReason> restarts_ = make_channel<core::RestartReason>(restart_queue_size);
     link::LinkShared link_;
     OperatorWindow window_{launch_.command_line, link_};
+    Notifier notifier_{log_, launch_.backend_url(), launch_.config.api_key};
+    RestartContext restart_context_{log_, notifier_, launch_.command_line, restarts_.sender};
 
     // In the order in which the start-up makes them.
     std::optional<store::SettingsStore> settings_;

@@ -1,12 +1,17 @@
+#include "app/maintenance/beacon.h"
+#include "app/maintenance/scheduled_restart.h"
 #include "app/service/service.h"
+#include "host/environment.h"
 
 namespace mavlix::app {
 
 Task<> Service::start_up() {
     log_.info("App starting...");
     open_settings();
+    co_await notifier_.configure(*settings_);
     co_await open_job_store();
     start_uploads();
+    co_await start_maintenance();
 }
 
 void Service::open_settings() {
@@ -26,6 +31,12 @@ void Service::start_uploads() {
         uploads_->start_worker({launch_.backend_url(), launch_.config.api_key});
     }
     uploads_->start_retention(launch_.user_data_dir / "streams" / "output");
+}
+
+Task<> Service::start_maintenance() {
+    const auto strand = co_await this_strand;
+    if (!host::env_is_set("MAVLIX_NO_BEACON")) spawn(make_strand(strand), "beacon", beacon_task(log_));
+    scheduled_restart::schedule(strand, restart_context_);
 }
 
 }  // namespace mavlix::app

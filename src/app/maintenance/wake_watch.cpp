@@ -1,0 +1,33 @@
+#include "app/maintenance/wake_watch.h"
+
+#include "core/maintenance/sleep_detector.h"
+
+namespace mavlix::app {
+namespace {
+
+constexpr Duration recovery_grace = 120s;
+
+}  // namespace
+
+Task<> wake_watch_task(Logger log, Guarded<core::HeartbeatState>& heartbeat, runtime::RuntimeHandle runtime,
+                       link::UiState& ui) {
+    core::SleepDetector detector{wall_now()};
+    for (;;) {
+        co_await sleep_for(core::SleepDetector::check_period);
+        const auto slept = detector.on_check(wall_now());
+        if (!slept) continue;
+
+        log.warn(
+            "Heartbeat monitor handling system wake (resume) after {}s. Resetting heartbeat window and applying the "
+            "normal 10 minute grace.",
+            (*slept + 500ms) / 1s);
+        heartbeat.replace(core::HeartbeatState{wall_now()});
+        log.info("Heartbeat monitor window reset (power-resume)");
+
+        co_await runtime.send(runtime::Wake{.via = "resume", .suspend = *slept, .grace = recovery_grace});
+        ui.push_toast("System wake detected. Stabilizing streams and heartbeat checks.", link::ToastKind::Info,
+                      wall_now(), recovery_grace);
+    }
+}
+
+}  // namespace mavlix::app
