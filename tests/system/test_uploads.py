@@ -19,7 +19,7 @@ def assert_arrives_once(clip, station, cloud, timeout=30):
 
 
 def test_a_clip_arrives_with_its_record_and_a_lost_one_holds_nothing_up(station, cloud):
-    seed_clip(station, "a-lost.mp4").unlink()
+    seed_clip(station, "Absent.mp4").unlink()
     clip = seed_clip(station, size=30_000_000, courtName="Piste \"É\"", sponsors=[{"name": "A"}])
     station.start()
 
@@ -33,7 +33,7 @@ def test_a_clip_arrives_with_its_record_and_a_lost_one_holds_nothing_up(station,
         "tags": "[]",
         "created_at": "2025-03-14T09:26:53",
     }
-    station.wait_for_log(r"could not upload a-lost\.mp4 .*next try in 1 min: the clip file is missing")
+    station.wait_for_log(r"could not upload Absent\.mp4 .*next try in 1 min: the clip file is missing")
     assert job_statuses(station) == ["failed", "done"]
     assert cloud.api_key not in station.log()
 
