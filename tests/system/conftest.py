@@ -5,6 +5,7 @@ import pytest
 
 from rig.camera import Camera
 from rig.cloud import Cloud
+from rig.club import Club
 from rig.link import Link
 from rig.station import Station
 
@@ -52,3 +53,10 @@ def add_camera():
     yield add
     for camera in cameras:
         camera.close()
+
+
+@pytest.fixture
+def club(station, cloud):
+    """A signed-in club with a logo. Call `add_court` for each court, then `start` in place of `station.start`."""
+    with closing(Club(station, cloud)) as club:
+        yield club
