@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace mavlix {
@@ -51,6 +52,16 @@ std::string digest(Hash hash, std::string_view bytes) {
            "hashing failed");
     sum.resize(length);
     return sum;
+}
+
+bool verify_ed25519(std::string_view public_key, std::string_view signature, std::string_view message) {
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, as_unsigned(public_key), public_key.size()),
+        EVP_PKEY_free};
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{EVP_MD_CTX_new(), EVP_MD_CTX_free};
+    return key && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+           EVP_DigestVerify(context.get(), as_unsigned(signature), signature.size(), as_unsigned(message),
+                            message.size()) == 1;
 }
 
 bool secrets_equal(std::string_view a, std::string_view b) {

@@ -19,6 +19,9 @@ enum class Hash { Sha1, Sha256, Blake2b512 };
 /// The raw digest, not its hexadecimal text.
 std::string digest(Hash hash, std::string_view bytes);
 
+/// Whether `signature` is the Ed25519 signature of `message` under the raw 32-byte key.
+bool verify_ed25519(std::string_view public_key, std::string_view signature, std::string_view message);
+
 /// Compares in a time that tells nothing of where two secrets differ.
 bool secrets_equal(std::string_view a, std::string_view b);
 

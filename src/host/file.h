@@ -22,6 +22,7 @@ public:
         Update,         ///< an existing file, left as it is
         Create,         ///< created or emptied
         CreatePrivate,  ///< as `Create`, for its owner alone
+        CreateProgram,  ///< as `Create`, and allowed to run
     };
 
     static IoResult<File> open(const std::filesystem::path& path, Mode mode);

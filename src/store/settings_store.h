@@ -21,6 +21,7 @@ inline constexpr std::string_view club_details = "club-details";
 inline constexpr std::string_view courts_list = "courts-list";
 inline constexpr std::string_view last_midnight_restart_at = "last-midnight-restart-at";
 inline constexpr std::string_view last_remote_restart_ms = "last-remote-restart-ms";
+inline constexpr std::string_view pending_update = "pending-update";
 inline constexpr std::string_view preview_mode = "preview-mode";
 inline constexpr std::string_view sponsors_list = "sponsors-list";
 inline constexpr std::string_view stream_protocol = "stream-protocol";

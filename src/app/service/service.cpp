@@ -13,11 +13,17 @@ Task<int> Service::run(host::TcpListener instance_lock) {
     spawn(lock_strand, "instance", instance_listener_task(std::move(instance_lock), log_, window));
     if (window) window->spawn_ui_child();
 
-    co_await start_up();
-    const int exit_code = co_await shut_down(co_await wait_for_stop());
+    const int exit_code = co_await serve();
 
     if (window) co_await window->dismiss();
     co_return exit_code;
+}
+
+Task<int> Service::serve() {
+    co_await prepare();
+    if (co_await install_update()) co_return co_await leave(core::restart::Update{});
+    co_await start_up();
+    co_return co_await shut_down(co_await wait_for_stop());
 }
 
 }  // namespace mavlix::app

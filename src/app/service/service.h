@@ -32,9 +32,13 @@ private:
         std::optional<core::RestartReason> restart;
     };
 
+    Task<int> serve();
+
     // startup.cpp. No stage can keep the station from recording: each logs its failure and goes on.
-    Task<> start_up();
+    Task<> prepare();
     void open_settings();
+    Task<bool> install_update();
+    Task<> start_up();
     Task<> open_job_store();
     void start_uploads();
     Task<> start_maintenance();
@@ -47,6 +51,7 @@ private:
 
     // shutdown.cpp
     Task<int> shut_down(Stop stop);
+    Task<int> leave(std::optional<core::RestartReason> restart);
 
     static constexpr std::size_t restart_queue_size = 4;
 

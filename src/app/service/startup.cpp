@@ -1,14 +1,18 @@
 #include "app/maintenance/beacon.h"
 #include "app/maintenance/scheduled_restart.h"
 #include "app/service/service.h"
+#include "app/update/updater.h"
 #include "host/environment.h"
 
 namespace mavlix::app {
 
-Task<> Service::start_up() {
+Task<> Service::prepare() {
     log_.info("App starting...");
     open_settings();
     co_await notifier_.configure(*settings_);
+}
+
+Task<> Service::start_up() {
     co_await open_job_store();
     start_uploads();
     co_await start_maintenance();
@@ -16,6 +20,14 @@ Task<> Service::start_up() {
 
 void Service::open_settings() {
     settings_ = store::SettingsStore::open(launch_.user_data_dir / "config.json", launch_.config.store_key, log_);
+}
+
+Task<bool> Service::install_update() {
+    // A download can take an hour; a stop must not wait for it.
+    Updater updater{launch_, *settings_, notifier_, link_.ui_state};
+    std::optional<bool> installed;
+    co_await race(store_into(installed, updater.run()), stop_signals_.ready());
+    co_return installed.value_or(false);
 }
 
 Task<> Service::open_job_store() {

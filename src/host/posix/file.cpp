@@ -17,7 +17,8 @@ int flags_of(File::Mode mode) {
     case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
     case File::Mode::Update: return O_RDWR;
     case File::Mode::Create:
-    case File::Mode::CreatePrivate: return O_WRONLY | O_CREAT | O_TRUNC;
+    case File::Mode::CreatePrivate:
+    case File::Mode::CreateProgram: return O_WRONLY | O_CREAT | O_TRUNC;
     }
     std::unreachable();
 }
@@ -30,7 +31,7 @@ IoResult<> checked(int status) {
 }  // namespace
 
 IoResult<File> File::open(const std::filesystem::path& path, Mode mode) {
-    const mode_t permissions = mode == Mode::CreatePrivate ? 0600 : 0666;
+    const mode_t permissions = mode == Mode::CreatePrivate ? 0600 : mode == Mode::CreateProgram ? 0755 : 0666;
     const int descriptor = ::open(path.c_str(), flags_of(mode) | O_CLOEXEC, permissions);
     if (descriptor < 0) return std::unexpected{last_error()};
     // A file that was already there has kept its old permissions.

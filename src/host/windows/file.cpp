@@ -21,6 +21,7 @@ Opening opening_of(File::Mode mode) {
     case File::Mode::Update: return {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING};
     case File::Mode::Create:
     // What lies in the user's profile inherits its access list, which keeps other users out.
+    case File::Mode::CreateProgram:
     case File::Mode::CreatePrivate: return {GENERIC_WRITE, CREATE_ALWAYS};
     }
     std::unreachable();

@@ -2,6 +2,7 @@
 
 from pathlib import Path
 
+from rig.cloud.releases import Releases
 from rig.cloud.server import HANG, RUBBISH, Server
 from rig.cloud.videos import Videos
 
@@ -14,3 +15,4 @@ class Cloud(Server):
     def __init__(self, folder, tls=False):
         super().__init__(folder, tls)
         self.videos = self.add(Videos(Path(folder) / "videos"))
+        self.releases = self.add(Releases(self.url))
