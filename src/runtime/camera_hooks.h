@@ -16,7 +16,7 @@ public:
         std::optional<std::string> sub;
     };
 
-    /// What the camera's clock said before it was set.
+    /// How the camera kept time until now, and what its clock was set to.
     struct TimeSync {
         std::string previous_mode;
         std::string time_zone;

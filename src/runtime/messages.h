@@ -2,6 +2,7 @@
 
 #include "base/channel.h"
 #include "core/camera/stream_camera.h"
+#include "core/clip/clip_config.h"
 #include "core/stream/events.h"
 #include "host/tcp.h"
 #include "runtime/live_encoder.h"
@@ -35,6 +36,11 @@ struct CameraEvent {
 struct SetStreamOptions {
     bool tcp;
     bool full_preview;
+};
+
+/// Clips under way are kept.
+struct SetClipPipeline {
+    core::ClipConfig config;
 };
 
 struct ClipForButton {
@@ -103,8 +109,8 @@ struct Wake {
 
 struct Shutdown {};
 
-using RuntimeMessage = std::variant<AddCamera, RemoveCamera, CameraEvent, SetStreamOptions, ClipForButton, ClipForPort,
-                                    CountClipJobs, StartLive, StopLiveEncoder, LiveEnded, SetLive, LiveAddress,
-                                    PauseHealthChecks, ResumeHealthChecks, Wake, Shutdown>;
+using RuntimeMessage = std::variant<AddCamera, RemoveCamera, CameraEvent, SetStreamOptions, SetClipPipeline,
+                                    ClipForButton, ClipForPort, CountClipJobs, StartLive, StopLiveEncoder, LiveEnded,
+                                    SetLive, LiveAddress, PauseHealthChecks, ResumeHealthChecks, Wake, Shutdown>;
 
 }  // namespace mavlix::runtime

@@ -17,6 +17,8 @@ struct Launch {
     bool headless;
     Logger log;
 
+    std::filesystem::path clip_dir() const { return user_data_dir / "streams" / "output"; }
+
     const std::string& backend_url() const {
         return command_line.dev() ? config.sandbox_backend_url : config.backend_url;
     }

@@ -4,10 +4,14 @@
 #include "app/instance/operator_window.h"
 #include "app/maintenance/restart_context.h"
 #include "app/service/launch.h"
+#include "app/streams/station_outputs.h"
+#include "app/streams/streams.h"
 #include "app/uploads/clip_uploads.h"
 #include "base/channel.h"
+#include "core/ffmpeg_version.h"
 #include "core/restart_reason.h"
 #include "link/shared.h"
+#include "runtime/runtime.h"
 #include "store/settings_store.h"
 
 #include <optional>
@@ -39,7 +43,9 @@ private:
     void open_settings();
     Task<bool> install_update();
     Task<> start_up();
+    Task<> select_ffmpeg();
     Task<> open_job_store();
+    Task<> start_runtime();
     void start_uploads();
     Task<> start_maintenance();
 
@@ -51,6 +57,7 @@ private:
 
     // shutdown.cpp
     Task<int> shut_down(Stop stop);
+    Task<> stop_runtime();
     Task<int> leave(std::optional<core::RestartReason> restart);
 
     static constexpr std::size_t restart_queue_size = 4;
@@ -66,7 +73,14 @@ private:
 
     // In the order in which the start-up makes them.
     std::optional<store::SettingsStore> settings_;
+    core::FfmpegInfo ffmpeg_;
     std::optional<ClipUploads> uploads_;
+    CameraDevices devices_{log_};
+    std::optional<MicRegistry> microphones_;
+    std::optional<StationOutputs> outputs_;
+    std::optional<runtime::Runtime> runtime_;
+    TaskHandle supervisor_;
+    std::optional<Streams> streams_;
 };
 
 }  // namespace mavlix::app

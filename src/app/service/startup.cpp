@@ -1,10 +1,22 @@
+#include "app/service/service.h"
+
 #include "app/maintenance/beacon.h"
 #include "app/maintenance/scheduled_restart.h"
-#include "app/service/service.h"
 #include "app/update/updater.h"
 #include "host/environment.h"
+#include "host/paths.h"
+#include "media/ffmpeg_selection.h"
 
 namespace mavlix::app {
+namespace {
+
+asio::ip::address fanout_bind_address() {
+    boost::system::error_code invalid;
+    const auto address = asio::ip::make_address(host::env("MAVLIX_FANOUT_BIND").value_or(""), invalid);
+    return invalid ? asio::ip::address_v4::loopback() : address;
+}
+
+}  // namespace
 
 Task<> Service::prepare() {
     log_.info("App starting...");
@@ -13,9 +25,12 @@ Task<> Service::prepare() {
 }
 
 Task<> Service::start_up() {
+    co_await select_ffmpeg();
     co_await open_job_store();
+    co_await start_runtime();
     start_uploads();
     co_await start_maintenance();
+    co_await streams_->start_streams();
 }
 
 void Service::open_settings() {
@@ -30,9 +45,29 @@ Task<bool> Service::install_update() {
     co_return installed.value_or(false);
 }
 
+Task<> Service::select_ffmpeg() {
+    ffmpeg_ = co_await media::select_ffmpeg(host::env("MAVLIX_FFMPEG"), host::paths::program_dir());
+    for (const auto& warning : core::ffmpeg_warnings(ffmpeg_)) log_.write(LogLevel::Warn, warning);
+}
+
 Task<> Service::open_job_store() {
     uploads_.emplace(make_strand(co_await this_strand), launch_.user_data_dir, log_);
     co_await uploads_->open();
+}
+
+Task<> Service::start_runtime() {
+    const auto strand = make_strand(co_await this_strand);
+    microphones_.emplace(strand, log_);
+    outputs_.emplace(StationOutputs::Receivers{strand, log_, link_, notifier_, *uploads_, *microphones_});
+
+    const runtime::RuntimeConfig config{.ffmpeg = ffmpeg_.path,
+                                        .hls_root = launch_.user_data_dir / "hls",
+                                        .clip_root = launch_.clip_dir(),
+                                        .fanout_bind = fanout_bind_address()};
+    runtime_.emplace(strand, config, devices_, *outputs_);
+    supervisor_ = spawn(strand, "runtime", runtime_->run());
+    streams_.emplace(StreamsContext{*settings_, runtime_->handle(), devices_, *microphones_, link_.ui_state, log_,
+                                    first_stream_port()});
 }
 
 void Service::start_uploads() {
@@ -42,7 +77,7 @@ void Service::start_uploads() {
         log_.info("[VideoWorker] uploading to {}", launch_.backend_url());
         uploads_->start_worker({launch_.backend_url(), launch_.config.api_key});
     }
-    uploads_->start_retention(launch_.user_data_dir / "streams" / "output");
+    uploads_->start_retention(launch_.clip_dir());
 }
 
 Task<> Service::start_maintenance() {

@@ -1,0 +1,53 @@
+#include "runtime/groups/process_group.h"
+
+namespace mavlix::runtime {
+namespace {
+
+Task<> live_stdin_task(host::Pipe input, Receiver<std::string> feed) {
+    while (const auto bytes = co_await feed.next())
+        if (!co_await input.write_all(*bytes)) break;
+}
+
+}  // namespace
+
+void ProcessGroup::start_live(StartLive request) {
+    const media::SpawnSpec spec{
+        .program = context_.config.ffmpeg, .args = std::move(request.args), .stdin_piped = request.feed.has_value()};
+    auto child = media::ChildProc::spawn(context_.strand, spec, context_.registry.tracker("live"));
+    if (!child)
+        return start("live failure", context_.handle.send(LiveEnded{port_, request.key, std::move(request.events)}));
+
+    if (request.feed) start("live feed", live_stdin_task(std::move(*child->input), std::move(*request.feed)));
+    const auto member = members_.insert(members_.end(), {std::move(*child), request.key});
+    start("live encoder", live_watch_task(member, std::move(request.events)));
+}
+
+void ProcessGroup::stop_live(LiveKey key) {
+    for (const auto& member : members_)
+        if (member.live_key == key) member.child.kill();
+}
+
+std::optional<Duration> ProcessGroup::youngest_live_age() const {
+    std::optional<Duration> age;
+    for (const auto& member : members_)
+        if (member.live_key) age = std::chrono::floor<Duration>(monotonic_now() - member.started);
+    return age;
+}
+
+std::optional<host::Endpoint> ProcessGroup::live_addr() const {
+    if (!hub_) return std::nullopt;
+    return hub_->live_addr();
+}
+
+Task<> ProcessGroup::live_watch_task(Members::iterator member, Sender<EncoderEvent> events) {
+    const auto key = *member->live_key;
+    events.try_send(EncoderStarted{key});
+    while (auto line = co_await member->child.stderr_lines.next()) events.try_send(EncoderLine{key, std::move(*line)});
+    co_await member->child.exit.ready();
+
+    // By way of the supervisor, which knows whether the camera's restart was the cause.
+    co_await context_.handle.send(LiveEnded{port_, key, std::move(events)});
+    remove(member);
+}
+
+}  // namespace mavlix::runtime

@@ -1,0 +1,32 @@
+#include "runtime/runtime.h"
+
+namespace mavlix::runtime {
+
+Task<> Runtime::on(StartLive message) {
+    auto& members = group(message.port);
+    members.start_live(std::move(message));
+    co_return;
+}
+
+Task<> Runtime::on(StopLiveEncoder message) {
+    group(message.port).stop_live(message.key);
+    co_return;
+}
+
+Task<> Runtime::on(LiveEnded message) {
+    const auto* const stream = find_stream(message.port);
+    message.events.try_send(EncoderEnded{message.key, stream && stream->is_restarting()});
+    co_return;
+}
+
+Task<> Runtime::on(SetLive message) {
+    live_flags_.insert_or_assign(message.port, message);
+    co_return;
+}
+
+Task<> Runtime::on(LiveAddress message) {
+    message.reply.try_send(group(message.port).live_addr());
+    co_return;
+}
+
+}  // namespace mavlix::runtime

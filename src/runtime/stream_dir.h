@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/stream/events.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+// The folder of a court's rolling buffer. All but `stream_dir` block, and none reports a failure.
+namespace mavlix::runtime {
+
+std::filesystem::path stream_dir(const std::filesystem::path& hls_root, std::uint16_t port);
+
+/// Makes the folder and removes the footage of earlier streams from it.
+void prepare_stream_dir(const std::filesystem::path& directory);
+
+core::HlsScan scan_hls_dir(const std::filesystem::path& directory);
+
+/// The MPEG-TS file that was written last.
+std::optional<std::filesystem::path> newest_ts_file(const std::filesystem::path& directory);
+
+}  // namespace mavlix::runtime

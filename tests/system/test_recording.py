@@ -1,0 +1,108 @@
+"""Every mapped court is recorded, and stays so."""
+
+import os
+import re
+import signal
+import socket
+import subprocess
+import time
+from itertools import pairwise
+
+import pytest
+
+from rig.camera import capture_times
+from rig.ports import FANOUT_OFFSET
+from rig.processes import children_of, is_running
+from rig.waiting import wait_for
+
+
+def segments(station, port):
+    """The finished segments of a court's buffer, oldest first."""
+    return sorted((station.user_data / "hls" / f"stream-{port}").glob("segment_*.ts"))
+
+
+def legible_times(files):
+    return [moment for file in files for moment in capture_times(file) if moment]
+
+
+def wait_for_footage_after(moment, station, port):
+    """Waits for a segment that began after `moment`."""
+
+    def newest_footage():
+        times = legible_times(segments(station, port)[-1:])
+        return times and times[0] > moment
+
+    wait_for(newest_footage, f"new footage on port {port}", timeout=90, interval=1)
+
+
+def wait_for_tile(link, port, status):
+    return link.wait_for(lambda state: state["tiles"].get(str(port), {}).get("status") == status, f"a {status} tile", 90)
+
+
+def live_port(station):
+    """The hub's second listener, whose port the system chose."""
+    listeners = subprocess.check_output(["ss", "-Hltnp"], text=True)
+    ports = {int(port) for port in re.findall(rf":(\d+) .*pid={station.process.pid},", listeners)}
+    (port,) = ports - {station.instance_port, station.lan_port, station.first_port + FANOUT_OFFSET}
+    return port
+
+
+def test_two_courts_record_and_one_recovers_from_losing_its_camera(station, add_camera, open_link):
+    steady, flaky = add_camera(), add_camera(audio=False)
+    station.write_settings({"camera-mappings": [steady.mapping(), {"courtName": "No camera"}, flaky.mapping()]})
+    steady_port, empty_port, flaky_port = range(station.first_port, station.first_port + 3)
+    started = time.time()
+    station.start(headless=False)
+    link = open_link()
+
+    station.wait_for_log(rf"\[Streams\] mapping for port {empty_port} has no camera address; skipped")
+    for port in (steady_port, flaky_port):
+        wait_for_tile(link, port, "Live")
+        wait_for_footage_after(started, station, port)
+    wait_for(lambda: set(link.previews) == {steady_port, flaky_port}, "a preview of each court")
+
+    flaky.kill()
+    wait_for_tile(link, flaky_port, "Reconnecting")
+    flaky.start()
+    returned = time.time()
+    wait_for_tile(link, flaky_port, "Live")
+    wait_for_footage_after(returned, station, flaky_port)
+    assert len(children_of(station.process.pid, "ffmpeg")) == 6
+
+    assert station.stop() == 0
+    station.wait_for_log(r"\[Stop\] Streams stopped")
+    times = legible_times(segments(station, steady_port))
+    assert times[-1] > returned
+    assert max(later - earlier for earlier, later in pairwise(times)) < 2
+
+
+def test_a_live_reader_that_never_reads_is_cut_off_while_segments_keep_coming(station, add_camera):
+    station.write_settings({"camera-mappings": [add_camera(kbps=16_000).mapping()]})
+    station.start()
+    station.wait_for_log("Ravure first output")
+
+    with socket.create_connection(("127.0.0.1", live_port(station)), timeout=30) as reader:
+        station.wait_for_log(r"Live encoder is 4\.\d MB behind", timeout=60)
+        behind = time.time()
+        station.wait_for_log(r"Live encoder fell 16\.\d MB behind; disconnected it", timeout=90)
+        while reader.recv(1 << 20):
+            pass
+
+    wait_for_footage_after(behind, station, station.first_port)
+    assert "Stream dropped" not in station.log()
+
+
+@pytest.mark.parametrize("how", [signal.SIGTERM, signal.SIGKILL], ids=lambda how: how.name)
+def test_no_ffmpeg_outlives_the_service(station, add_camera, how):
+    camera = add_camera()
+    station.write_settings({"camera-mappings": [camera.mapping()]})
+    station.start()
+    station.wait_for_log("Ravure first output")
+    wait_for(lambda: len(children_of(station.process.pid, "ffmpeg")) == 3, "a court's three processes")
+    ffmpegs = children_of(station.process.pid, "ffmpeg")
+
+    # Frozen, they cannot notice a closed pipe and leave by themselves.
+    for pid in ffmpegs:
+        os.kill(pid, signal.SIGSTOP)
+    station.stop(how)
+    wait_for(lambda: not any(map(is_running, ffmpegs)), "every ffmpeg to end")
