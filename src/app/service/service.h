@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/buttons/button_events.h"
 #include "app/dashboard/notifier.h"
 #include "app/instance/operator_window.h"
 #include "app/maintenance/restart_context.h"
@@ -46,6 +47,7 @@ private:
     Task<> select_ffmpeg();
     Task<> open_job_store();
     Task<> start_runtime();
+    Task<> start_buttons();
     void start_uploads();
     Task<> start_maintenance();
 
@@ -81,6 +83,7 @@ private:
     std::optional<runtime::Runtime> runtime_;
     TaskHandle supervisor_;
     std::optional<Streams> streams_;
+    std::optional<ButtonEvents> buttons_;
 };
 
 }  // namespace mavlix::app

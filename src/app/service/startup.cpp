@@ -28,6 +28,7 @@ Task<> Service::start_up() {
     co_await select_ffmpeg();
     co_await open_job_store();
     co_await start_runtime();
+    co_await start_buttons();
     start_uploads();
     co_await start_maintenance();
     co_await streams_->start_streams();
@@ -68,6 +69,13 @@ Task<> Service::start_runtime() {
     supervisor_ = spawn(strand, "runtime", runtime_->run());
     streams_.emplace(StreamsContext{*settings_, runtime_->handle(), devices_, *microphones_, link_.ui_state, log_,
                                     first_stream_port()});
+}
+
+Task<> Service::start_buttons() {
+    constexpr std::uint16_t default_lan_port = 7578;
+    buttons_.emplace(make_strand(co_await this_strand), log_, runtime_->handle(), notifier_, link_.ui_state);
+    buttons_->start_server(host::env_port("MAVLIX_LAN_PORT", default_lan_port), launch_.config.buttons_key);
+    buttons_->start_heartbeat_monitor();
 }
 
 void Service::start_uploads() {

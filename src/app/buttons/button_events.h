@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/dashboard/notifier.h"
+#include "link/ui_state.h"
+#include "net/lan/button_router.h"
+#include "runtime/runtime_handle.h"
+
+#include <vector>
+
+namespace mavlix::app {
+
+/// What the station does about its button controllers: a press becomes a clip, and their health reaches the dashboard.
+class ButtonEvents final : public net::LanEvents {
+public:
+    ButtonEvents(Executor strand, Logger log, runtime::RuntimeHandle runtime, Notifier& notifier, link::UiState& ui);
+
+    /// Listens on every interface. A port that cannot be had is logged, and the station runs on without buttons.
+    void start_server(std::uint16_t port, std::string key);
+
+    void start_heartbeat_monitor();
+
+    void button_pressed(const std::string& button) override;
+    void heartbeat() override;
+    void controller_seen(const core::ButtonReport& report) override;
+    void button_failed(const core::ButtonReport& report) override;
+
+private:
+    Task<> button_clip_task(runtime::ClipForButton request) const;
+    Task<> heartbeat_monitor_task();
+    void carry_out(const std::vector<core::HeartbeatAction>& actions) const;
+
+    const Executor strand_;
+    const Logger log_;
+    const runtime::RuntimeHandle runtime_;
+    Notifier& notifier_;
+    link::UiState& ui_;
+};
+
+}  // namespace mavlix::app
