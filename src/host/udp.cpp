@@ -24,7 +24,7 @@ Result<> set_option(UdpSocket& socket, const Option& option) {
 Result<UdpSocket> open_udp(const Executor& executor) {
     try {
         UdpSocket socket{executor, UdpEndpoint{Ipv4Address::any(), 0}};
-        detail::keep_from_children(socket.native_handle());
+        detail::keep_from_children(static_cast<detail::NativeSocket>(socket.native_handle()));
         return socket;
     } catch (const boost::system::system_error& error) {
         return fail(error.code().message());
