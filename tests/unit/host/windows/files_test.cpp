@@ -1,0 +1,26 @@
+#include "host/files.h"
+
+#include "support/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace mavlix::host {
+namespace {
+
+TEST(Files, ReplacingAFileWaitsOutABriefReader) {
+    const test::ScratchDir dir;
+    ASSERT_TRUE(write_file(dir / "settings", "old"));
+    const std::jthread scanner{[held = File::open(dir / "settings", File::Mode::Read).value()]() mutable {
+        const auto closing = std::move(held);
+        std::this_thread::sleep_for(std::chrono::milliseconds{40});
+    }};
+
+    EXPECT_TRUE(write_file_atomically(dir / "settings", "new"));
+    EXPECT_EQ(read_file(dir / "settings"), "new");
+}
+
+}  // namespace
+}  // namespace mavlix::host
