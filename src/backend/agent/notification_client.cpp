@@ -1,6 +1,5 @@
 #include "backend/agent/notification_client.h"
 
-#include "backend/sio/backoff.h"
 #include "backend/sio/connection.h"
 #include "base/overloaded.h"
 #include "core/dashboard/agent_state.h"
@@ -12,8 +11,6 @@ using AgentMessage = NotificationClient::AgentMessage;
 
 constexpr auto connect_limit = 20s;
 constexpr auto snapshot_period = 30s;
-constexpr auto first_reconnect_wait = 2s;
-constexpr auto longest_reconnect_wait = 30s;
 
 std::optional<core::RestartRequest> restart_request_in(const sio::Event& event) {
     if (event.name != "desktop.restart" || !event.ack_id || !event.payload.is_object()) return std::nullopt;
@@ -138,7 +135,7 @@ private:
     Receiver<AgentMessage> messages_;
 
     sio::Namespace space_{"/agent"};
-    sio::Backoff backoff_{first_reconnect_wait, longest_reconnect_wait};
+    sio::Backoff backoff_ = config_.reconnect_waits;
     core::AgentState state_;
     std::optional<sio::Connection> connection_;  // there whenever `state_` asks for an `Emit`
     Instant next_snapshot_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/agent/agent_host.h"
+#include "backend/sio/backoff.h"
 #include "base/channel.h"
 #include "base/logger.h"
 
@@ -10,12 +11,13 @@
 
 namespace mavlix::backend {
 
-/// Where the agent connects, and as whom.
+/// Where the agent connects, as whom, and how soon it tries again.
 struct NotificationConfig {
     std::string server_url;
     std::string api_key;
     std::string club_id;
     std::string club_name;
+    sio::Backoff reconnect_waits{2s, 30s};
 };
 
 /// The handle of the notification agent: a task that stays connected to the backend, sends it events and a health

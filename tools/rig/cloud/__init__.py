@@ -2,8 +2,10 @@
 
 from pathlib import Path
 
+from rig.cloud.dashboard import Dashboard
 from rig.cloud.releases import Releases
 from rig.cloud.server import HANG, RUBBISH, Server
+from rig.cloud.sockets import Sockets
 from rig.cloud.videos import Videos
 
 __all__ = ["HANG", "RUBBISH", "Cloud"]
@@ -14,5 +16,7 @@ class Cloud(Server):
 
     def __init__(self, folder, tls=False):
         super().__init__(folder, tls)
+        self.sockets = self.add(Sockets())
+        self.dashboard = self.sockets.add(Dashboard(self))
         self.videos = self.add(Videos(Path(folder) / "videos"))
         self.releases = self.add(Releases(self.url))

@@ -1,6 +1,7 @@
 """The cloud's HTTP server: it checks the API key, records every request, and misbehaves when told to."""
 
 import asyncio
+import contextlib
 import math
 import re
 import ssl
@@ -76,6 +77,16 @@ class Server:
     def call(self, coroutine):
         """Runs a coroutine on the cloud's thread, and returns its value."""
         return asyncio.run_coroutine_threadsafe(coroutine, self._loop).result(timeout=30)
+
+    @contextlib.contextmanager
+    def frozen(self):
+        """While this lasts, connections stay open and nothing at all is answered or sent."""
+        thawed = threading.Event()
+        self._loop.call_soon_threadsafe(thawed.wait)
+        try:
+            yield
+        finally:
+            thawed.set()
 
     def start(self):
         self._loop = asyncio.new_event_loop()

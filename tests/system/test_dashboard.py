@@ -1,0 +1,111 @@
+"""What the backend learns of a station through its notification agent."""
+
+import signal
+import time
+from contextlib import closing
+from datetime import datetime
+from itertools import pairwise
+
+import pytest
+
+from rig.buttons import ButtonController
+from rig.clip_queue import seed_clip
+from rig.cloud import Cloud
+from rig.cloud.certificate import make_certificate
+from rig.club import CLUB_ID
+
+CLUB = {"club-details": {"_id": "club-1", "name": "Riverside"}}
+SNAPSHOT_KEYS = """heartbeatOk heartbeatDegraded consecutiveLateHeartbeats lastHeartbeatOkAt lastMidnightRestartAt
+    midnightRestartState cameras appVersion platform arch osVersion cpuModel rosetta freeMem totalMem machineId encoder
+    buttonControllers liveStreams capturedAt""".split()
+
+
+def moment(text):
+    return datetime.fromisoformat(text).timestamp()
+
+
+def test_health_comes_at_once_and_every_30_s_and_a_lost_camera_raises_an_alert(station, cloud, club):
+    sound, lost = club.add_court(), club.add_court()
+    club.start()
+    dashboard = cloud.dashboard
+    assert list(dashboard.wait_for_login()) == SNAPSHOT_KEYS
+    assert dashboard.logins[0]["clubId"] == CLUB_ID
+
+    club.buttons.report(0)
+    club.wait_for_footage(1)
+    lost.kill()
+    states = {sound.host: "streaming", lost.host: "reconnecting"}
+    health = dashboard.wait_for_snapshot(
+        lambda health: {each["hostname"]: each["state"] for each in health["cameras"]} == states, states, timeout=70
+    )
+    assert health["cameras"][0]["port"] == station.first_port
+    assert health["heartbeatOk"] and health["lastHeartbeatOkAt"] > dashboard.snapshots[0]["lastHeartbeatOkAt"]
+    assert [each["deviceId"] for each in health["buttonControllers"]] == ["rig-controller"]
+
+    alert = dashboard.wait_for_event("camera_reconnection_failure", timeout=120)
+    assert (alert["hostname"], alert["port"], alert["attempts"]) == (lost.host, station.first_port + 1, 5)
+    assert lost.options.password not in str(dashboard.events)
+
+    times = [moment(each["capturedAt"]) for each in dashboard.snapshots]
+    assert all(29.9 < later - earlier < 33 for earlier, later in pairwise(times)), times
+    assert len(dashboard.logins) == 1, "pings were not answered"
+
+
+def test_events_of_an_outage_arrive_in_order_and_a_silent_backend_is_left(station, cloud):
+    cloud.stop()
+    cloud.sockets.ping_interval, cloud.sockets.ping_timeout = 1, 4
+    cloud.start()
+    station.write_settings(CLUB)
+    station.start()
+    cloud.dashboard.wait_for_login()
+
+    with cloud.frozen():
+        station.wait_for_log("NotificationClient disconnected: ping timeout")
+    cloud.dashboard.wait_for_login(2)
+
+    cloud.stop()
+    station.wait_for_log("NotificationClient disconnected: transport close")
+    for court in 1, 2, 3:
+        ButtonController(station).report(court, failure=True, failure_reason=f"stuck {court}")
+    station.wait_for_log(r"emitEvent\(button_failure\) queued: not connected \(3 pending\)")
+    outage_over = time.time()
+    logins = len(cloud.dashboard.logins)
+    cloud.start()
+    cloud.dashboard.wait_for_login(logins + 1, timeout=60)
+
+    assert [event["type"] for event in cloud.dashboard.events] == ["button_failure"] * 3
+    for court, event in enumerate(cloud.dashboard.events, start=1):
+        assert f"stuck {court}" in str(event["context"])
+        assert moment(event["context"]["occurredAt"]) <= outage_over
+    assert cloud.api_key not in station.log()
+
+
+@pytest.mark.parametrize(
+    ("certified_for", "host", "trusted", "refusal"),
+    [
+        ("IP:127.0.0.1", "127.0.0.1", True, None),
+        ("DNS:localhost", "localhost", True, None),
+        ("DNS:localhost", "localhost", False, "self-signed certificate"),
+        ("DNS:elsewhere.test", "localhost", True, "hostname mismatch"),
+        ("IP:127.0.0.2", "127.0.0.1", True, "IP address mismatch"),
+    ],
+)
+def test_https_and_wss_need_a_trusted_certificate_for_the_host(station, tmp_path, certified_for, host, trusted, refusal):
+    with closing(Cloud(tmp_path / "cloud", tls=True)) as cloud:
+        make_certificate(cloud.certificate.parent, certified_for)
+        cloud.start()
+        station.config |= cloud.station_config() | {"backendUrl": f"https://{host}:{cloud.port}/api"}
+        if trusted:
+            station.env["SSL_CERT_FILE"] = str(cloud.certificate)
+        station.write_settings(CLUB)
+        seed_clip(station)
+        station.start()
+
+        if refusal:
+            station.wait_for_log(f"NotificationClient connect_error: invalid peer certificate: {refusal}")
+            station.wait_for_log("could not upload .*certificate")
+            assert cloud.requests() == []
+        else:
+            cloud.dashboard.wait_for_login()
+            cloud.videos.wait_for_upload()
+            assert station.stop(signal.SIGINT) == 0

@@ -1,0 +1,127 @@
+"""How a station looks after itself with nobody at the club."""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+from contextlib import closing, suppress
+from datetime import datetime
+from pathlib import Path
+
+from rig.network import Network
+from rig.waiting import wait_for
+
+CLUB = {"club-details": {"_id": "club-1", "name": "Riverside"}}
+
+BEACON_LISTENER = """
+import socket
+listener = socket.socket(type=socket.SOCK_DGRAM)
+listener.bind(("", 41234))
+listener.settimeout(30)
+print(listener.recv(1024).decode())
+"""
+
+
+def write_hasty_zone(path, seconds):
+    """A time zone where it is noon, and whose clocks soon jump ahead so that tomorrow's 05:30 comes in `seconds`."""
+    now = int(time.time())
+    to_noon = -((now - 12 * 3600) % 86_400)
+    jump = 17 * 3600 + 30 * 60 - seconds
+    header = struct.pack(">4s28x3l", b"TZif", 1, 2, 4)  # one change, two offsets, four bytes of names
+    change = struct.pack(">lB", now + seconds - 1, 1)
+    offsets = struct.pack(">lBBlBB", to_noon, 0, 0, to_noon + jump, 1, 0)
+    path.write_bytes(header + change + offsets + b"RIG\0")
+    return str(path)
+
+
+def modified_at(path):
+    with suppress(FileNotFoundError):
+        return path.stat().st_mtime
+    return 0
+
+
+def test_the_morning_restart_is_reported_and_remembered(station, cloud):
+    station.env["TZ"] = write_hasty_zone(station.folder / "zone", 20)
+    station.write_settings(CLUB)
+    station.start()
+    assert cloud.dashboard.wait_for_login()["midnightRestartState"] == "pending"
+    station.wait_for_log(r"Scheduled restart at midnight \(\d\d/\d\d/\d{4}, 05:30:00\)")
+
+    event = cloud.dashboard.wait_for_event("scheduled_restart")
+    assert datetime.fromisoformat(event["actualTime"]) >= datetime.fromisoformat(event["scheduledTime"])
+    assert station.process.wait(timeout=60) == 0
+    station.wait_for_log(r"Shutting down \(scheduled restart\)")
+
+    health = cloud.dashboard.wait_for_login(2)
+    assert (health["midnightRestartState"], health["lastMidnightRestartAt"]) == ("restarted", event["actualTime"])
+    station.wait_for_log(r"Time until restart: 143\d minutes")
+
+
+def test_a_remote_restart_hands_everything_to_a_new_process_but_not_twice(station, cloud, club):
+    club.add_court()
+    club.start()
+    dashboard = cloud.dashboard
+    dashboard.wait_for_login()
+    club.wait_for_footage(1)
+
+    assert dashboard.restart("r1", by="Ann") == "accepted"
+    assert station.process.wait(timeout=60) == 0
+    handed_over = time.time()
+    assert dashboard.wait_for_event("remote_restart")["requestId"] == "r1"
+
+    dashboard.wait_for_login(2)
+    station.wait_for_log(r"\[LAN\] listening on", count=2)
+    assert club.buttons.press(0).status == 200
+    assert "already running" in station.run("--headless")[1]
+
+    playlist = station.user_data / "hls" / f"stream-{station.first_port}" / "playlist.m3u8"
+    wait_for(lambda: modified_at(playlist) > handed_over, "the new process to record", timeout=60)
+    assert dashboard.restart("r2", force=True) == "refused-too-soon"
+
+
+def test_a_remote_restart_that_cannot_start_its_copy_leaves_the_station_running(station, cloud):
+    station.executable = Path(shutil.copy(station.executable, station.folder))
+    station.write_settings(CLUB)
+    station.start()
+    station.wait_for_log("Time until restart")
+    cloud.dashboard.wait_for_login()
+
+    station.executable.chmod(0o600)
+    assert cloud.dashboard.restart("r1") == "accepted"
+    assert cloud.dashboard.wait_for_event("remote_restart_failed")["requestId"] == "r1"
+
+    station.executable.chmod(0o700)
+    assert cloud.dashboard.restart("r2") == "accepted"
+    cloud.dashboard.wait_for_login(2)
+
+
+def test_a_station_that_stood_still_wakes_without_false_alarms(station, cloud, club):
+    club.add_court()
+    club.start()
+    club.wait_for_footage(1)
+
+    os.killpg(station.process.pid, signal.SIGSTOP)
+    time.sleep(25)  # longer than any stream may be silent
+    os.killpg(station.process.pid, signal.SIGCONT)
+
+    station.wait_for_log(r"handling system wake \(resume\) after 2\ds")
+    station.wait_for_log(r"System wake detected via resume .* Applied 120s recovery grace to 1 RTSP streams")
+    snapshots = len(cloud.dashboard.snapshots)
+    wait_for(lambda: len(cloud.dashboard.snapshots) > snapshots, "the next health snapshot", timeout=45)
+    health = cloud.dashboard.wait_for_snapshot(lambda health: health["cameras"][0]["state"] == "streaming", "streaming")
+    assert health["heartbeatOk"]
+    assert cloud.dashboard.events == []
+
+
+def test_the_beacon_names_the_station_once_there_is_a_network(station):
+    del station.env["MAVLIX_NO_BEACON"]
+    with closing(Network("10.77.0.5")) as network:
+        station.start(wrapper=network.wrapper)
+        station.wait_for_log("Broadcast error: Network is unreachable")
+
+        subprocess.run([*network.wrapper, *"ip route add default via 10.77.0.1".split()], check=True)
+        heard = subprocess.check_output([*network.wrapper, sys.executable, "-c", BEACON_LISTENER], text=True)
+        assert heard == '{"app":"MavlixDesktop","ip":"10.77.0.5"}\n'

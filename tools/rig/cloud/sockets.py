@@ -1,0 +1,29 @@
+"""The backend's Socket.IO server."""
+
+import socketio
+
+from rig.cloud.area import Area
+
+
+class Sockets(Area):
+    """Serves the namespaces that are added to it. The ping times, in seconds, hold from the cloud's next start."""
+
+    def __init__(self):
+        self.ping_interval = 25
+        self.ping_timeout = 20
+        self._namespaces = []
+
+    def add(self, namespace):
+        self._namespaces.append(namespace)
+        return namespace
+
+    def install(self, app):
+        server = socketio.AsyncServer(
+            async_mode="aiohttp",
+            async_handlers=False,  # so that events are handled in the order in which they arrive
+            ping_interval=self.ping_interval,
+            ping_timeout=self.ping_timeout,
+        )
+        for namespace in self._namespaces:
+            server.register_namespace(namespace)
+        server.attach(app)
