@@ -1,3 +1,4 @@
+#include "app/maintenance/remote_restart.h"
 #include "app/maintenance/scheduled_restart.h"
 #include "app/service/service.h"
 
@@ -26,6 +27,14 @@ Task<std::optional<Service::Stop>> Service::on_command(link::Command command) {
 
 Task<std::optional<Service::Stop>> Service::on_restart_request(core::RestartReason reason) {
     const auto strand = co_await this_strand;
+    if (const auto* remote = std::get_if<core::restart::Remote>(&reason)) {
+        spawn(strand, "remote restart", remote_restart::finish_clips(restart_context_, runtime_->handle(), *remote));
+        co_return std::nullopt;
+    }
+
+    // These two start the new copy first, and this one carries on if they cannot.
+    if (const auto* ready = std::get_if<core::restart::RemoteReady>(&reason))
+        if (!remote_restart::execute(restart_context_, *settings_, ready->request_id)) co_return std::nullopt;
     if (const auto* scheduled = std::get_if<core::restart::Scheduled>(&reason))
         if (!scheduled_restart::execute(strand, restart_context_, *settings_, *scheduled)) co_return std::nullopt;
     co_return Stop{fmt::format("{} restart", core::label(reason)), std::move(reason)};

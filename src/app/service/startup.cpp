@@ -1,7 +1,10 @@
 #include "app/service/service.h"
 
 #include "app/maintenance/beacon.h"
+#include "app/maintenance/no_stream_monitor.h"
+#include "app/maintenance/remote_restart.h"
 #include "app/maintenance/scheduled_restart.h"
+#include "app/maintenance/wake_watch.h"
 #include "app/update/updater.h"
 #include "host/environment.h"
 #include "host/paths.h"
@@ -89,8 +92,13 @@ void Service::start_uploads() {
 }
 
 Task<> Service::start_maintenance() {
-    const auto strand = co_await this_strand;
-    if (!host::env_is_set("MAVLIX_NO_BEACON")) spawn(make_strand(strand), "beacon", beacon_task(log_));
+    const auto strand = make_strand(co_await this_strand);
+    spawn(strand, "wake watch", wake_watch_task(log_, notifier_.heartbeat, runtime_->handle(), link_.ui_state));
+    if (!host::env_is_set("MAVLIX_NO_BEACON")) spawn(strand, "beacon", beacon_task(log_));
+
+    remote_restart::accept_requests(restart_context_, *settings_);
+    const auto cameras = json_array_or_empty(settings_->camera_mappings()).size();
+    spawn(strand, "no-stream monitor", no_stream_monitor_task(restart_context_, cameras, outputs_->stream_started));
     scheduled_restart::schedule(strand, restart_context_);
 }
 

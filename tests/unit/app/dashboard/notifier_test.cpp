@@ -17,7 +17,8 @@ class NotifierTest : public ::testing::Test {
 protected:
     test::ScratchDir folder;
     test::CapturedLog log;
-    store::SettingsStore settings = store::SettingsStore::open(folder / "config.json", "", test::CapturedLog{}.logger());
+    store::SettingsStore settings =
+        store::SettingsStore::open(folder / "config.json", "", test::CapturedLog{}.logger());
 };
 
 TEST_F(NotifierTest, WithAnEmptyClubIdLogsItsAlertsWithoutTheirSecrets) {
@@ -31,7 +32,7 @@ TEST_F(NotifierTest, WithAnEmptyClubIdLogsItsAlertsWithoutTheirSecrets) {
                                          R"(({"type":"t","errorMessage":"rtsp://admin:****@cam/"}))"));
 }
 
-Task<> follow_live_sessions_and_clubs(store::SettingsStore& settings, Logger log) {
+Task<> sign_in_twice(store::SettingsStore& settings, Logger log) {
     test::WebSocketServer server{co_await this_strand};
     Notifier notifier{std::move(log), server.url() + "/api", "key"};
 
@@ -55,13 +56,18 @@ Task<> follow_live_sessions_and_clubs(store::SettingsStore& settings, Logger log
         notifier.remove_live_session(9001);
         EXPECT_THAT(co_await peer.hear(), HasSubstr(R"("liveStreams":[])"));
 
+        co_await notifier.send_stream_alert(core::alert::HlsUnstable{3}, "", {.port = 9001});
+        EXPECT_THAT(co_await peer.hear(), HasSubstr(R"(["event",{"type":"hls_connection_unstable")"))
+            << "no change, no snapshot";
+
         notifier.take_and_stop_session();
-        EXPECT_EQ(co_await peer.hear(), "41/agent,") << "no change, no snapshot";
+        EXPECT_EQ(co_await peer.hear(), "41/agent,");
     }
 }
 
-TEST_F(NotifierTest, RunsOneAgentForEachSignInAndTellsItOfLiveChanges) {
-    test::run(follow_live_sessions_and_clubs(settings, log.logger()));
+TEST_F(NotifierTest, RunsOneAgentForEachSignInAndPassesOnLiveChangesAndAlerts) {
+    test::run(sign_in_twice(settings, log.logger()));
+    EXPECT_THAT(log.lines(), testing::Contains("[RtspStream 9001] HLS unstable connection alert sent"));
 }
 
 }  // namespace

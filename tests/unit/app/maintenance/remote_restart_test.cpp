@@ -36,7 +36,8 @@ TEST(RemoteRestart, IsRefusedTooSoonDuringABroadcastOrWithNoOneToTakeIt) {
         if (live) notifier.record_live_session({.port = 9001});
 
         remote_restart::decide(notifier, log.logger(), {"r\n1", "Ann\n", force}, now);
-        EXPECT_EQ(log.lines().at(0), fmt::format(R"([Remote restart] Ann\n asked (r\n1, force {}): {})", force, answer));
+        EXPECT_EQ(log.lines().at(0),
+                  fmt::format(R"([Remote restart] Ann\n asked (r\n1, force {}): {})", force, answer));
         EXPECT_EQ(restarts.try_next().has_value(), answer == "accepted");
         EXPECT_EQ(notifier.remote_restart.lock()->last, answer == "accepted" ? now : last);
     }

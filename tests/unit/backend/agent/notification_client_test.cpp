@@ -27,8 +27,8 @@ class EchoingHost final : public AgentHost {
 };
 
 NotificationClient start_agent(const Executor& strand, std::string url, Logger log) {
-    return NotificationClient::spawn(strand, {std::move(url), "key", "club", "", {200ms, 200ms}}, std::make_unique<EchoingHost>(),
-                                     std::move(log));
+    return NotificationClient::spawn(strand, {std::move(url), "key", "club", "", {200ms, 200ms}},
+                                     std::make_unique<EchoingHost>(), std::move(log));
 }
 
 Task<WebSocketPeer> admit(test::WebSocketServer& server) {

@@ -24,14 +24,16 @@ TEST(EventRecord, PutsTheTimeFirstAndThePayloadsMembersAfterIt) {
 
 TEST(AgentState, KeepsTheNewestFiftyEventsWithTheirOwnTimes) {
     AgentState state;
-    for (int i = 0; i < 52; ++i) EXPECT_FALSE(holds<agent::Emit>(state.on_event(std::to_string(i), {}, start + i * 1s)));
+    for (int i = 0; i < 52; ++i)
+        EXPECT_FALSE(holds<agent::Emit>(state.on_event(std::to_string(i), {}, start + i * 1s)));
 
     const auto actions = state.on_connected("s", start + 1h);
     const auto sent = only<agent::Emit>(actions);
     ASSERT_EQ(sent.size(), 50U);
     EXPECT_EQ(sent.front().record, event_record("2", {}, start + 2s));
     EXPECT_EQ(sent.back().record["type"], "51");
-    EXPECT_EQ(only<LogLine>(actions).back().text, "NotificationClient dropped 2 event(s) while offline (queue limit 50)");
+    EXPECT_EQ(only<LogLine>(actions).back().text,
+              "NotificationClient dropped 2 event(s) while offline (queue limit 50)");
 
     state.on_disconnected("transport close", start + 1h);
     EXPECT_EQ(state.on_connected("s", start + 1h).size(), 1U);
