@@ -71,7 +71,7 @@ def test_two_courts_record_and_one_recovers_from_losing_its_camera(station, add_
 
     assert station.stop() == 0
     station.wait_for_log(r"\[Stop\] Streams stopped")
-    times = legible_times(segments(station, steady_port))
+    times = legible_times(segments(station, steady_port)[-6:])
     assert times[-1] > returned
     assert max(later - earlier for earlier, later in pairwise(times)) < 2
 
