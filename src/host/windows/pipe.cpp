@@ -24,10 +24,12 @@ Pipe& Pipe::operator=(Pipe&&) noexcept = default;
 Pipe::~Pipe() = default;
 
 Task<std::size_t> Pipe::read_some(std::span<char> into) {
-    const auto [error, count] =
-        co_await native_->stream.async_read_some(asio::buffer(into.data(), into.size()), no_throw);
-    co_await cancellation_point();
-    co_return count;
+    for (;;) {
+        const auto [error, count] =
+            co_await native_->stream.async_read_some(asio::buffer(into.data(), into.size()), no_throw);
+        co_await cancellation_point();
+        if (error || count > 0) co_return count;  // an empty write arrives as an empty read, and is not the end
+    }
 }
 
 Task<bool> Pipe::write_all(std::string_view bytes) {
