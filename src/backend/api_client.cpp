@@ -1,6 +1,7 @@
 #include "backend/api_client.h"
 
 #include "base/text.h"
+#include "net/base_url.h"
 #include "net/http_client.h"
 
 namespace mavlix::backend {
@@ -61,7 +62,7 @@ Task<Result<std::optional<std::string>>> download(net::HttpRequest request, std:
 }  // namespace
 
 ApiClient::ApiClient(std::string_view base_url, std::string api_key)
-    : base_url_{base_url.substr(0, base_url.find_last_not_of('/') + 1)}, api_key_{std::move(api_key)} {}
+    : base_url_{net::without_trailing_slash(base_url)}, api_key_{std::move(api_key)} {}
 
 net::HttpRequest ApiClient::request(std::string method, std::string_view path, Duration limit) const {
     return {.method = std::move(method),

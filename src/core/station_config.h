@@ -26,6 +26,8 @@ struct StationConfig {
     std::string update_feed;
     std::string update_public_key;
     std::string encoder;
+
+    bool has_places() const { return !places_url.empty() && !places_key.empty(); }
 };
 
 /// The error names the key at fault, never its value.

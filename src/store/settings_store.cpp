@@ -28,7 +28,7 @@ Json SettingsStore::get_or_init(std::string_view key, Json fallback) {
 
 Result<> SettingsStore::set(std::string_view key, Json value) {
     values_[std::string{key}] = std::move(value);
-    return file_.save(values_);
+    return save();
 }
 
 Result<> SettingsStore::set_normalized(std::string_view key, Json value, std::string_view stamp) {
@@ -42,7 +42,7 @@ Result<> SettingsStore::forget_all_but_view_keys() {
     for (const auto& [key, value] : values_.items())
         if (key == keys::bounds || key == keys::preview_mode) kept[key] = value;
     values_ = std::move(kept);
-    return file_.save(values_);
+    return save();
 }
 
 Json SettingsStore::club_details() {

@@ -53,6 +53,9 @@ public:
     /// What a sign-out does: only "bounds" and "preview-mode" stay.
     Result<> forget_all_but_view_keys();
 
+    /// How the latest save went. Each writes the whole store, so a success also makes up for earlier failures.
+    const Result<>& last_save() const { return last_save_; }
+
     Json club_details();
     std::optional<std::string> club_id() const;
     Json user() const { return get(keys::user); }
@@ -68,10 +71,12 @@ public:
 private:
     SettingsStore(SettingsFile file, Json values) : file_{std::move(file)}, values_(std::move(values)) {}
 
+    Result<> save() { return last_save_ = file_.save(values_); }
     std::string text_or(std::string_view key, std::string_view fallback) const;
 
     SettingsFile file_;
     Json values_;
+    Result<> last_save_;
 };
 
 }  // namespace mavlix::store

@@ -11,6 +11,7 @@ from rig.waiting import wait_for
 
 CLUB_ID = "c1ab" * 6
 EMAIL = "manager@riverside.example"
+PASSWORD = "riverside"
 
 # A clip's 46 s end after the press, so a buffer of this length gives a whole one.
 FULL_BUFFER_SECONDS = 45
@@ -25,7 +26,7 @@ class Club:
         self.cloud = cloud
         self.buttons = ButtonController(station)
         self.cameras = []
-        user = {"_id": "user-1", "email": EMAIL, "signed": True, "subscribed": True}
+        user = cloud.add_account(EMAIL, PASSWORD)
         club = {"_id": CLUB_ID, "name": "Riverside Padel", "address": "1 River Road", "location": [-0.12, 51.5]}
         self.settings = {"user": user, "club-details": club | {"user_email": EMAIL}}
         self.settings |= {key: [] for key in ("courts-list", "sponsors-list", "camera-list", "camera-mappings")}
@@ -51,6 +52,7 @@ class Club:
         """Starts the cameras, then the station with the arguments of `Station.start`, and waits for its buttons."""
         with ThreadPoolExecutor() as pool:
             list(pool.map(Camera.start, self.cameras))
+        self._file_records()
         self.station.write_settings(self.settings)
         self.station.start(*arguments, **options)
         self.station.wait_for_log(r"\[LAN\] listening on")
@@ -66,6 +68,12 @@ class Club:
         for camera in self.cameras:
             camera.close()
 
+    def _file_records(self):
+        self.cloud.clubs.add("clubs", **self.settings["club-details"])
+        for kind in ("courts", "sponsors"):
+            for record in self.settings[f"{kind}-list"]:
+                self.cloud.clubs.add(kind, **record)
+
     def _buffered_seconds(self, port):
         with contextlib.suppress(FileNotFoundError):
             playlist = (self.station.user_data / "hls" / f"stream-{port}" / "playlist.m3u8").read_text()
@@ -76,3 +84,4 @@ class Club:
         folder = self.station.user_data / kind
         folder.mkdir(exist_ok=True)
         (folder / f"{record_id}.png").write_bytes(png)
+        self.cloud.clubs.images[record_id] = png

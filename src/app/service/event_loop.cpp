@@ -1,3 +1,4 @@
+#include "app/commands/handlers.h"
 #include "app/maintenance/remote_restart.h"
 #include "app/maintenance/scheduled_restart.h"
 #include "app/service/service.h"
@@ -22,6 +23,17 @@ Task<std::optional<Service::Stop>> Service::take_next_event() {
 Task<std::optional<Service::Stop>> Service::on_command(link::Command command) {
     if (std::holds_alternative<link::Quit>(command)) co_return Stop{"Quit", std::nullopt};
     if (std::holds_alternative<link::Restart>(command)) co_return co_await on_restart_request(core::restart::Manual{});
+
+    const CommandContext context{.log = log_,
+                                 .config = launch_.config,
+                                 .production = !launch_.command_line.dev(),
+                                 .api = api_,
+                                 .settings = *settings_,
+                                 .ui = link_.ui_state,
+                                 .notifier = notifier_,
+                                 .streams = *streams_,
+                                 .runtime = runtime_->handle()};
+    co_await commands::handle_command(context, command);
     co_return std::nullopt;
 }
 

@@ -7,6 +7,11 @@ namespace mavlix::app {
 Service::Service(const Launch& launch, Receiver<std::string_view> stop_signals)
     : launch_{launch}, log_{launch.log}, stop_signals_{std::move(stop_signals)} {}
 
+std::optional<backend::ApiClient> Service::make_backend_client(const Launch& launch) {
+    if (launch.config.api_key.empty() || launch.backend_url().empty()) return std::nullopt;
+    return backend::ApiClient{launch.backend_url(), launch.config.api_key};
+}
+
 Task<int> Service::run(host::TcpListener instance_lock) {
     auto* const window = launch_.headless ? nullptr : &window_;
     const auto lock_strand = instance_lock.get_executor();

@@ -8,6 +8,7 @@
 #include "app/streams/station_outputs.h"
 #include "app/streams/streams.h"
 #include "app/uploads/clip_uploads.h"
+#include "backend/api_client.h"
 #include "base/channel.h"
 #include "core/ffmpeg_version.h"
 #include "core/restart_reason.h"
@@ -37,11 +38,16 @@ private:
         std::optional<core::RestartReason> restart;
     };
 
+    /// None when the station has no backend to talk to.
+    static std::optional<backend::ApiClient> make_backend_client(const Launch& launch);
+
     Task<int> serve();
 
     // startup.cpp. No stage can keep the station from recording: each logs its failure and goes on.
     Task<> prepare();
     void open_settings();
+    Task<std::optional<std::string>> check_account();
+    void show_stored_state(std::optional<std::string> sign_out_message);
     Task<bool> install_update();
     Task<> start_up();
     Task<> select_ffmpeg();
@@ -70,6 +76,7 @@ private:
     Channel<core::RestartReason> restarts_ = make_channel<core::RestartReason>(restart_queue_size);
     link::LinkShared link_;
     OperatorWindow window_{launch_.command_line, link_};
+    const std::optional<backend::ApiClient> api_ = make_backend_client(launch_);
     Notifier notifier_{log_, launch_.backend_url(), launch_.config.api_key};
     RestartContext restart_context_{log_, notifier_, launch_.command_line, restarts_.sender};
 

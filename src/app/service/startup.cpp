@@ -1,5 +1,8 @@
 #include "app/service/service.h"
 
+#include "app/account/access.h"
+#include "app/commands/context.h"
+#include "app/commands/stored_view.h"
 #include "app/maintenance/beacon.h"
 #include "app/maintenance/no_stream_monitor.h"
 #include "app/maintenance/remote_restart.h"
@@ -24,7 +27,9 @@ asio::ip::address fanout_bind_address() {
 Task<> Service::prepare() {
     log_.info("App starting...");
     open_settings();
+    auto sign_out_message = co_await check_account();
     co_await notifier_.configure(*settings_);
+    show_stored_state(std::move(sign_out_message));
 }
 
 Task<> Service::start_up() {
@@ -39,6 +44,20 @@ Task<> Service::start_up() {
 
 void Service::open_settings() {
     settings_ = store::SettingsStore::open(launch_.user_data_dir / "config.json", launch_.config.store_key, log_);
+}
+
+Task<std::optional<std::string>> Service::check_account() {
+    std::optional<std::string> refusal;
+    if (api_) co_await race(check_account_at_launch({*api_, *settings_, log_}, refusal), stop_signals_.ready());
+    co_return refusal;
+}
+
+void Service::show_stored_state(std::optional<std::string> sign_out_message) {
+    auto& ui = link_.ui_state;
+    sync_ui_from_store(*settings_, launch_.config, ui);
+    ui.set_account(json_field_text(settings_->user(), "email"), std::move(sign_out_message));
+    ui.set_startup_info(json_field_text(settings_->get(store::keys::club_details), "name"));
+    show_notifier_state(notifier_, ui);
 }
 
 Task<bool> Service::install_update() {
@@ -82,11 +101,11 @@ Task<> Service::start_buttons() {
 }
 
 void Service::start_uploads() {
-    if (launch_.config.api_key.empty() || launch_.backend_url().empty()) {
+    if (!api_) {
         log_.warn("[VideoWorker] no API key in this build: clips are queued but not uploaded");
     } else {
         log_.info("[VideoWorker] uploading to {}", launch_.backend_url());
-        uploads_->start_worker({launch_.backend_url(), launch_.config.api_key});
+        uploads_->start_worker(*api_);
     }
     uploads_->start_retention(launch_.clip_dir());
 }

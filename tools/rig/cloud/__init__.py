@@ -2,7 +2,10 @@
 
 from pathlib import Path
 
+from rig.cloud.clubs import Clubs
 from rig.cloud.dashboard import Dashboard
+from rig.cloud.identity import Identity
+from rig.cloud.places import Places
 from rig.cloud.releases import Releases
 from rig.cloud.server import HANG, RUBBISH, Server
 from rig.cloud.sockets import Sockets
@@ -18,5 +21,14 @@ class Cloud(Server):
         super().__init__(folder, tls)
         self.sockets = self.add(Sockets())
         self.dashboard = self.sockets.add(Dashboard(self))
+        self.clubs = self.add(Clubs())
+        self.identity = self.add(Identity())
+        self.places = self.add(Places())
         self.videos = self.add(Videos(Path(folder) / "videos"))
         self.releases = self.add(Releases(self.url))
+
+    def add_account(self, email, password, **fields):
+        """An account that can sign in, unless `fields` say otherwise. Returns the backend's record of it."""
+        self.identity.passwords[email] = password
+        activated = {"email": email, "signed": True, "subscribed": True, "courts": 8, "sponsors": 12}
+        return self.clubs.add("users", **activated | fields)

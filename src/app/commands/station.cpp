@@ -1,0 +1,102 @@
+#include "app/account/settings_sync.h"
+#include "app/commands/handlers.h"
+#include "app/commands/stored_view.h"
+#include "app/streams/streams.h"
+#include "base/text.h"
+#include "core/setup/camera_forms.h"
+#include "onvif/discovery.h"
+
+namespace mavlix::app::commands {
+namespace {
+
+/// Stores the value first, so that it holds whether or not the backend takes it.
+Task<> change_setting(const CommandContext& context, SharedSetting setting, Json value) {
+    core::StampedSetting copy{std::move(value), iso_timestamp(wall_now())};
+    std::ignore = context.settings.set_normalized(setting.store_key, copy.value, copy.stamp);
+    if (const auto club_id = context.club_at_backend())
+        co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
+}
+
+Task<> discover_task(Logger log, link::UiState& ui) {
+    std::vector<link::CameraEntry> entries;
+    if (const auto found = co_await onvif::discover()) {
+        for (const auto& [host, port] : *found) {
+            log.info(" ONVIF discovery found camera at {}", escape_controls(host));
+            entries.push_back({.hostname = host, .port = port ? std::to_string(*port) : ""});
+        }
+    } else {
+        log.error("ONVIF discovery failed: {}", found.error());
+    }
+    ui.set_discovered(std::move(entries));
+}
+
+Json stored_form(const link::CameraEntry& camera) {
+    return {{"hostname", camera.hostname},
+            {"port", camera.port},
+            {"username", camera.username},
+            {"password", camera.password}};
+}
+
+}  // namespace
+
+Task<> handle(const CommandContext& context, const link::SaveClip& command) {
+    co_await context.runtime.send(runtime::ClipForPort{command.port, local_timestamp(wall_now())});
+}
+
+Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
+    co_await change_setting(context, shared_settings::protocol, command.protocol);
+    context.log.info("[Settings] stream protocol set to {}", escape_controls(command.protocol));
+    context.ui.set_protocol(command.protocol);
+    context.confirm_saved();
+}
+
+Task<> handle(const CommandContext& context, const link::SetPrivacy& command) {
+    co_await change_setting(context, shared_settings::privacy, command.privacy);
+    context.log.info("[Settings] YouTube privacy set to {}", escape_controls(command.privacy));
+    context.ui.set_privacy(command.privacy);
+    context.confirm_saved();
+}
+
+Task<> handle(const CommandContext& context, const link::SetPreviewMode& command) {
+    std::ignore = context.settings.set(store::keys::preview_mode, command.mode);
+    context.ui.set_preview_mode(command.mode);
+    context.confirm_saved();
+    co_return;
+}
+
+Task<> handle(const CommandContext& context, const link::RestartStreams&) {
+    context.log.info("[Streams] refreshing every stream");
+    context.ui.show_toast("Refreshing streams…", link::ToastKind::Info);
+    co_await context.streams.restart_streams();
+}
+
+Task<> handle(const CommandContext& context, const link::Discover&) {
+    context.ui.start_discovering();
+    spawn(make_strand(co_await this_strand), "discovery", discover_task(context.log, context.ui));
+}
+
+Task<> handle(const CommandContext& context, const link::SaveCameras& command) {
+    std::vector<Json> entered;
+    for (const auto& camera : command.cameras) entered.push_back(stored_form(camera));
+    const auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), entered);
+
+    co_await change_setting(context, shared_settings::cameras, cameras);
+    context.ui.set_cameras(camera_entries(cameras));
+    context.show_success("Successfully saved camera configurations!");
+}
+
+Task<> handle(const CommandContext& context, const link::SaveMappings& command) {
+    auto mappings =
+        core::validate_mappings(command.mappings, {.courts = context.settings.get(store::keys::courts_list),
+                                                   .cameras = context.settings.get(store::keys::camera_list),
+                                                   .mappings = context.settings.camera_mappings()});
+    if (!mappings) co_return context.show_error(mappings.error());
+
+    co_await change_setting(context, shared_settings::mappings, std::move(*mappings));
+    context.ui.set_mappings(command.mappings);
+    context.show_success("Successfully saved mappings!");
+    context.ui.show_toast("Starting streams for the saved mappings...", link::ToastKind::Success);
+    co_await context.streams.restart_streams();
+}
+
+}  // namespace mavlix::app::commands

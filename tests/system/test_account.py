@@ -1,0 +1,160 @@
+"""Signing in, up and out over the link, and what the station makes of its stored account at launch."""
+
+import time
+
+import pytest
+
+from rig.cloud import HANG
+from rig.waiting import wait_for
+
+EMAIL, PASSWORD = "owner+1@club.example", "correct horse"
+VIEW = {"bounds": {"width": 900}, "preview-mode": "full"}
+PENDING = "Your account is pending manual activation. Please contact MAV-LIX support. You have been signed out."
+DEACTIVATED = "Your club has been deactivated and you cannot use the service. Please contact MAV-LIX support."
+UNREACHABLE = "Could not reach the server. Check your internet connection and try again."
+OLD, NEW = "2025-01-01T00:00:00.000Z", "2025-06-01T00:00:00.000Z"
+
+
+@pytest.fixture
+def user(cloud):
+    return cloud.add_account(EMAIL, PASSWORD)
+
+
+@pytest.fixture
+def club(cloud, user):
+    return cloud.clubs.add("clubs", name="Riverside", user_email=EMAIL)
+
+
+def start(station, open_link):
+    station.start(headless=False)
+    link = open_link()
+    link.wait_for(lambda state: state["notifications"], "the start-up")
+    return link
+
+
+def answer(link, name, payload=None, **fields):
+    """Sends an account command as the window does, and gives the first state after it that is not busy."""
+    seen = len(link.snapshots)
+    link.send(name, payload, **fields)
+    return wait_for(lambda: [state for state in link.snapshots[seen:] if not state["auth_busy"]], "the answer")[0]
+
+
+def test_every_refusal_is_explained_and_stores_nothing(station, cloud, user, club, open_link):
+    station.write_settings(VIEW | {"stream-protocol": "UDP"})
+    link = start(station, open_link)
+
+    def refusal(email=EMAIL, password=PASSWORD):
+        state = answer(link, "SignIn", email=email, password=password)
+        assert not state["signed_in"]
+        assert station.settings() == VIEW
+        return state["auth_message"]
+
+    for _ in range(2):  # the second changes nothing, and is answered all the same
+        assert refusal(password="wrong") == "Email or password is incorrect. Check them and try again."
+    assert refusal(email="owner").startswith("That email address does not look right.")
+
+    cloud.script("GET", "/api/settings/firebase/production", 503, times=1)
+    assert refusal() == UNREACHABLE
+    cloud.script("POST", ".*:signInWithPassword", 400, {"error": {"message": "USER_DISABLED : by hand"}}, times=1)
+    assert refusal().startswith("This account has been disabled.")
+    cloud.script("GET", "/api/users/email/.*", 404, times=1)
+    assert refusal().startswith("This account has no MAV-LIX record yet.")
+    cloud.script("GET", "/api/clubs/email/.*", 500, times=1)
+    assert refusal() == "GET /clubs/email/owner%2B1%40club.example: Scripted answer (HTTP 500)"
+    cloud.script("GET", "/api/clubs/email/.*", 200, {"result": {"_id": "../users"}}, times=1)
+    assert "unusable club id" in refusal()
+
+    club["inactive"] = True
+    assert refusal().startswith(DEACTIVATED)
+    user["subscribed"] = "true"
+    assert refusal() == PENDING
+
+
+def test_registration_waits_for_activation_and_a_password_can_be_reset(station, cloud, open_link):
+    link = start(station, open_link)
+
+    assert answer(link, "SignUp", email=EMAIL, password="short", courts=3)["auth_message"].startswith("Choose a longer")
+    assert answer(link, "SignUp", email=f" {EMAIL} ", password=PASSWORD, courts=3)["auth_message"] == PENDING
+    filed = {"email": EMAIL, "photoURL": None, "uid": "uid-0", "courts": 3, "subscribed": False, "signed": False}
+    assert [request.json for request in cloud.requests("POST", "/api/users/")] == [filed]
+
+    for email, message in [(" ", "Please enter your"), ("who@else", "Error sending reset"), (EMAIL, "Password reset")]:
+        assert answer(link, "ForgotPassword", email)["auth_message"].startswith(message)
+    assert cloud.identity.resets == [EMAIL]
+    assert not any("mav-lix-api-key" in request.headers for request in cloud.requests(path="/identity/.*"))
+
+
+def test_signing_in_drops_another_clubs_settings_and_fetches_its_own(station, cloud, club, open_link):
+    stale = {"club-details": {"_id": "other"}, "youtube-privacy": "Public", "youtube-privacy-lastModified": NEW}
+    station.write_settings(VIEW | stale)
+    cloud.clubs.settings["connection-type", club["_id"]] = {"connectionType": "UDP", "lastModified": OLD}
+    court = cloud.clubs.add("courts", clubId=club["_id"], name="Centre", button=4)
+    link = start(station, open_link)
+
+    state = answer(link, "SignIn", email=f" {EMAIL} ", password=PASSWORD)
+
+    assert (state["user_email"], state["club"], state["court_limit"]) == (EMAIL, "Riverside", 8)
+    assert (state["protocol"], state["privacy"], state["preview_mode"]) == ("UDP", "Private", "full")
+    assert state["court_buttons"] == [[court["_id"], "4"]]
+
+
+@pytest.mark.parametrize("refused, message", [("user", PENDING), ("club", DEACTIVATED)], ids=["user", "club"])
+def test_a_refused_account_is_signed_out_at_launch(station, cloud, user, club, open_link, refused, message):
+    station.write_settings(VIEW | {"user": user, "club-details": club, "stream-protocol": "UDP"})
+    user["signed"], club["inactive"] = refused != "user", refused == "club"
+
+    state = start(station, open_link).state
+
+    assert not state["signed_in"] and state["auth_message"].startswith(message)
+    assert f"Signed out at launch: {message}" in station.log()
+    assert not {"user", "stream-protocol"} & station.settings().keys()
+    assert not cloud.requests(path="/api/settings/.*")
+
+
+def test_the_launch_refreshes_the_club_and_the_newer_copy_of_each_setting_wins(station, cloud, user, club, open_link):
+    ours = {"stream-protocol": ("UDP", NEW), "youtube-privacy": ("Private", OLD), "camera-list": ([], OLD)}
+    stored = {"user": user, "club-details": club | {"name": "Old name"}}
+    for key, (value, stamp) in ours.items():
+        stored |= {key: value, f"{key}-lastModified": stamp}
+    station.write_settings(stored)
+    theirs = cloud.clubs.settings
+    theirs["connection-type", club["_id"]] = {"connectionType": "TCP", "lastModified": OLD}
+    theirs["youtube-visibility", club["_id"]] = {"youtubeVisibility": "Public", "lastModified": NEW}
+    cloud.script("GET", "/api/settings/camera-details/.*", 500)
+
+    state = start(station, open_link).state
+
+    assert (state["club"], state["protocol"], state["privacy"]) == ("Riverside", "UDP", "Public")
+    assert station.settings()["youtube-privacy-lastModified"] == NEW
+    pushed = [request.json for request in cloud.requests("POST", "/api/settings/.*")]
+    assert pushed == [{"connectionType": "UDP", "lastModified": NEW}]
+    assert "Sync completed successfully" not in station.log()
+
+
+def test_a_silent_backend_delays_neither_a_stop_nor_the_recording(station, cloud, user, club, add_camera, open_link):
+    station.write_settings({"user": user, "club-details": club, "camera-mappings": [add_camera().mapping()]})
+    cloud.script("GET", "/api/.*", HANG)
+
+    station.start()
+    cloud.wait_for_request("GET", "/api/users/email/.*")
+    assert station.stop() == 0
+    assert "not done after" not in station.log()
+
+    started = time.monotonic()
+    link = start(station, open_link)
+    assert time.monotonic() - started < 29, "it sat out a request"
+    state = link.wait_for(lambda state: [tile["status"] for tile in state["tiles"].values()] == ["Live"], "recording", 60)
+    assert state["signed_in"]
+
+
+def test_a_signal_during_a_command_is_not_lost(station, cloud, open_link):
+    link = start(station, open_link)
+    cloud.script("GET", "/api/settings/firebase/.*", HANG)
+    link.send("SignIn", email=EMAIL, password=PASSWORD)
+    cloud.wait_for_request("GET", "/api/settings/firebase/.*")
+
+    station.process.terminate()
+    cloud.stop()
+
+    assert station.process.wait(timeout=60) == 0
+    station.wait_for_log(r"(?s)Sign-in refused: Could not reach.*Shutting down \(Ctrl-Break\)")

@@ -1,0 +1,162 @@
+"""Setting a club up over the link: its details, courts, sponsors, cameras and mappings."""
+
+import os
+import subprocess
+from pathlib import Path
+
+import pytest
+
+EMAIL, PASSWORD = "owner@club.example", "correct horse"
+CLUB = {"name": " Riverside ", "address": "By the river", "lat": "51.5", "lng": "-1e-7"}
+
+
+@pytest.fixture
+def picture(tmp_path):
+    path = tmp_path / "LOGO.PNG"
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:64x64", "-frames:v", "1", path], check=True)
+    return path
+
+
+@pytest.fixture
+def signed_in(station, cloud, open_link):
+    """The link to a running station whose account has no club yet."""
+    cloud.add_account(EMAIL, PASSWORD)
+    station.start(headless=False)
+    link = open_link()
+    link.send("SignIn", email=EMAIL, password=PASSWORD)
+    link.wait_for(lambda state: state["signed_in"], "the sign-in")
+    return link
+
+
+def outcome(link, name, payload=None, /, **fields):
+    """Sends a command and gives the text of its toast. The link's state is then the one after the command."""
+    link.send(name, payload, **fields)
+    return link.next_toast()["text"]
+
+
+def wait_until_recording(link):
+    return link.wait_for(lambda state: [tile["status"] for tile in state["tiles"].values()] == ["Live"], "a court", 60)
+
+
+def test_from_an_empty_station_to_a_recording_court_and_back(station, cloud, signed_in, add_camera, picture, open_link):
+    link, camera = signed_in, add_camera().list_entry()
+    assert link.state["places_available"] and link.state["notifications"].startswith("logged only")
+
+    link.send("SearchAddress", text="river", session="one")
+    place_id, address = link.wait_for(lambda state: state["address_suggestions"], "places")["address_suggestions"][0]
+    link.send("PickAddress", place_id=place_id, session="one")
+    pick = link.wait_for(lambda state: state["address_pick"], "the pick")["address_pick"]
+    assert pick == {"seq": 1, "address": address, "lat": "51.4875", "lng": "-0.1687"}
+
+    club = {"name": "Riverside", "address": address, "lat": pick["lat"], "lng": pick["lng"]}
+    assert outcome(link, "SaveClub", **club, image_path=str(picture)) == "Successfully saved club details"
+    assert link.state["notifications"] == "backend link on"
+    assert outcome(link, "SaveCourt", id="", name=" Centre ", button=" 07") == "Court saved"
+    [[court, _]] = link.state["courts"]
+    assert outcome(link, "SaveSponsor", id="", name="Cafe", court_id=court, image_path=str(picture)) == "Sponsor saved"
+    link.send("SetPrivacy", "Unlisted")
+    link.send("SetPreviewMode", "full")
+    assert outcome(link, "SaveCameras", [camera]) == "Successfully saved camera configurations!"
+    assert outcome(link, "SaveMappings", [[court, camera["hostname"]]]) == "Successfully saved mappings!"
+
+    before = wait_until_recording(link)
+    link.wait_for(lambda _: station.first_port in link.previews, "a preview")
+    assert before["tiles"][str(station.first_port)]["court"] == "Centre"
+    assert before["court_buttons"] == [[court, "7"]] and club.items() <= before["club_entry"].items()
+    for cached in (before["club_entry"]["logo_path"], before["sponsors"][0]["image_path"]):
+        assert Path(cached).read_bytes() == picture.read_bytes()
+    settings = station.settings()
+    at_backend = {"cameraMappings": settings["camera-mappings"], "lastModified": settings["camera-mappings-lastModified"]}
+    assert cloud.clubs.settings["camera-mappings", before["club_entry"]["id"]] == at_backend
+
+    # With the backend down, everything comes from the store.
+    station.stop()
+    cloud.stop()
+    station.start(headless=False)
+    link = open_link()
+    after = wait_until_recording(link)
+    assert all(after[key] == before[key] for key in before.keys() - {"toasts", "address_pick", "encoder", "tiles"})
+
+    link.send("SignOut")
+    link.wait_for(lambda state: not state["signed_in"] and not state["tiles"], "the sign-out")
+    assert station.settings() == {"preview-mode": "full"}
+    station.stop()
+    station.start(headless=False)
+    fresh = open_link().wait_for(lambda state: state["notifications"], "the start-up")
+    assert not any(fresh[key] for key in ("signed_in", "club", "courts", "sponsors", "cameras", "mappings", "tiles"))
+
+    secrets = [PASSWORD, camera["password"], cloud.identity.key, cloud.places.key, cloud.api_key]
+    assert [secret for secret in secrets if secret in station.log()] == []
+
+
+def test_records_are_created_then_changed_then_removed(station, cloud, signed_in, picture):
+    link = signed_in
+    assert outcome(link, "SaveCourt", id="", name="Centre", button="1") == "Please ensure Club details has been saved."
+
+    cloud.script("POST", "/api/clubs/", 201, {"result": {"insertedId": "a/b"}}, times=1)
+    assert outcome(link, "SaveClub", **CLUB) == "Oops! Could not save club details!"
+    cloud.script("GET", "/api/clubs/club-[0-9]+", 500, times=1)
+    for _ in range(2):
+        assert outcome(link, "SaveClub", **CLUB) == "Successfully saved club details"
+    form = [("name", b"Riverside"), ("address", b"By the river"), ("location", b"-0.0000001"), ("location", b"51.5")]
+    form.append(("package_tier", b"basic"))
+    created, changed = cloud.requests("POST", "/api/clubs/")[-1], *cloud.requests("PATCH", "/api/clubs/.*")
+    assert [(part.name, part.data) for part in created.parts] == [("user_email", EMAIL.encode()), *form]
+    assert [(part.name, part.data) for part in changed.parts] == form
+
+    cloud.script("POST", "/api/courts/", 409, {"message": "Too many"}, times=1)
+    assert outcome(link, "SaveCourt", id="", name="Centre", button="1") == "Create court: Too many (HTTP 409)"
+    outcome(link, "SaveCourt", id="", name="Centre", button="1")
+    [[court, _]] = link.state["courts"]
+    outcome(link, "SaveCourt", id=court, name="Show court", button="1")
+    assert link.state["courts"] == [[court, "Show court"]]
+
+    outcome(link, "SaveSponsor", id="", name="Cafe", court_id=court, image_path=str(picture))
+    [sponsor] = link.state["sponsors"]
+    outcome(link, "SaveSponsor", id=sponsor["id"], name="Bar", court_id=court)
+    assert link.state["sponsors"] == [sponsor | {"name": "Bar"}]
+    assert cloud.requests("POST", "/api/sponsors/")[0].file("image").content_type == "image/png"
+
+    assert outcome(link, "DeleteSponsor", sponsor["id"]) == "Sponsor removed"
+    cloud.script("GET", "/api/courts/club/.*", 500)
+    assert outcome(link, "DeleteCourt", court) == "Court removed"
+    assert link.state["courts"] == link.state["sponsors"] == []
+
+
+def test_ids_and_file_names_cannot_steer_a_request_or_a_path(station, cloud, signed_in, picture, tmp_path):
+    link = signed_in
+    outcome(link, "SaveClub", **CLUB)
+    sponsor = {"id": "", "name": "Cafe", "court_id": "court"}
+
+    assert "unusable id" in outcome(link, "DeleteCourt", "../clubs/club-2")
+    assert "unusable id" in outcome(link, "SaveCourt", id="x?y", name="Centre", button="1")
+    assert "unusable id" in outcome(link, "SaveSponsor", sponsor | {"id": "../clubs/club-2"})
+    assert outcome(link, "PickAddress", place_id="../x", session="") == "Address search failed: bad place id"
+    os.mkfifo(tmp_path / "pipe")
+    assert outcome(link, "SaveSponsor", **sponsor, image_path=str(tmp_path / "pipe")).startswith("Could not read the")
+    assert not cloud.requests("DELETE") + cloud.requests("PATCH") + cloud.requests(path="/places/.*")
+
+    cloud.clubs.add("sponsors", _id="../escaped", clubId=link.state["club_entry"]["id"])
+    cloud.script("GET", ".*escaped", 200, b"picture")
+    hostile = picture.rename(tmp_path / 'a"\r\nContent-Type: evil\r\n.jpg')
+    assert outcome(link, "SaveSponsor", **sponsor, image_path=str(hostile)) == "Sponsor saved"
+    image = cloud.requests("POST", "/api/sponsors/")[0].file("image")
+    assert (image.content_type, image.data) == ("image/jpeg", hostile.read_bytes())
+    assert not cloud.requests(path=".*escaped") and not list(station.folder.rglob("escaped*"))
+
+    refused_key, cloud.places.key = cloud.places.key, "another"
+    link.send("SearchAddress", text="river", session="one")
+    station.wait_for_log(r"\[Club\] Address search failed \(HTTP 403\): Consumer")
+    assert refused_key not in station.log()
+
+
+def test_a_failed_save_is_shown_in_place_of_the_success(station, signed_in):
+    link = signed_in
+    station.settings_path.unlink()
+    (station.settings_path / "in the way").mkdir(parents=True)
+
+    assert outcome(link, "SaveClub", **CLUB).startswith("Could not save the settings: ")
+    assert link.state["club"] == "Riverside"
+    assert outcome(link, "SetProtocol", "UDP").startswith("Could not save the settings: ")
+    link.send("SignOut")
+    link.wait_for(lambda state: state["auth_message"].startswith("Could not save the settings: "), "the message")
