@@ -4,7 +4,6 @@ import signal
 import time
 from contextlib import closing
 from datetime import datetime
-from itertools import pairwise
 
 import pytest
 
@@ -12,7 +11,6 @@ from rig.buttons import ButtonController
 from rig.clip_queue import seed_clip
 from rig.cloud import Cloud
 from rig.cloud.certificate import make_certificate
-from rig.club import CLUB_ID
 
 CLUB = {"club-details": {"_id": "club-1", "name": "Riverside"}}
 SNAPSHOT_KEYS = """heartbeatOk heartbeatDegraded consecutiveLateHeartbeats lastHeartbeatOkAt lastMidnightRestartAt
@@ -24,35 +22,41 @@ def moment(text):
     return datetime.fromisoformat(text).timestamp()
 
 
-def test_health_comes_at_once_and_every_30_s_with_the_true_camera_states(station, cloud, club):
-    sound, lost = club.add_court(), club.add_court()
-    club.start()
-    dashboard = cloud.dashboard
-    assert list(dashboard.wait_for_login()) == SNAPSHOT_KEYS
-    assert dashboard.logins[0]["clubId"] == CLUB_ID
+def restart_with_pings(cloud, interval, timeout):
+    cloud.stop()
+    cloud.sockets.ping_interval, cloud.sockets.ping_timeout = interval, timeout
+    cloud.start()
 
-    club.buttons.report(0)
-    club.wait_for_footage(1)
-    lost.kill()
-    states = {sound.host: "streaming", lost.host: "reconnecting"}
-    health = dashboard.wait_for_snapshot(
-        lambda health: {each["hostname"]: each["state"] for each in health["cameras"]} == states, states, timeout=70
-    )
-    assert health["cameras"][0]["port"] == station.first_port
-    assert health["heartbeatOk"] and health["lastHeartbeatOkAt"] > dashboard.snapshots[0]["lastHeartbeatOkAt"]
-    assert [each["deviceId"] for each in health["buttonControllers"]] == ["rig-controller"]
 
-    times = [moment(each["capturedAt"]) for each in dashboard.snapshots]
-    assert all(29.9 < later - earlier < 33 for earlier, later in pairwise(times)), times
-    assert len(dashboard.logins) == 1, "pings were not answered"
+def test_health_comes_at_once_and_every_30_s_with_the_true_camera_states(station, cloud, add_camera):
+    sound, absent = add_camera(), add_camera()
+    absent.kill()
+    restart_with_pings(cloud, interval=2, timeout=15)
+    station.write_settings(CLUB | {"camera-mappings": [sound.mapping(), absent.mapping()]})
+    station.start()
+
+    first = cloud.dashboard.wait_for_login(timeout=15)
+    assert list(first) == SNAPSHOT_KEYS
+    assert cloud.dashboard.logins[0].items() >= {"clubId": "club-1", "clubName": "Riverside"}.items()
+    station.wait_for_log(r"\[LAN\] listening on")
+    ButtonController(station).report(0)
+
+    second = cloud.dashboard.wait_for_snapshot(lambda health: health is not first, "the second snapshot")
+    assert 29.9 < moment(second["capturedAt"]) - moment(first["capturedAt"]) < 33
+    assert second["cameras"] == [
+        {"hostname": sound.host, "port": station.first_port, "state": "streaming"},
+        {"hostname": absent.host, "port": absent.port, "state": "offline"},
+    ]
+    assert second["heartbeatOk"] and second["lastHeartbeatOkAt"] > first["lastHeartbeatOkAt"]
+    assert [each["deviceId"] for each in second["buttonControllers"]] == ["rig-controller"]
+    assert len(cloud.dashboard.logins) == 1, "pings were not answered"
 
 
 def test_events_of_an_outage_arrive_in_order_and_a_silent_backend_is_left(station, cloud):
-    cloud.stop()
-    cloud.sockets.ping_interval, cloud.sockets.ping_timeout = 1, 4
-    cloud.start()
+    restart_with_pings(cloud, interval=1, timeout=4)
     station.write_settings(CLUB)
     station.start()
+    station.wait_for_log(r"\[LAN\] listening on")
     cloud.dashboard.wait_for_login()
 
     with cloud.frozen():

@@ -1,6 +1,5 @@
 """How a station looks after itself with nobody at the club."""
 
-import os
 import shutil
 import signal
 import struct
@@ -37,10 +36,15 @@ def write_hasty_zone(path, seconds):
     return str(path)
 
 
-def modified_at(path):
-    with suppress(FileNotFoundError):
-        return path.stat().st_mtime
-    return 0
+def wait_for_new_footage(station):
+    playlist = station.user_data / "hls" / f"stream-{station.first_port}" / "playlist.m3u8"
+    now = time.time()
+
+    def has_grown():
+        with suppress(FileNotFoundError):
+            return playlist.stat().st_mtime > now
+
+    wait_for(has_grown, "new footage", timeout=60)
 
 
 def test_the_morning_restart_is_reported_and_remembered(station, cloud):
@@ -69,16 +73,13 @@ def test_a_remote_restart_hands_everything_to_a_new_process_but_not_twice(statio
 
     assert dashboard.restart("r1", by="Ann") == "accepted"
     assert station.process.wait(timeout=60) == 0
-    handed_over = time.time()
     assert dashboard.wait_for_event("remote_restart")["requestId"] == "r1"
 
     dashboard.wait_for_login(2)
     station.wait_for_log(r"\[LAN\] listening on", count=2)
     assert club.buttons.press(0).status == 200
     assert "already running" in station.run("--headless")[1]
-
-    playlist = station.user_data / "hls" / f"stream-{station.first_port}" / "playlist.m3u8"
-    wait_for(lambda: modified_at(playlist) > handed_over, "the new process to record", timeout=60)
+    wait_for_new_footage(station)
     assert dashboard.restart("r2", force=True) == "refused-too-soon"
 
 
@@ -103,16 +104,16 @@ def test_a_station_that_stood_still_wakes_without_false_alarms(station, cloud, c
     club.start()
     club.wait_for_footage(1)
 
-    os.killpg(station.process.pid, signal.SIGSTOP)
-    time.sleep(25)  # longer than any stream may be silent
-    os.killpg(station.process.pid, signal.SIGCONT)
+    station.process.send_signal(signal.SIGSTOP)
+    time.sleep(62)  # a stream that is silent for a minute counts as dropped
+    station.process.send_signal(signal.SIGCONT)
 
-    station.wait_for_log(r"handling system wake \(resume\) after 2\ds")
+    station.wait_for_log(r"handling system wake \(resume\) after 6\ds")
     station.wait_for_log(r"System wake detected via resume .* Applied 120s recovery grace to 1 RTSP streams")
-    snapshots = len(cloud.dashboard.snapshots)
-    wait_for(lambda: len(cloud.dashboard.snapshots) > snapshots, "the next health snapshot", timeout=45)
-    health = cloud.dashboard.wait_for_snapshot(lambda health: health["cameras"][0]["state"] == "streaming", "streaming")
-    assert health["heartbeatOk"]
+    health = cloud.dashboard.wait_for_login(2)
+    assert health["heartbeatOk"] and health["cameras"][0]["state"] == "streaming"
+    wait_for_new_footage(station)
+    assert "stream-dropped" not in station.log()
     assert cloud.dashboard.events == []
 
 

@@ -18,12 +18,8 @@ class Sockets(Area):
         return namespace
 
     def install(self, app):
-        server = socketio.AsyncServer(
-            async_mode="aiohttp",
-            async_handlers=False,  # so that events are handled in the order in which they arrive
-            ping_interval=self.ping_interval,
-            ping_timeout=self.ping_timeout,
-        )
+        pings = {"ping_interval": self.ping_interval, "ping_timeout": self.ping_timeout}
+        server = socketio.AsyncServer(async_mode="aiohttp", **pings)
         for namespace in self._namespaces:
             server.register_namespace(namespace)
         server.attach(app)
