@@ -1,0 +1,78 @@
+#include "core/argv/clip_steps.h"
+
+#include "base/text.h"
+#include "core/argv/overlays.h"
+
+#include <fmt/core.h>
+
+namespace mavlix::core::argv {
+namespace {
+
+std::string as_seconds(Duration duration) { return fmt::format("{}.{:03}", duration / 1s, (duration % 1s).count()); }
+
+Arguments clip_encoder_args(const VideoEncoderChoice& encoder) {
+    // Two threads leave the machine to the recordings.
+    if (encoder.is_software())
+        return {"-c:v", encoder.name, "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p", "-threads", "2"};
+    return concat({{"-c:v", encoder.name, "-b:v", "6000k"}, pix_fmt_args(encoder)});
+}
+
+}  // namespace
+
+std::string concat_list(std::span<const std::filesystem::path> segments) {
+    std::vector<std::string> lines;
+    for (const auto& segment : segments)
+        lines.push_back(fmt::format("file '{}'", replace_all(segment.generic_string(), "'", R"('\'')")));
+    return join(lines, "\n");
+}
+
+Arguments concat_args(const std::filesystem::path& list, const std::filesystem::path& output) {
+    return concat({
+        {"-f", "concat", "-safe", "0", "-i", list.string()},
+        {"-c", "copy", "-avoid_negative_ts", "make_zero", "-max_interleave_delta", "0", "-copytb", "1"},
+        {"-y", output.string()},
+    });
+}
+
+Arguments frame_check_args(const std::filesystem::path& input, const std::filesystem::path& output) {
+    return concat({
+        {"-hide_banner", "-v", "error", "-i", input.string()},
+        {"-map", "0:v:0", "-map", "0:a?", "-c", "copy"},
+        {"-f", "framecrc", "-y", output.string()},
+    });
+}
+
+Arguments audio_probe_args(const std::filesystem::path& input) {
+    return {"-hide_banner", "-analyzeduration", "30000000", "-probesize", "50000000", "-i", input.string()};
+}
+
+Arguments clip_copy_args(const std::filesystem::path& input, const std::filesystem::path& output, FileRange cut) {
+    return concat({
+        {"-ss", as_seconds(cut.start), "-i", input.string(), "-t", as_seconds(cut.duration)},
+        {"-c:v", "copy", "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p"},
+        {"-c:a", "copy"},
+        {"-movflags", "+faststart", "-y", output.string()},
+    });
+}
+
+Arguments clip_encode_args(const ClipEncodeArgs& clip) {
+    const auto graph = overlay_graph(clip.sponsors, clip.logo);
+    const auto& mic = clip.mic_source;
+    const auto mic_filter =
+        mic ? mic_audio_filter(graph.inputs.size() + 1, clip.mic_volume, clip.mix_camera_audio) : std::string{};
+    return concat({
+        hw_device_args(clip.encoder),
+        {"-i", clip.input.string()},
+        graph.input_args(),
+        mic ? mic_input_args(clip.mic_rate, mic->string()) : Arguments{},
+        filter_args(clip.encoder, graph.filter, mic_filter),
+        {"-map", mic ? "[aout]" : "0:a?"},
+        clip_encoder_args(clip.encoder),
+        // After the inputs, these cut to the frame, and cut the commentary alike.
+        {"-ss", as_seconds(clip.cut.start), "-t", as_seconds(clip.cut.duration)},
+        {"-c:a", "aac", "-b:a", "128k", "-ac", "2"},
+        {"-movflags", "+faststart", "-y", clip.output.string()},
+    });
+}
+
+}  // namespace mavlix::core::argv

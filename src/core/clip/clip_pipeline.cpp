@@ -1,0 +1,175 @@
+#include "core/clip/clip_pipeline.h"
+
+#include "base/text.h"
+#include "core/argv/clip_steps.h"
+#include "core/microphone/mic_settings.h"
+#include "core/stream/command_list.h"
+#include "core/stream/durations.h"
+
+#include <algorithm>
+
+namespace mavlix::core {
+namespace {
+
+using namespace clip_effect;
+
+constexpr Duration cooldown = 5s;
+// The segment that holds the clip's end is listed only once it is complete.
+constexpr Duration footage_delay = 10s;
+constexpr Duration encode_limit = 120s;
+constexpr Duration copy_limit = 60s;
+constexpr std::uint32_t commentary_rate = 48'000;
+
+std::optional<AudioCheck> audio_check(const ClipJob& job) {
+    if (job.footage.footage_audio != AudioAnswer::HasAudio) return std::nullopt;
+    return AudioCheck{job.mapping.port, job.footage.merged_path, job.clip_path};
+}
+
+bool has_overlays(const ClipJob& job) {
+    return job.footage.commentary_path || job.extras.logo || !job.extras.sponsors.empty();
+}
+
+Export export_plain(ClipId id, ClipJob& job) {
+    job.stage = ClipStage::ExportingPlain;
+    return {id, argv::clip_copy_args(job.footage.merged_path, job.clip_path, job.footage.cut), copy_limit,
+            audio_check(job)};
+}
+
+Export export_with_overlays(ClipId id, ClipJob& job, const VideoEncoderChoice& encoder) {
+    job.stage = ClipStage::ExportingWithOverlays;
+    auto args = argv::clip_encode_args({
+        .encoder = encoder,
+        .input = job.footage.merged_path,
+        .output = job.clip_path,
+        .cut = job.footage.cut,
+        .sponsors = job.extras.sponsors,
+        .logo = job.extras.logo,
+        .mic_source = job.footage.commentary_path,
+        .mic_rate = commentary_rate,
+        .mic_volume = job.extras.mic_volume.value_or(default_gain),
+        // ffmpeg refuses to mix with a stream that is not there.
+        .mix_camera_audio = job.footage.footage_audio != AudioAnswer::HasNone,
+    });
+    return {id, std::move(args), encode_limit, audio_check(job)};
+}
+
+}  // namespace
+
+Result<ClipMapping> ClipPipeline::find_stream_for_button(std::string_view button) const {
+    const auto court = std::ranges::find(config_.buttons, button, &CourtButton::button);
+    if (court == config_.buttons.end()) return fail("No court configured for button {}.", button);
+    const auto mapping = std::ranges::find(config_.mappings, court->court_id, &ClipMapping::court_id);
+    if (mapping != config_.mappings.end()) return *mapping;
+    return fail(
+        "No stream is running for court {} (button {}), so the clip could not be captured. Map a camera to this court, "
+        "or refresh the streams if you have just changed the mappings.",
+        court->court_id, button);
+}
+
+Result<ClipMapping> ClipPipeline::find_stream_for_port(std::uint16_t port) const {
+    const auto mapping = std::ranges::find(config_.mappings, port, &ClipMapping::port);
+    if (mapping == config_.mappings.end()) return fail("No mapping found for port {}.", port);
+    return *mapping;
+}
+
+ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, const std::filesystem::path& clip_dir,
+                               bool recording) {
+    const auto port = mapping.port;
+    const auto name =
+        fmt::format("Court-{}-{}-{}.mp4", mapping.court_id, mapping.court_button, replace_all(request.time, ":", "-"));
+    if (!is_safe_clip_name(name))
+        return {stream_line(LogLevel::Error, port, "Refusing clip filename " + debug_quoted(name))};
+    if (!recording) return {ClipFailed{port, "Stream is not recording"}};
+    if (const auto last = cooldowns_.find(port); last != cooldowns_.end() && request.press < last->second + cooldown) {
+        const auto wait = started_seconds(last->second + cooldown - request.press);
+        return {LogLine{LogLevel::Info, fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait)}};
+    }
+
+    cooldowns_[port] = request.press;
+    const auto extras = config_.extras.contains(port) ? config_.extras.at(port) : ClipExtras{};
+    jobs_.emplace(++clip_counter_, ClipJob{mapping, extras, std::move(request), clip_dir / name});
+    return {WaitForFootage{clip_counter_, footage_delay}};
+}
+
+ClipEffects ClipPipeline::on_waited(ClipId id) {
+    auto* job = find_job(id);
+    if (!job) return {};
+    if (const auto buffer = check_buffer(id); !buffer) return on_cut_done(id, Failure{buffer.error()});
+    job->stage = ClipStage::Cutting;
+    return {MarkStreamClip{job->mapping.port}, Cut{id, job->mapping.port, job->request.press, work_file_stem(*job)}};
+}
+
+ClipEffects ClipPipeline::on_cut_done(ClipId id, Result<CutOutput> result) {
+    auto* job = find_job(id);
+    if (!job) return {};
+    ClipEffects effects;
+    if (!result) {
+        fail_job(id, std::move(result.error()), effects);
+        return effects;
+    }
+    effects.emplace_back(LogLine{LogLevel::Info, "Successfully merged segments to: " + result->merged_path.string()});
+    job->stage = ClipStage::Merged;
+    job->footage = std::move(*result);
+    export_queue_.push_back(id);
+    if (export_queue_.size() == 1) start_next_export(effects);
+    return effects;
+}
+
+void ClipPipeline::start_next_export(ClipEffects& effects) {
+    if (export_queue_.empty()) return;
+    const auto id = export_queue_.front();
+    auto& job = jobs_.at(id);
+    effects.emplace_back(config_.encoder && has_overlays(job) ? export_with_overlays(id, job, *config_.encoder)
+                                                              : export_plain(id, job));
+}
+
+ClipEffects ClipPipeline::on_exported(ClipId id, const Result<>& result) {
+    if (export_queue_.empty() || export_queue_.front() != id) return {};
+    auto& job = jobs_.at(id);
+    if (!result && job.stage == ClipStage::ExportingWithOverlays) {
+        const auto text = "Clip burn-in failed, saving without overlays: " + result.error();
+        return {stream_line(LogLevel::Error, job.mapping.port, text), export_plain(id, job)};
+    }
+
+    ClipEffects effects{RemoveFile{job.footage.merged_path}};
+    if (job.footage.commentary_path) effects.emplace_back(RemoveFile{*job.footage.commentary_path});
+    if (result) {
+        effects.emplace_back(LogLine{LogLevel::Info, "Successfully saved clip to: " + job.clip_path.string()});
+        effects.emplace_back(Saved{upload_job_json(job)});
+        jobs_.erase(id);
+    } else {
+        fail_job(id, "FFmpeg convert failed: " + result.error(), effects);
+    }
+    export_queue_.pop_front();
+    start_next_export(effects);
+    return effects;
+}
+
+void ClipPipeline::fail_job(ClipId id, std::string error, ClipEffects& effects) {
+    const auto port = jobs_.at(id).mapping.port;
+    jobs_.erase(id);
+    effects.emplace_back(stream_line(LogLevel::Error, port, "Error in saveBufferedClip: " + error));
+    effects.emplace_back(ClipFailed{port, std::move(error)});
+}
+
+std::vector<std::string> ClipPipeline::on_buffer_wipe(std::uint16_t port) {
+    std::vector<std::string> stems;
+    for (auto& [id, job] : jobs_) {
+        if (job.mapping.port != port) continue;
+        job.buffer_wiped = true;
+        stems.push_back(work_file_stem(job));
+    }
+    return stems;
+}
+
+Result<> ClipPipeline::check_buffer(ClipId id) const {
+    if (jobs_.at(id).buffer_wiped) return fail("The stream was restarted before the clip could be cut");
+    return {};
+}
+
+ClipJob* ClipPipeline::find_job(ClipId id) {
+    const auto found = jobs_.find(id);
+    return found == jobs_.end() ? nullptr : &found->second;
+}
+
+}  // namespace mavlix::core

@@ -1,0 +1,106 @@
+#include "core/clip/timeline.h"
+
+#include "base/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace mavlix::core {
+namespace {
+
+constexpr char ts_sync_byte = 0x47;
+constexpr Duration usual_segment = 5s;
+constexpr Duration run_tolerance = 250ms;
+
+std::optional<std::string_view> tag_value(std::string_view line, std::string_view tag) {
+    if (!line.starts_with(tag)) return std::nullopt;
+    return trim(line.substr(tag.size()));
+}
+
+std::optional<Duration> parse_segment_duration(std::string_view value) {
+    constexpr double absurd_seconds = 1e9;
+    const auto seconds = parse_double(value.substr(0, value.find(',')));
+    if (!seconds || !(*seconds >= 0 && *seconds < absurd_seconds)) return std::nullopt;
+    return Duration{std::llround(*seconds * 1000)};
+}
+
+/// A usable segment, by the playlist's clock and the disk's.
+struct Listed {
+    PlaylistSegment segment;
+    WallTime modified;
+
+    Duration length() const { return segment.duration.value_or(usual_segment); }
+    WallTime start() const { return segment.program_date_time.value_or(modified - length()); }
+    WallTime end() const { return start() + length(); }
+};
+
+bool breaks_run(const Listed& earlier, const Listed& later) {
+    return !earlier.segment.program_date_time || !later.segment.program_date_time || later.segment.discontinuity ||
+           std::chrono::abs(later.start() - earlier.end()) > run_tolerance;
+}
+
+void place_run(std::span<const Listed> run, std::vector<TimelineEntry>& timeline) {
+    auto shift = Duration::max();
+    for (const auto& listed : run) shift = std::min(shift, listed.modified - listed.end());
+    for (const auto& listed : run) timeline.push_back({listed.segment.name, {listed.start() + shift, listed.length()}});
+}
+
+}  // namespace
+
+std::vector<PlaylistSegment> parse_playlist(std::string_view text) {
+    std::vector<PlaylistSegment> segments;
+    PlaylistSegment next;
+    for (const auto line : split_lines(text)) {
+        if (const auto duration = tag_value(line, "#EXTINF:")) {
+            next.duration = parse_segment_duration(*duration);
+        } else if (const auto date_time = tag_value(line, "#EXT-X-PROGRAM-DATE-TIME:")) {
+            next.program_date_time = parse_iso_timestamp(*date_time);
+        } else if (line == "#EXT-X-DISCONTINUITY") {
+            next.discontinuity = true;
+        } else if (line.ends_with(".ts")) {
+            next.name = line;
+            segments.push_back(std::exchange(next, {}));
+        }
+    }
+    return segments;
+}
+
+std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, std::vector<SegmentFile> files) {
+    std::erase_if(files, [](const SegmentFile& file) { return file.first_byte != ts_sync_byte; });
+    std::ranges::stable_sort(files, {}, &SegmentFile::modified);
+
+    std::vector<Listed> usable;
+    for (const auto& file : files) {
+        const auto listed = std::ranges::find(playlist, file.name, &PlaylistSegment::name);
+        usable.push_back({listed != playlist.end() ? *listed : PlaylistSegment{file.name}, file.modified});
+    }
+
+    std::vector<TimelineEntry> timeline;
+    for (auto first = usable.begin(); first != usable.end();) {
+        const auto before_break = std::adjacent_find(first, usable.end(), breaks_run);
+        const auto last = before_break == usable.end() ? before_break : before_break + 1;
+        place_run({first, last}, timeline);
+        first = last;
+    }
+    return timeline;
+}
+
+std::optional<SegmentSelection> select_segments(std::span<const TimelineEntry> timeline, WallTime window_end) {
+    if (timeline.empty() || timeline.back().span.end() < window_end) return std::nullopt;
+
+    auto last = std::ranges::find_if(timeline, [&](const auto& entry) { return entry.span.end() >= window_end; });
+    if (last->span.start >= window_end) {
+        if (last != timeline.begin()) --last;
+        window_end = last->span.end();
+    }
+
+    auto first = last;
+    auto covered = window_end - last->span.start;
+    while (covered < clip_length && first != timeline.begin()) covered += (--first)->span.length;
+
+    const auto duration = std::min(covered, clip_length);
+    return SegmentSelection{{first, last + 1}, {covered - duration, duration}, window_end};
+}
+
+}  // namespace mavlix::core

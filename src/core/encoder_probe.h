@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/logger.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mavlix::core {
+
+struct EncoderFailure {
+    std::string name;
+    std::string reason;
+    Duration time;
+};
+
+/// Which encoder works on this machine, and why those before it do not.
+struct EncoderProbeResult {
+    std::string selected;
+    std::vector<EncoderFailure> failures;
+    Duration probe_time;
+};
+
+/// The encoders to try, in order: the configured one, or else those of the common graphics cards.
+/// The software encoder is the fallback, and needs no trial.
+std::vector<std::string> encoder_candidates(std::string_view configured);
+
+void log_encoder_probe(const Logger& log, const EncoderProbeResult& probe);
+
+}  // namespace mavlix::core

@@ -1,0 +1,60 @@
+#include "media/clip/ffmpeg_step.h"
+
+#include "base/text.h"
+#include "core/argv/clip_steps.h"
+
+#include <algorithm>
+
+namespace mavlix::media {
+namespace {
+
+constexpr Duration audio_probe_limit = 20s;
+
+/// Waiting for the end lets the caller remove what the child was writing.
+Task<> kill_and_wait(ChildProc& child) {
+    constexpr Duration limit = 8s;
+    child.kill();
+    co_await child.exit.next(monotonic_now() + limit);
+}
+
+}  // namespace
+
+Task<Result<StepOutcome>> FfmpegRunner::run_to_end(core::argv::Arguments args, Duration limit) const {
+    auto child = ChildProc::spawn(co_await this_strand, {.program = ffmpeg_, .args = std::move(args)}, tracker_);
+    if (!child) co_return Failure{child.error()};
+
+    StepOutcome outcome{.exit = co_await child->exit.next(monotonic_now() + limit)};
+    if (!outcome.exit) {
+        if (child->exit.ended()) co_return fail("process lost");
+        co_await kill_and_wait(*child);
+    }
+    while (auto line = child->stderr_lines.try_next()) outcome.stderr_lines.push_back(std::move(*line));
+    co_return outcome;
+}
+
+Task<Result<>> FfmpegRunner::run_ffmpeg(core::argv::Arguments args, Duration limit) const {
+    const auto outcome = co_await run_to_end(std::move(args), limit);
+    if (!outcome) co_return Failure{outcome.error()};
+    const auto& exit = outcome->exit;
+    if (!exit) co_return fail("timed out after {} seconds", limit / 1s);
+    if (exit->code != 0)
+        co_return fail("exited with code {}: {}", exit_code_text(exit->code), join(exit->stderr_tail, "\n"));
+    co_return Result<>{};
+}
+
+Task<core::AudioAnswer> FfmpegRunner::probe_audio(std::filesystem::path file) const {
+    using enum core::AudioAnswer;
+    const auto outcome = co_await run_to_end(core::argv::audio_probe_args(file), audio_probe_limit);
+    if (!outcome || !outcome->exit) co_return Unreadable;
+
+    const auto names_input = [](const std::string& line) { return line.starts_with("Input #"); };
+    const auto names_audio = [](const std::string& line) {
+        return line.contains("Stream #") && line.contains(": Audio:");
+    };
+    if (std::ranges::none_of(outcome->stderr_lines, names_input)) co_return Unreadable;
+    co_return std::ranges::any_of(outcome->stderr_lines, names_audio) ? HasAudio : HasNone;
+}
+
+std::string exit_code_text(std::optional<int> code) { return code ? fmt::format("Some({})", *code) : "None"; }
+
+}  // namespace mavlix::media

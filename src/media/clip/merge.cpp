@@ -1,0 +1,113 @@
+#include "media/clip/merge.h"
+
+#include "core/argv/clip_steps.h"
+#include "core/argv/stream_processes.h"
+#include "host/files.h"
+
+namespace mavlix::media {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Duration poll_period = 250ms;
+constexpr Duration concat_limit = 60s;
+constexpr Duration frame_check_limit = 30s;
+
+fs::path with_suffix(fs::path path, std::string_view suffix) { return path += suffix; }
+
+std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<const core::PlaylistSegment> playlist) {
+    std::vector<core::SegmentFile> files;
+    for (const auto& segment : playlist) {
+        const auto path = hls_dir / segment.name;
+        const auto modified = host::modified_at(path);
+        if (!modified) continue;
+        const auto head = host::read_file(path, 1).value_or("");
+        files.push_back({segment.name, *modified, head.empty() ? std::nullopt : std::optional{head.front()}});
+    }
+    return files;
+}
+
+/// Never an empty timeline.
+Result<std::vector<core::TimelineEntry>> read_timeline(const fs::path& hls_dir) {
+    const auto text = host::read_file(hls_dir / core::playlist_name);
+    if (!text) return fail("HLS playlist not found");
+    const auto playlist = core::parse_playlist(*text);
+    auto timeline = core::plan_cut(playlist, segment_files(hls_dir, playlist));
+    if (timeline.empty()) return fail("No HLS segments found");
+    return timeline;
+}
+
+/// Waits for the recording to reach the window's end, and failing that settles for what there is.
+Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
+    const auto deadline = monotonic_now() + request.wait_limit;
+    for (;; co_await sleep_for(poll_period)) {
+        const auto timeline = co_await blocking([&] { return read_timeline(request.hls_dir); });
+        if (!timeline) co_return Failure{timeline.error()};
+        const auto footage_end = timeline->back().span.end();
+        const bool truncated = footage_end < request.window_end;
+        if (truncated && monotonic_now() < deadline) continue;
+        co_return core::MergedFootage{
+            .selection = core::select_segments(*timeline, std::min(footage_end, request.window_end)).value(),
+            .merged_at = wall_now(),
+            .truncated = truncated,
+        };
+    }
+}
+
+Task<Result<>> join_segments(const FfmpegRunner& ffmpeg, std::span<const fs::path> segments, const fs::path& output) {
+    const auto list = with_suffix(output, ".txt");
+    const auto written = co_await blocking([&] { return host::write_file(list, core::argv::concat_list(segments)); });
+    if (!written) co_return fail(written.error().message());
+
+    const auto joined = co_await ffmpeg.run_ffmpeg(core::argv::concat_args(list, output), concat_limit);
+    co_await remove_work_file(list);
+    co_return joined.transform_error([](const std::string& error) {
+        return error.starts_with("timed out")
+                   ? fmt::format("Merge operation timed out after {} seconds", concat_limit / 1s)
+                   : "ffmpeg merge " + error;
+    });
+}
+
+/// A camera's audio may have been switched on during the window.
+Task<core::AudioAnswer> probe_footage_audio(const FfmpegRunner& ffmpeg, std::span<const fs::path> segments) {
+    const auto answer = co_await ffmpeg.probe_audio(segments.front());
+    if (answer != core::AudioAnswer::HasNone) co_return answer;
+    co_return co_await ffmpeg.probe_audio(segments.back());
+}
+
+Task<std::optional<core::FileRange>> measure_video(const FfmpegRunner& ffmpeg, const fs::path& merged) {
+    const auto report = with_suffix(merged, ".crc");
+    const auto checked = co_await ffmpeg.run_ffmpeg(core::argv::frame_check_args(merged, report), frame_check_limit);
+    const auto span = co_await blocking([&] { return core::framecrc_span(host::read_file(report).value_or("")); });
+    co_await remove_work_file(report);
+    co_return checked ? span : std::nullopt;
+}
+
+}  // namespace
+
+Task<Result<core::MergedFootage>> merge_segments(const FfmpegRunner& ffmpeg, const MergeRequest& request) {
+    auto footage = co_await choose_segments(request);
+    if (!footage) co_return footage;
+
+    std::vector<fs::path> segments;
+    // ffmpeg would read a relative path from the list's folder.
+    for (const auto& entry : footage->selection.entries) segments.push_back(fs::absolute(request.hls_dir / entry.name));
+
+    const auto joined = (co_await join_segments(ffmpeg, segments, request.merged_path)).and_then(request.check_buffer);
+    if (!joined) {
+        co_await remove_work_file(request.merged_path);
+        co_return Failure{joined.error()};
+    }
+    footage->footage_audio = co_await probe_footage_audio(ffmpeg, segments);
+    footage->video_span = co_await measure_video(ffmpeg, request.merged_path);
+    co_return footage;
+}
+
+Task<bool> remove_work_file(fs::path path) {
+    co_return co_await blocking([&] {
+        std::error_code ignored;
+        return fs::remove(path, ignored);
+    });
+}
+
+}  // namespace mavlix::media
