@@ -76,4 +76,9 @@ Task<> ClipSteps::warn_if_audio_is_lost(const core::clip_effect::AudioCheck& che
                         check.port, describe(merged), check.clip_path.string());
 }
 
+Task<> ClipSteps::remove(fs::path work_file) const {
+    const bool removed = co_await media::remove_work_file(work_file);
+    if (removed && work_file.extension() == ".ts") context_.log().info("Removed merged.ts");
+}
+
 }  // namespace mavlix::runtime

@@ -20,6 +20,7 @@ public:
     Task<Result<core::CutOutput>> cut(const core::clip_effect::Cut& cut, std::function<Result<>()> check_buffer) const;
 
     Task<Result<>> export_clip(const core::clip_effect::Export& job) const;
+    Task<> remove(std::filesystem::path work_file) const;
 
 private:
     Task<bool> write_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans,

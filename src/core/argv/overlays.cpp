@@ -1,5 +1,7 @@
 #include "core/argv/overlays.h"
 
+#include "core/microphone/mic_settings.h"
+
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -46,7 +48,8 @@ Arguments mic_input_args(std::uint32_t rate, const std::string& source) {
 std::string mic_audio_filter(std::size_t input, float volume, bool mix_with_camera) {
     constexpr std::string_view align = "aresample=async=1:first_pts=0";
     constexpr std::string_view limit = "alimiter=limit=0.90";
-    const float level = std::isfinite(volume) ? std::clamp(volume, min_gain, max_gain) : default_gain;
+    const double level = std::isfinite(volume)
+ ? std::clamp<double>(volume, MicSettings::min_gain, MicSettings::max_gain) : MicSettings::default_gain;
     const auto microphone = fmt::format("[{}:a]{},volume={:.2f},{}", input, align, level, limit);
     if (!mix_with_camera) return microphone + "[aout]";
     return fmt::format(

@@ -46,7 +46,7 @@ Export export_with_overlays(ClipId id, ClipJob& job, const VideoEncoderChoice& e
         .logo = job.extras.logo,
         .mic_source = job.footage.commentary_path,
         .mic_rate = commentary_rate,
-        .mic_volume = job.extras.mic_volume.value_or(default_gain),
+        .mic_volume = job.extras.mic_volume.value_or(MicSettings::default_gain),
         // ffmpeg refuses to mix with a stream that is not there.
         .mix_camera_audio = job.footage.footage_audio != AudioAnswer::HasNone,
     });

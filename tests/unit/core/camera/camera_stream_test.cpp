@@ -1,0 +1,176 @@
+#include "core/camera/simulated_court.h"
+
+#include <gmock/gmock.h>
+
+namespace mavlix::core {
+namespace {
+
+using test::holds;
+using test::only;
+using testing::ElementsAre;
+
+class CameraConnection : public testing::Test, public test::SimulatedCourt {
+protected:
+    void connect() {
+        start();
+        run_for(3s);
+        ASSERT_TRUE(holds<command::CameraConnected>(history));
+    }
+
+    std::vector<std::int64_t> waits_in_seconds(TimerKind kind) const {
+        std::vector<std::int64_t> waits;
+        for (const auto& timer : only<command::StartTimer>(history))
+            if (timer.kind == kind) waits.push_back(timer.delay / 1s);
+        return waits;
+    }
+
+    void TearDown() override { EXPECT_EQ(logged("s3cr"), 0); }
+};
+
+TEST_F(CameraConnection, StartsThreeProcessesOnAnEmptyBufferAndThenLeavesAGoodCameraAlone) {
+    connect();
+    run_for(1h);
+
+    const auto spawns = only<command::Spawn>(history);
+    ASSERT_EQ(spawns.size(), 3);
+    EXPECT_THAT(spawns[0].args, testing::Contains("rtsp://admin:s3cr%40t@cam/Streaming/Channels/102"));
+    EXPECT_THAT(spawns[1].args, testing::Contains("rtsp://admin:s3cr%40t@cam/Streaming/Channels/101"));
+    EXPECT_THAT(spawns[2].args, testing::Contains("tcp://127.0.0.1:18001?listen=0&timeout=0"));
+    EXPECT_EQ(only<command::PrepareStream>(history).size(), 1);
+    EXPECT_FALSE(holds<command::StopGroup>(history));
+    EXPECT_TRUE(stream.is_recording());
+    EXPECT_EQ(stream.summary(), (StreamSummary{port, "cam", 80, true}));
+    EXPECT_EQ(stream.alert_context(now).rtsp_url, "rtsp://admin:****@cam/Streaming/Channels/101");
+}
+
+TEST_F(CameraConnection, RetriesAnAbsentCameraForEverAndAlertsOnceEachWay) {
+    onvif_error = "timed out";
+    start();
+    run_until_logged("Error in initCam on port 9001 (attempt 12/8): timed out");
+    EXPECT_THAT(waits_in_seconds(TimerKind::InitRetry), ElementsAre(4, 8, 16, 30, 30, 30, 30, 30, 30, 30, 30, 30));
+    EXPECT_EQ(only<command::CameraInitFailed>(history)[0].text, "Issue mapping camera: cam. Retrying in 4 seconds...");
+
+    onvif_error.reset();
+    run_for(35s);
+    EXPECT_TRUE(stream.is_recording());
+    EXPECT_EQ(alerts<alert::InitialConnectionFailure>().size(), 1);
+    EXPECT_EQ(alerts<alert::InitialConnectionRecovery>().size(), 1);
+}
+
+TEST_F(CameraConnection, GivesUpOnADeviceWithoutVideoAfterTenAnswers) {
+    has_profile = false;
+    start();
+    run_for(1h);
+    const auto notices = only<command::CameraInitFailed>(history);
+    ASSERT_EQ(notices.size(), 10);
+    EXPECT_THAT(notices[8].text, testing::EndsWith("doorbell. Retrying (9/10)..."));
+    EXPECT_THAT(notices[9].text, testing::EndsWith("Giving up after 10 attempts."));
+    EXPECT_EQ(notices[9].toast, 15s);
+}
+
+TEST_F(CameraConnection, NeverHandsFfmpegAnAddressThatIsNotRtsp) {
+    main_uri = "file:///etc/passwd";
+    start();
+    run_for(1min);
+    EXPECT_FALSE(holds<command::Spawn>(history));
+    EXPECT_GT(logged("Error in initCam"), 1);
+}
+
+TEST_F(CameraConnection, AStartWithoutPicturesIsStoppedAndTriedAgainUnderANewToken) {
+    sends_frames = false;
+    start();
+    EXPECT_EQ(run_until_logged("Timed out waiting for stream startup data on port 9001"), 15s);
+    EXPECT_FALSE(stream.is_recording());
+    sends_frames = true;
+    run_for(10s);
+    EXPECT_TRUE(holds<command::CameraConnected>(history));
+    EXPECT_EQ(only<command::Spawn>(history).back().token, 2);
+}
+
+TEST_F(CameraConnection, AFrameThatOutrunsTheKillOfAFailedStartDoesNotEndTheRetries) {
+    sends_frames = false;
+    start();
+    run_for(1s);
+    recast_dies();
+    send(event::PreviewFrame{});
+    sends_frames = true;
+    run_for(1min);
+    EXPECT_TRUE(stream.is_recording());
+}
+
+TEST_F(CameraConnection, SetsTheClockOfACameraThatRefusesItsLogin) {
+    onvif_error = "Sender NOT Authorized";
+    time_sync_error = "no such page";
+    start();
+    run_for(1s);
+    EXPECT_EQ(logged(R"([FAILED] port=9001 host=cam attempt=1 message="no such page")"), 1);
+
+    time_sync_error.reset();
+    run_for(10s);
+    EXPECT_EQ(logged(R"([START] port=9001 host=cam attempt=2 trigger=initial-connect-onvif-soap-error message=")"), 1);
+    EXPECT_EQ(logged("[SYNCED] port=9001 host=cam attempt=2 previousMode=NTP timezone=unknown localTime=noon"), 1);
+    EXPECT_EQ(logged("[RECOVERED] port=9001 host=cam attempt=2 result=initial-onvif-connected"), 1);
+
+    onvif_error = "ONVIF SOAP Fault";
+    recast_dies();
+    run_for(20s);
+    EXPECT_EQ(logged("[START] port=9001 host=cam attempt=1 trigger=reconnect-onvif-soap-error"), 1);
+    EXPECT_EQ(logged("[RECOVERED] port=9001 host=cam attempt=0 result=stream-restored"), 1);
+}
+
+TEST_F(CameraConnection, ReconnectsWithBackOffAlertsOnceAndKeepsTheBuffer) {
+    connect();
+    onvif_error = "timed out";
+    recast_dies();
+    EXPECT_TRUE(stream.is_restarting());
+    run_until_logged("Error probing camera (attempt 6)");
+    EXPECT_THAT(waits_in_seconds(TimerKind::Reconnect), ElementsAre(10, 20, 40, 60, 60, 10, 20, 40, 60, 60, 60, 60));
+
+    onvif_error.reset();
+    run_until_logged("Stream restored for port: 9001");
+    EXPECT_TRUE(stream.is_recording());
+    EXPECT_FALSE(stream.is_restarting());
+    EXPECT_EQ(only<command::PrepareStream>(history).size(), 1);
+    EXPECT_EQ(alerts<alert::ReconnectionFailure>().size(), 1);
+    EXPECT_EQ(alerts<alert::ReconnectionSuccess>().size(), 1);
+}
+
+TEST_F(CameraConnection, ASlowFirstFrameStillRestoresTheStream) {
+    connect();
+    first_frame_delay = 8s;
+    recast_dies();
+    run_for(10min);
+    EXPECT_EQ(logged("Timed out waiting for stream startup data"), 1);
+    EXPECT_EQ(logged("Stream restored for port"), 1);
+    EXPECT_EQ(logged("Recreating ffmpeg instances"), 1);
+    EXPECT_FALSE(holds<command::Alert>(history));
+}
+
+TEST_F(CameraConnection, IgnoresWhatAnswersAnEarlierStepOrEarlierProcesses) {
+    connect();
+    recast_dies();
+    run_until_logged("Stream restored");
+    const CameraEvent stale[]{
+        event::Probed{1, true},
+        event::RequestFailed{1, "unauthorized"},
+        event::Timer{1, TimerKind::Reconnect},
+        event::Timer{1, TimerKind::PreviewTimeout},
+        ProcEvent{1, event::Exited{StreamProcessKind::Ravure, 102, 1s, 1}},
+    };
+    for (const auto& event : stale) EXPECT_TRUE(stream.init_cam(event, now + 1s, context).empty()) << event.index();
+}
+
+TEST_F(CameraConnection, AStoppedStreamReportsItsExitsAsExpectedAndDoesNothingMore) {
+    connect();
+    history.clear();
+    carry_out(stream.stop_streams_cleanup());
+    run_for(10min);
+    EXPECT_EQ(logged("PROCESS STOPPED EXPECTEDLY"), 2);
+    EXPECT_EQ(logged("Shutdown reason: stop-streams-cleanup"), 2);
+    EXPECT_EQ(logged("Ravure process closed (code: null, signal: SIGKILL)"), 1);
+    EXPECT_FALSE(holds<command::Spawn>(history) || holds<command::ProbeCamera>(history));
+    EXPECT_FALSE(stream.summary().first_data);
+}
+
+}  // namespace
+}  // namespace mavlix::core

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "base/overloaded.h"
+#include "core/camera/camera_stream.h"
+#include "support/actions.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace mavlix::test {
+
+/// Plays camera, processes and timers to a `CameraStream`, so that hours of its life take a moment.
+class SimulatedCourt {
+public:
+    static constexpr std::uint16_t port = 9001;
+
+    // How the world behaves, from now on.
+    std::optional<std::string> onvif_error;
+    std::optional<std::string> time_sync_error;
+    bool has_profile = true;
+    std::string main_uri = "rtsp://cam/Streaming/Channels/101";
+    Duration first_frame_delay = 1s;
+    Duration frame_period = 1s;
+    bool sends_frames = true;
+    std::function<core::HlsScan()> scan = [this] { return core::HlsScan{{{now - 2s}}}; };
+    core::SupervisorContext context;
+
+    WallTime now = from_unix_ms(1'700'000'000'000);
+    core::CameraStream stream{port, {"cam", "admin", "s3cr@t", "cam", "Court 1", 80}, {.hls_dir = "hls"}, 42};
+    core::RuntimeCommands history;
+
+    void start() { carry_out(stream.start()); }
+
+    void run_for(Duration duration) {
+        const auto end = now + duration;
+        for (; now < end; now += step) tick();
+    }
+
+    /// How long it took for a new line with that text; the limit when none came.
+    Duration run_until_logged(std::string_view text, Duration limit = 1h) {
+        const auto began = now;
+        for (auto seen = history.size(); now < began + limit; now += step) {
+            tick();
+            for (; seen < history.size(); ++seen)
+                if (mentions(history[seen], text)) return now - began;
+        }
+        return limit;
+    }
+
+    template <class Event>
+    void send(Event event) {
+        carry_out(stream.init_cam(core::ProcEvent{token_, std::move(event)}, now, context));
+    }
+
+    void recast_dies(int code = 1) {
+        alive_.erase(core::StreamProcessKind::Ravure);
+        send(core::event::Exited{core::StreamProcessKind::Ravure, 0, 5s, code});
+    }
+
+    std::ptrdiff_t logged(std::string_view text) const {
+        return std::ranges::count_if(history, [&](const auto& command) { return mentions(command, text); });
+    }
+
+    template <class Kind>
+    std::vector<Kind> alerts() const {
+        std::vector<core::StreamAlert> all;
+        for (const auto& alert : only<core::command::Alert>(history)) all.push_back(alert.data);
+        return only<Kind>(all);
+    }
+
+    void carry_out(const core::RuntimeCommands& commands) {
+        for (const auto& command : commands) answer(history.emplace_back(command));
+    }
+
+private:
+    struct PendingTimer {
+        WallTime due;
+        core::Generation generation;
+        std::optional<Duration> period;
+    };
+
+    static constexpr Duration step = 100ms;
+
+    static bool mentions(const core::RuntimeCommand& command, std::string_view text) {
+        const auto* line = std::get_if<LogLine>(&command);
+        return line && line->text.contains(text);
+    }
+
+    void tick() {
+        if (sends_frames && alive_.contains(core::StreamProcessKind::Preview) && now >= next_frame_) {
+            next_frame_ = now + frame_period;
+            reply(core::event::PreviewFrame{});
+        }
+        for (auto& [kind, timer] : timers_) {
+            if (now < timer.due) continue;
+            timer.due = timer.period ? now + *timer.period : WallTime::max();
+            inbox_.emplace_back(core::event::Timer{timer.generation, kind});
+        }
+        for (; !inbox_.empty(); inbox_.pop_front()) carry_out(stream.init_cam(inbox_.front(), now, context));
+    }
+
+    template <class Event>
+    void reply(Event event) {
+        inbox_.emplace_back(core::ProcEvent{token_, std::move(event)});
+    }
+
+    void answer(const core::RuntimeCommand& command) {
+        using namespace core::command;
+        using namespace core::event;
+        const Overloaded world{
+            [&](const StartTimer& timer) { timers_[timer.kind] = {now + timer.delay, timer.generation}; },
+            [&](const StartInterval& timer) {
+                timers_[timer.kind] = {now + timer.period, timer.generation, timer.period};
+            },
+            [&](const CancelTimer& timer) { timers_.erase(timer.kind); },
+            [&](const Spawn& spawn) {
+                token_ = spawn.token;
+                next_frame_ = now + first_frame_delay;
+                reply(Started{spawn.kind, alive_[spawn.kind] = ++last_pid_});
+            },
+            [&](const StopGroup&) {
+                for (const auto& [kind, pid] : std::exchange(alive_, {})) reply(Exited{kind, pid, 5s, {}, 9});
+                reply(GroupStopped{});
+            },
+            [&](const ScanHls&) { reply(HlsScanned{scan()}); },
+            [&](const ProbeCamera& probe) {
+                inbox_.push_back(onvif_error ? core::CameraEvent{RequestFailed{probe.generation, *onvif_error}}
+                                             : Probed{probe.generation, has_profile});
+            },
+            [&](const FetchStreamUris& fetch) { inbox_.emplace_back(StreamUris{fetch.generation, main_uri}); },
+            [&](const SyncCameraTime& sync) {
+                if (!time_sync_error) onvif_error.reset();
+                inbox_.push_back(time_sync_error ? core::CameraEvent{TimeSyncFailed{sync.generation, *time_sync_error}}
+                                                 : TimeSynced{sync.generation, "NTP", "", "noon"});
+            },
+            [](const auto&) {},
+        };
+        std::visit(world, command);
+    }
+
+    std::deque<core::CameraEvent> inbox_;
+    std::map<core::TimerKind, PendingTimer> timers_;
+    std::map<core::StreamProcessKind, std::uint32_t> alive_;
+    core::Generation token_ = 0;
+    std::uint32_t last_pid_ = 100;
+    WallTime next_frame_;
+};
+
+}  // namespace mavlix::test

@@ -1,0 +1,203 @@
+#include "core/camera/simulated_court.h"
+
+#include <gmock/gmock.h>
+
+namespace mavlix::core {
+namespace {
+
+using test::holds;
+using test::only;
+using test::SimulatedCourt;
+using enum StreamProcessKind;
+
+/// A court whose startup grace is over.
+struct SettledCourt : SimulatedCourt {
+    SettledCourt() {
+        start();
+        run_for(125s);
+        history.clear();
+    }
+
+    void newest_segment_is(Duration age) {
+        scan = [this, age] { return HlsScan{{{now - age}}}; };
+    }
+
+    std::string drop_reason() const {
+        for (const auto& status : only<command::StreamStatus>(history))
+            if (status.kind == command::StreamStatus::Kind::Dropped) return status.text;
+        return "none";
+    }
+};
+
+TEST(StreamHealth, ASilentPreviewDropsTheStreamAndGetsLongerJustAfterAStart) {
+    SettledCourt court;
+    court.sends_frames = false;
+    EXPECT_EQ(court.run_until_logged("No data received for 15 seconds"), 14s);
+    EXPECT_EQ(court.drop_reason(), "preview-data-timeout");
+
+    court.sends_frames = true;
+    court.run_until_logged("Stream restored");
+    court.sends_frames = false;
+    EXPECT_EQ(court.run_until_logged("No data received for 60 seconds"), 60s);
+}
+
+TEST(StreamHealth, SegmentsMayBeOlderWhileTheCourtIsLive) {
+    const struct {
+        bool live, scoreboard;
+        Duration limit;
+    } cases[]{{false, false, 15s}, {true, false, 30s}, {true, true, 45s}};
+    for (const auto& [live, scoreboard, limit] : cases) {
+        SettledCourt court;
+        court.context = {.live_streaming = live, .live_scoreboard = scoreboard};
+        court.newest_segment_is(limit);
+        court.run_for(30s);
+        EXPECT_EQ(court.drop_reason(), "none") << limit.count();
+        court.newest_segment_is(limit + 1ms);
+        court.run_for(30s);
+        EXPECT_EQ(court.drop_reason(), "stale-segments") << limit.count();
+        EXPECT_EQ(court.logged("Consecutive HLS failures"), 1) << "the restart is the same failure";
+        EXPECT_EQ(court.logged("PROCESS DIED"), 0);
+    }
+}
+
+TEST(StreamHealth, ARecorderThatWritesNothingIsRestartedInTheEnd) {
+    const struct {
+        HlsScan scan;
+        Duration after;
+        std::string_view reason;
+    } cases[]{
+        {HlsScan::value_type{}, 120s, "no-hls-segments"},
+        {HlsScan::value_type(2), 120s, "no-hls-segments-stat-failure"},
+        {std::nullopt, 600s, "hls-no-segment-10m"},
+    };
+    for (const auto& [scan, after, reason] : cases) {
+        SettledCourt court;  // Its last good check was 5 s ago.
+        court.scan = [&] { return scan; };
+        EXPECT_EQ(court.run_until_logged("Stream dropped"), after - 5s) << reason;
+        EXPECT_EQ(court.drop_reason(), reason);
+    }
+}
+
+TEST(StreamHealth, APauseIsOnlyEverExtendedAndYieldsToTheFailsafeAlone) {
+    SettledCourt court;
+    court.newest_segment_is(1h);
+    court.carry_out(court.stream.pause_health_checks(court.now, 1h, "going-live"));
+    EXPECT_TRUE(court.stream.pause_health_checks(court.now, 1min, "shorter").empty());
+    court.run_for(9min);
+    EXPECT_EQ(court.drop_reason(), "none");
+    court.run_for(1min);
+    EXPECT_EQ(court.drop_reason(), "hls-no-segment-10m");
+
+    SettledCourt resumed;
+    resumed.newest_segment_is(1h);
+    resumed.carry_out(resumed.stream.pause_health_checks(resumed.now, 1h, "going-live"));
+    resumed.carry_out(resumed.stream.resume_health_checks("done"));
+    resumed.run_for(30s);
+    EXPECT_EQ(resumed.logged("Resuming HLS health checks (done, previous pause: going-live)"), 1);
+    EXPECT_EQ(resumed.drop_reason(), "stale-segments");
+}
+
+TEST(StreamHealth, NoCameraIsBlamedForTheTimeTheStationStoodStill) {
+    SettledCourt noticing, told, woken;
+    noticing.now += 1h;
+    told.context = {.runtime_pause = 90s, .runtime_pause_key = {{9002, RuntimePauseCheck::HlsSegmentCheck}}};
+    woken.carry_out(woken.stream.on_power_event(woken.now, 120s, "resume").value());
+    for (auto* court : {&noticing, &told, &woken}) {
+        court->sends_frames = false;
+        court->newest_segment_is(1h);
+        court->run_for(55s);
+        EXPECT_EQ(court->drop_reason(), "none");
+    }
+    EXPECT_EQ(only<command::ReportRuntimePause>(noticing.history).size(), 3) << "each check notices";
+    EXPECT_EQ(told.logged("(90s remaining, reason: runtime-pause:hls-segment-check-port-9002)"), 3);
+}
+
+TEST(HlsFailureTracker, AlertsFromTheThirdFailureOnWithGrowingPauses) {
+    const Generation token = 1;
+    CommandList out{9001, token};
+    HlsFailureTracker tracker;
+    std::vector<int> alerted_at;
+    for (int minute = 1; minute <= 200; ++minute) {
+        tracker.record_failure(WallTime{minute * 1min}, "", out);
+        if (holds<command::Alert>(out.take())) alerted_at.push_back(minute);
+    }
+    EXPECT_THAT(alerted_at, testing::ElementsAre(3, 8, 18, 38, 78, 138, 198));
+}
+
+TEST(HlsFailureTracker, ReportsFlappingAtMostEveryHalfHour) {
+    const auto flapping_minutes = [](int period) {
+        const Generation token = 1;
+        CommandList out{9001, token};
+        HlsFailureTracker tracker;
+        std::vector<int> minutes;
+        for (int minute = period; minute <= 60; minute += period) {
+            tracker.record_failure(WallTime{minute * 1min}, "", out);
+            tracker.on_healthy(out);
+            if (holds<command::Alert>(out.take())) minutes.push_back(minute);
+        }
+        return minutes;
+    };
+    EXPECT_THAT(flapping_minutes(5), testing::ElementsAre(25, 55));
+    EXPECT_THAT(flapping_minutes(8), testing::IsEmpty());
+}
+
+TEST(StreamOutput, RareKeyFramesSwitchThePreviewToFullDecodingOnce) {
+    for (const auto& [period, switches] : {std::pair{2000ms, 0}, {2500ms, 1}}) {
+        SimulatedCourt court;
+        court.frame_period = period;
+        court.start();
+        court.run_for(1min);
+        EXPECT_EQ(only<command::KillPid>(court.history).size(), switches);
+    }
+
+    SimulatedCourt court;
+    court.sends_frames = false;
+    court.start();
+    for (const auto* line : {"time=00:00:01.00", "time=N/A", "time=00:00:01.00"}) {
+        court.run_for(1500ms);
+        court.send(event::StderrLine{Ravure, line});
+    }
+    EXPECT_FALSE(holds<command::KillPid>(court.history)) << "the camera itself is silent";
+    court.send(event::StderrLine{Ravure, "frame=9 time=00:00:01.50 bitrate=N/A"});
+    EXPECT_THAT(only<command::Spawn>(court.history).back().args, testing::Contains("-r"));
+}
+
+TEST(StreamOutput, RecastLinesAreLoggedOncePerKindOfTroubleWithoutThePassword) {
+    const struct {
+        const char* line;
+        std::size_t lines_logged;
+    } cases[]{
+        {"Input stream #0:0: 12 decode errors", 0},
+        {"Connection timed out", 1},
+        {"rtsp://admin:s3cr%40t@cam/main: Connection refused: error", 2},
+        {"Invalid data: codec not supported", 2},
+    };
+    SettledCourt court;
+    court.send(event::StderrLine{Ravure, "the first line is announced"});
+    for (const auto& [line, lines_logged] : cases) {
+        court.history.clear();
+        court.send(event::StderrLine{Ravure, line});
+        EXPECT_EQ(court.history.size(), lines_logged) << line;
+        EXPECT_EQ(court.logged("s3cr"), 0);
+    }
+}
+
+TEST(StreamOutput, ALongRunOfLowFrameRatesRestartsTheStreamFourTimesAtMost) {
+    SettledCourt court;
+    for (std::size_t round = 0; round < 5; ++round) {
+        for (const auto* line : {"fps=15.0", "fps= 2", "fps=.", "fps=25"}) court.send(event::StderrLine{Ravure, line});
+        for (int i = 1; i < 2500; ++i) court.send(event::StderrLine{Ravure, "frame=1 fps= 12 q=-1.0"});
+        EXPECT_EQ(court.alerts<alert::DroppedFrames>().size(), round);
+        court.send(event::StderrLine{Ravure, "fps=2.5x rtsp://admin:s3cr%40t@cam/main"});
+        court.run_for(15s);
+    }
+    const auto alerts = court.alerts<alert::DroppedFrames>();
+    ASSERT_EQ(alerts.size(), 4);
+    EXPECT_EQ(court.logged("Stream restored"), 4);
+    EXPECT_EQ(alerts[0].data.back(), "fps=2.5x rtsp://admin:****@cam/main");
+    EXPECT_FALSE(alerts[2].stop_checking);
+    EXPECT_TRUE(alerts[3].stop_checking);
+}
+
+}  // namespace
+}  // namespace mavlix::core

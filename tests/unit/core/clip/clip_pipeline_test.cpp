@@ -1,0 +1,125 @@
+#include "core/clip/clip_pipeline.h"
+
+#include "base/text.h"
+#include "support/actions.h"
+
+#include <gmock/gmock.h>
+
+namespace mavlix::core {
+namespace {
+
+using namespace clip_effect;
+using test::holds;
+using test::only;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr WallTime evening = from_unix_ms(1'714'588'212'345);
+const ClipMapping centre{"c1", "Centre", "3", 9001};
+const ClipMapping side{"c2", "Side", "4", 9002};
+
+class Clips : public testing::Test {
+protected:
+    Clips() { pipeline.replace_config(config); }
+
+    ClipEffects press(const ClipMapping& court, Duration after = 0s, bool recording = true) {
+        return pipeline.save(court, {"2024-05-01T18:30:12", evening + after}, "out", recording);
+    }
+
+    ClipId accepted(const ClipMapping& court, Duration after = 0s) {
+        return only<WaitForFootage>(press(court, after)).at(0).id;
+    }
+
+    ClipEffects cut(ClipId id, AudioAnswer audio = AudioAnswer::HasAudio,
+                    std::optional<std::filesystem::path> commentary = {}) {
+        EXPECT_TRUE(holds<Cut>(pipeline.on_waited(id)));
+        return pipeline.on_cut_done(id, CutOutput{"merged.ts", std::move(commentary), {5ms, clip_length}, audio});
+    }
+
+    static std::string command(const ClipEffects& effects) { return join(only<Export>(effects).at(0).args, " "); }
+    static std::string line(const ClipEffects& effects) { return only<LogLine>(effects).at(0).text; }
+
+    ClipConfig config{{centre, side}, {{"3", "c1"}, {"3", "c2"}, {"5", "c9"}}, VideoEncoderChoice{},
+                      {{9001, {.logo = "logo.png"}}}};
+    ClipPipeline pipeline;
+};
+
+TEST_F(Clips, AButtonLeadsToTheStreamOfItsFirstCourt) {
+    EXPECT_EQ(pipeline.find_stream_for_button("3"), centre);
+    EXPECT_EQ(pipeline.find_stream_for_button("7").error(), "No court configured for button 7.");
+    EXPECT_THAT(pipeline.find_stream_for_button("5").error(), HasSubstr("No stream is running for court c9 (button 5)"));
+    EXPECT_EQ(pipeline.find_stream_for_port(9003).error(), "No mapping found for port 9003.");
+}
+
+TEST_F(Clips, OnlyAnAcceptedPressStartsItsCourtsCooldown) {
+    EXPECT_EQ(only<ClipFailed>(press(centre, 0s, false)).at(0).message, "Stream is not recording");
+    for (const auto& id : {std::string{"../up"}, std::string{"a b"}, std::string{"é"}, std::string(101, 'x')})
+        EXPECT_THAT(line(press({id, "", "3", 9001})), HasSubstr("Refusing clip filename \"Court-")) << id;
+
+    accepted(centre);
+    accepted(side);
+    pipeline.replace_config(config);
+    EXPECT_EQ(line(press(centre, 1ms)), "Save ignored: cooldown active. Wait 5 seconds.");
+    EXPECT_EQ(line(press(centre, 4999ms)), "Save ignored: cooldown active. Wait 1 seconds.");
+    accepted(centre, 5s);
+    EXPECT_EQ(pipeline.jobs_running(), 3);
+}
+
+TEST_F(Clips, ExportsRunOneAtATimeInTheOrderOfTheirCuts) {
+    const auto first = accepted(side), second = accepted(centre), third = accepted(side, 5s);
+    EXPECT_THAT(command(cut(third)), HasSubstr("-ss 0.005 -i merged.ts -t 45.850 -c:v copy"));
+    EXPECT_FALSE(holds<Export>(cut(second)) || holds<Export>(cut(first)));
+
+    EXPECT_EQ(only<Export>(pipeline.on_exported(third, fail("disk full"))).at(0).id, second);
+    const auto done = pipeline.on_exported(second, {});
+    EXPECT_EQ(only<Export>(done).at(0).id, first);
+
+    const std::string name = "Court-c1-3-2024-05-01T18-30-12.mp4";
+    const Json record{{"courtId", "c1"},       {"courtName", "Centre"},
+                      {"description", ""},     {"sponsors", Json::array()},
+                      {"tags", Json::array()}, {"file", (std::filesystem::path{"out"} / name).string()},
+                      {"filename", name},      {"created_at", "2024-05-01T18:30:12"}};
+    EXPECT_EQ(only<Saved>(done).at(0).record, record);
+    EXPECT_TRUE(pipeline.on_exported(second, {}).empty());
+}
+
+TEST_F(Clips, AFailedBurnInFallsBackToACopyAndOnlyItsFailureLosesTheClip) {
+    const auto id = accepted(centre);
+    EXPECT_THAT(command(cut(id, AudioAnswer::HasAudio, "merged.pcm")), HasSubstr("-i logo.png"));
+
+    const auto retry = pipeline.on_exported(id, fail("no card"));
+    EXPECT_THAT(command(retry), HasSubstr("-c:v copy"));
+    EXPECT_TRUE(only<Export>(retry).at(0).audio_check);
+    EXPECT_FALSE(holds<RemoveFile>(retry) || holds<ClipFailed>(retry));
+
+    const auto lost = pipeline.on_exported(id, fail("disk full"));
+    EXPECT_EQ(only<ClipFailed>(lost).at(0).message, "FFmpeg convert failed: disk full");
+    EXPECT_EQ(only<RemoveFile>(lost).size(), 2);
+    EXPECT_EQ(pipeline.jobs_running(), 0);
+}
+
+TEST_F(Clips, CommentaryIsNotMixedWithTheAudioOfASilentCamera) {
+    const auto id = accepted(side);
+    EXPECT_THAT(command(cut(id, AudioAnswer::HasNone, "merged.pcm")), testing::AllOf(HasSubstr("[1:a]"), Not(HasSubstr("[0:a]"))));
+    pipeline.on_exported(id, {});
+    EXPECT_THAT(command(cut(accepted(side, 5s), AudioAnswer::Unreadable, "merged.pcm")), HasSubstr("amix"));
+}
+
+TEST_F(Clips, AWipedBufferFailsTheClipsNotYetCutFromItAndSparesTheRest) {
+    const auto exporting = accepted(side), merged = accepted(centre), waiting = accepted(centre, 5s);
+    const auto elsewhere = accepted(side, 5s);
+    cut(exporting);
+    cut(merged);
+
+    pipeline.replace_config({.encoder = VideoEncoderChoice{}, .extras = {{9001, {.logo = "other-court.png"}}}});
+    EXPECT_THAT(pipeline.on_buffer_wipe(9001),
+                testing::ElementsAre("merged_2024-05-01T18-30-12-345Z", "merged_2024-05-01T18-30-17-345Z"));
+
+    const auto failed = pipeline.on_waited(waiting);
+    EXPECT_TRUE(holds<ClipFailed>(failed) && !holds<Cut>(failed));
+    EXPECT_TRUE(holds<Cut>(pipeline.on_waited(elsewhere)));
+    EXPECT_THAT(command(pipeline.on_exported(exporting, {})), HasSubstr("-i logo.png"));
+}
+
+}  // namespace
+}  // namespace mavlix::core

@@ -1,0 +1,116 @@
+#include "core/clip/placement.h"
+
+#include <gmock/gmock.h>
+
+namespace mavlix::core {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr WallTime noon = from_unix_ms(1'798'286'400'000);  // 2026-12-26T12:00:00Z
+
+std::vector<Duration> starts(const std::vector<TimelineEntry>& timeline) {
+    std::vector<Duration> result;
+    for (const auto& entry : timeline) result.push_back(entry.span.start - noon);
+    return result;
+}
+
+/// Segments of 5 s from noon on, with an outage of a minute before the one at `gap_before`.
+std::vector<TimelineEntry> recording(int segments, int gap_before = 1000) {
+    std::vector<TimelineEntry> timeline;
+    for (int i = 0; i < segments; ++i)
+        timeline.push_back({std::to_string(i), {noon + i * 5s + (i >= gap_before ? 60s : 0s), 5s}});
+    return timeline;
+}
+
+TEST(Timeline, EachRunKeepsThePlaylistsSpacingAndIsPinnedByItsPromptestFile) {
+    const auto playlist = parse_playlist(R"(#EXTM3U
+#EXTINF:5.000000,
+#EXT-X-PROGRAM-DATE-TIME:2026-12-26T13:00:05.000+0100
+a.ts
+#EXTINF:4.9996,
+#EXT-X-PROGRAM-DATE-TIME:2026-12-26T12:00:10.000+0000
+b.ts
+#EXT-X-DISCONTINUITY
+#EXTINF:6,
+#EXT-X-PROGRAM-DATE-TIME:2026-12-26T12:00:15.000+0000
+restarted.ts
+#EXTINF:5,
+#EXT-X-PROGRAM-DATE-TIME:2026-12-26T12:02:00.000+0000
+jumped.ts
+#EXTINF:nan,
+undated.ts
+empty.ts
+junk.ts
+)");
+    const std::vector<SegmentFile> files{
+        {"b.ts", noon + 10'200ms, 'G'}, {"a.ts", noon + 5'900ms, 'G'},    {"restarted.ts", noon + 66s, 'G'},
+        {"jumped.ts", noon + 75s, 'G'}, {"undated.ts", noon + 85s, 'G'}, {"empty.ts", noon + 90s, {}},
+        {"junk.ts", noon + 95s, 'x'},
+    };
+    EXPECT_THAT(starts(plan_cut(playlist, files)), ElementsAre(200ms, 5200ms, 60s, 70s, 80s));
+}
+
+TEST(Timeline, SelectsAClipsWorthOfFootageUpToTheWindowsEnd) {
+    const struct {
+        const char* name;
+        std::vector<TimelineEntry> timeline;
+        Duration wanted_end, reached_end;
+        const char *first, *last;
+        FileRange planned;
+    } cases[]{
+        {"inside a segment", recording(20), 72s, 72s, "5", "14", {1150ms, clip_length}},
+        {"on a seam", recording(20), 70s, 70s, "4", "13", {4150ms, clip_length}},
+        {"young buffer", recording(3), 12s, 12s, "0", "2", {0s, 12s}},
+        {"a gap is not counted", recording(20, 12), 132s, 132s, "5", "14", {1150ms, clip_length}},
+        {"ends in a gap", recording(20, 12), 90s, 60s, "2", "11", {4150ms, clip_length}},
+        {"before the buffer", recording(3), -1s, 5s, "0", "0", {0s, 5s}},
+    };
+    for (const auto& [name, timeline, wanted_end, reached_end, first, last, planned] : cases) {
+        SCOPED_TRACE(name);
+        const auto selection = select_segments(timeline, noon + wanted_end).value();
+        EXPECT_EQ(selection.entries.front().name, first);
+        EXPECT_EQ(selection.entries.back().name, last);
+        EXPECT_EQ(selection.planned, planned);
+        EXPECT_EQ(selection.window_end, noon + reached_end);
+    }
+    EXPECT_FALSE(select_segments(recording(3), noon + 15'001ms));
+    EXPECT_FALSE(select_segments({}, noon));
+}
+
+TEST(Placement, CountsBackFromTheMeasuredEndOfTheVideo) {
+    const auto selection = select_segments(recording(20), noon + 72s).value();  // The last 3 s are too many.
+    const struct {
+        std::optional<FileRange> video;
+        FileRange clip;
+    } cases[]{
+        {{{100ms, 50'400ms}}, {1650ms, clip_length}},
+        {{{100ms, 40s}}, {100ms, 37s}},
+        {{{0s, 3s}}, selection.planned},
+        {std::nullopt, selection.planned},
+    };
+    for (const auto& [video, clip] : cases) EXPECT_EQ(place_clip({selection, video}), clip);
+}
+
+TEST(Placement, ReadsTheVideosSpanFromItsPackets) {
+    const std::string packets = R"(
+0,       6000,      13500,     4500,      900, 0x1, F=0x0
+1,          0,          0,   999999,      300, 0x2
+0,       1500,       9000,     4500,     2000, 0x3
+0, -9223372036854775808, -9223372036854775808, 4500, 1, 0x4
+0,      10500,        N/A,     4500,      900, 0x5)";
+    EXPECT_EQ(framecrc_span("#tb 0: 1/90000\n#tb 1: 1/48000" + packets), (FileRange{100ms, 100ms}));
+    for (const auto& text : {packets, "#tb 0: 1/0" + packets, std::string{"#tb 0: 1/90000"}})
+        EXPECT_FALSE(framecrc_span(text));
+}
+
+TEST(Placement, CommentarySkipsWhatTheFootageSkipsAndIsAsLongAsTheFileUpToTheClipsEnd) {
+    const auto selection = select_segments(recording(3, 2), noon + 72s).value();
+    const auto spans = [&](Duration clip_end) { return commentary_spans(selection, {1s, clip_end - 1s}); };
+    EXPECT_THAT(spans(12'300ms), ElementsAre(FootageSpan{noon - 300ms, 5300ms}, FootageSpan{noon + 5s, 5s},
+                                             FootageSpan{noon + 70s, 2s}));
+    EXPECT_THAT(spans(6s), ElementsAre(FootageSpan{noon + 6s, 4s}, FootageSpan{noon + 70s, 2s}));
+}
+
+}  // namespace
+}  // namespace mavlix::core

@@ -1,0 +1,109 @@
+// With the real ffmpeg, on a small buffer that it recorded.
+#include "media/clip/merge.h"
+
+#include "base/text.h"
+#include "core/argv/clip_steps.h"
+#include "host/files.h"
+#include "support/scratch_dir.h"
+#include "support/tasks.h"
+
+#include <gmock/gmock.h>
+
+namespace mavlix::media {
+namespace {
+
+namespace fs = std::filesystem;
+using core::AudioAnswer;
+using testing::StartsWith;
+
+core::argv::Arguments words(std::string_view text) {
+    const auto pieces = split(text, ' ');
+    return {pieces.begin(), pieces.end()};
+}
+
+class Merge : public testing::Test {
+protected:
+    /// Three segments of 5 s without sound, the last of which was finished at `recorded_until`.
+    void record() {
+        fs::create_directories(request.hls_dir);
+        const auto args = core::argv::concat({
+            words("-f lavfi -i testsrc=size=64x36:rate=10 -t 15 -c:v libx264 -preset ultrafast -g 10 -hls_time 5"),
+            {(request.hls_dir / "playlist.m3u8").string()},
+        });
+        ASSERT_EQ(test::run(ffmpeg.run_ffmpeg(args, 30s)), Result<>{});
+        for (int i = 0; i < 3; ++i) {
+            fs::last_write_time(request.hls_dir / fmt::format("playlist{}.ts", i),
+                                std::chrono::file_clock::from_sys(recorded_until - (2 - i) * 5s));
+        }
+    }
+
+    Result<core::MergedFootage> merge() { return test::run(merge_segments(ffmpeg, request)); }
+
+    std::ptrdiff_t work_files() const {
+        return std::ranges::count_if(host::list_directory(request.hls_dir), [](const auto& entry) {
+            return entry.path().filename().string().starts_with("merged");
+        });
+    }
+
+    test::ScratchDir scratch;
+    FfmpegRunner ffmpeg{"ffmpeg"};
+    WallTime recorded_until = wall_now();
+    MergeRequest request{scratch / "court's", scratch / "court's" / "merged_a.ts", recorded_until - 2s, 300ms,
+                         [] { return Result<>{}; }};
+};
+
+TEST_F(Merge, GivesFootageThatTakesCommentaryThoughTheCameraIsSilent) {
+    record();
+    const auto footage = merge().value();
+    EXPECT_FALSE(footage.truncated);
+    EXPECT_EQ(footage.footage_audio, AudioAnswer::HasNone);
+    EXPECT_EQ(footage.video_span, (core::FileRange{0s, 15s}));
+    EXPECT_EQ(core::place_clip(footage), (core::FileRange{0s, 13s}));
+    EXPECT_EQ(work_files(), 1);
+
+    ASSERT_TRUE(host::write_file(scratch / "mic.pcm", std::string(13 * 8000 * 2, '\0')));
+    const auto args = core::argv::clip_encode_args({.input = request.merged_path,
+                                                    .output = scratch / "clip.mp4",
+                                                    .cut = core::place_clip(footage),
+                                                    .mic_source = scratch / "mic.pcm",
+                                                    .mic_rate = 8000});
+    EXPECT_EQ(test::run(ffmpeg.run_ffmpeg(args, 30s)), Result<>{});
+    EXPECT_EQ(test::run(ffmpeg.probe_audio(scratch / "clip.mp4")), AudioAnswer::HasAudio);
+}
+
+TEST_F(Merge, SettlesForWhatThereIsWhenTheRecorderHasStopped) {
+    record();
+    request.window_end = recorded_until + 4s;
+    const auto footage = merge().value();
+    EXPECT_TRUE(footage.truncated);
+    EXPECT_EQ(core::segment_range(9001, footage, core::place_clip(footage), recorded_until + 2500ms).back().text,
+              "[RtspStream 9001] Clip ends early: the footage reached only -2.50 s from the press");
+}
+
+TEST_F(Merge, SaysWhyItFailedAndLeavesNothingBehind) {
+    EXPECT_EQ(merge().error(), "HLS playlist not found");
+
+    ASSERT_TRUE(host::write_file(request.hls_dir / "playlist.m3u8", "missing.ts\nbroken.ts\n"));
+    ASSERT_TRUE(host::write_file(request.hls_dir / "broken.ts", ""));
+    EXPECT_EQ(merge().error(), "No HLS segments found");
+
+    ASSERT_TRUE(host::write_file(request.hls_dir / "broken.ts", "G"));
+    EXPECT_THAT(merge().error(), StartsWith("ffmpeg merge exited with code Some("));
+    EXPECT_EQ(test::run(ffmpeg.probe_audio(request.hls_dir / "broken.ts")), AudioAnswer::Unreadable);
+
+    record();
+    request.check_buffer = [] { return Result<>{fail("wiped")}; };
+    EXPECT_EQ(merge().error(), "wiped");
+    EXPECT_EQ(work_files(), 0);
+}
+
+TEST(FfmpegRunner, KillsARunThatOutlastsItsLimit) {
+    int running = 0;
+    const FfmpegRunner ffmpeg{"ffmpeg", {[&](auto) { ++running; }, [&](auto, auto) { --running; }}};
+    EXPECT_EQ(test::run(ffmpeg.run_ffmpeg(words("-re -f lavfi -i anullsrc -f null -"), 1s)).error(),
+              "timed out after 1 seconds");
+    EXPECT_EQ(running, 0);
+}
+
+}  // namespace
+}  // namespace mavlix::media
