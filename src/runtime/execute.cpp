@@ -24,7 +24,8 @@ Task<> Runtime::execute(core::RuntimeCommands commands) {
 
 Task<> Runtime::prepare_stream(std::uint16_t port) {
     const auto directory = stream_dir(context_.config.hls_root, port);
-    co_await blocking([&] { prepare_stream_dir(directory); });
+    const auto spared = clips_.on_buffer_wipe(port);
+    co_await blocking([&] { prepare_stream_dir(directory, spared); });
 }
 
 void Runtime::carry_out(const core::RuntimeCommand& next) {

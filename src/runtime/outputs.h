@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "core/camera/stream_camera.h"
+#include "core/clip/clip_pipeline.h"
 #include "core/stream/runtime_command.h"
 #include "host/program.h"
 
@@ -14,10 +15,7 @@
 
 namespace mavlix::runtime {
 
-struct ClipFailed {
-    std::uint16_t port;
-    std::string message;
-};
+using core::clip_effect::ClipFailed;
 
 /// News of a court that the operator may want to see.
 using StreamReport = std::variant<core::command::StreamStatus, core::command::CameraNotice,
@@ -27,12 +25,6 @@ using StreamReport = std::variant<core::command::StreamStatus, core::command::Ca
 struct ChildRole {
     std::string_view role;
     host::ProcessId pid;
-};
-
-/// A stretch of recorded footage.
-struct FootageSpan {
-    WallTime start;
-    Duration length;
 };
 
 /// All that the runtime tells the station. Every call comes on the runtime's strand, and none may wait.
@@ -51,7 +43,7 @@ public:
     virtual void clip_saved(Json record) = 0;
 
     /// What the court's microphone heard: signed 16-bit little-endian mono samples at 48 kHz.
-    virtual std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const FootageSpan> spans) = 0;
+    virtual std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans) = 0;
 
     /// Both come with the whole list, whenever it has changed.
     virtual void publish_streams(std::vector<core::StreamSummary> streams) = 0;

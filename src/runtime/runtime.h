@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/task_set.h"
 #include "core/camera/camera_stream.h"
 #include "runtime/camera_tasks.h"
+#include "runtime/clip_steps.h"
 #include "runtime/groups/process_group.h"
 #include "runtime/runtime_context.h"
 
@@ -61,6 +63,11 @@ private:
     Task<> on(ClipForButton message);
     Task<> on(ClipForPort message);
     Task<> on(CountClipJobs message);
+    void request_clip(const Result<core::ClipMapping>& court, std::string time);
+    void run_clip_effects(const core::ClipEffects& effects);
+    Task<> wait_clip_end_task(core::clip_effect::WaitForFootage wait);
+    Task<> cut_task(core::clip_effect::Cut cut);
+    Task<> export_task(core::clip_effect::Export job);
 
     // live.cpp
     Task<> on(StartLive message);
@@ -96,6 +103,10 @@ private:
     std::optional<RuntimePause> pause_;
     std::vector<core::StreamSummary> last_streams_;
     std::mt19937_64 seeds_;
+
+    core::ClipPipeline clips_;
+    ClipSteps clip_steps_{context_};
+    TaskSet clip_tasks_;
 };
 
 }  // namespace mavlix::runtime

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 
 // The folder of a court's rolling buffer. All but `stream_dir` block, and none reports a failure.
 namespace mavlix::runtime {
 
 std::filesystem::path stream_dir(const std::filesystem::path& hls_root, std::uint16_t port);
 
-/// Makes the folder and removes the footage of earlier streams from it.
-void prepare_stream_dir(const std::filesystem::path& directory);
+/// Makes the folder and removes the footage of earlier streams from it, but for the work files of clips under way.
+void prepare_stream_dir(const std::filesystem::path& directory, std::span<const std::string> spared_stems);
 
 core::HlsScan scan_hls_dir(const std::filesystem::path& directory);
 

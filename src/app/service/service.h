@@ -56,6 +56,7 @@ private:
     Task<> start_buttons();
     void start_uploads();
     Task<> start_maintenance();
+    Task<> choose_encoder();
 
     // event_loop.cpp
     Task<Stop> wait_for_stop();
@@ -91,6 +92,7 @@ private:
     TaskHandle supervisor_;
     std::optional<Streams> streams_;
     std::optional<ButtonEvents> buttons_;
+    ScopedTask encoder_probe_;
 };
 
 }  // namespace mavlix::app

@@ -11,6 +11,7 @@
 #include "app/update/updater.h"
 #include "host/environment.h"
 #include "host/paths.h"
+#include "media/encoder_trials.h"
 #include "media/ffmpeg_selection.h"
 
 namespace mavlix::app {
@@ -40,6 +41,7 @@ Task<> Service::start_up() {
     start_uploads();
     co_await start_maintenance();
     co_await streams_->start_streams();
+    encoder_probe_ = spawn(co_await this_strand, "encoder probe", choose_encoder());
 }
 
 void Service::open_settings() {
@@ -119,6 +121,14 @@ Task<> Service::start_maintenance() {
     const auto cameras = json_array_or_empty(settings_->camera_mappings()).size();
     spawn(strand, "no-stream monitor", no_stream_monitor_task(restart_context_, cameras, outputs_->stream_started));
     scheduled_restart::schedule(strand, restart_context_);
+}
+
+Task<> Service::choose_encoder() {
+    const auto probe = co_await media::probe_encoders(media::FfmpegRunner{ffmpeg_.path},
+                                                      core::encoder_candidates(launch_.config.encoder));
+    core::log_encoder_probe(log_, probe);
+    link_.ui_state.set_encoder(probe.selected);
+    co_await streams_->set_encoder(probe.selected);
 }
 
 }  // namespace mavlix::app

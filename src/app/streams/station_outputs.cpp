@@ -78,7 +78,7 @@ void StationOutputs::clip_saved(Json record) {
 }
 
 std::optional<std::string> StationOutputs::clip_commentary(std::uint16_t port,
-                                                           std::span<const runtime::FootageSpan> spans) {
+                                                           std::span<const core::FootageSpan> spans) {
     static_assert(std::endian::native == std::endian::little);
     std::string bytes;
     for (const auto& [start, length] : spans) {

@@ -1,5 +1,6 @@
 #include "app/uploads/retention.h"
 
+#include "host/file_time.h"
 #include "host/files.h"
 
 #include <set>
@@ -19,9 +20,8 @@ bool has_expired(const core::JobRow& job, WallTime now) {
 }
 
 bool is_old(const fs::path& file, WallTime now) {
-    std::error_code error;
-    const auto written = fs::last_write_time(file, error);
-    return !error && now - std::chrono::floor<Duration>(std::chrono::file_clock::to_sys(written)) >= keep_undelivered;
+    const auto written = host::last_written(file);
+    return written && now - *written >= keep_undelivered;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace mavlix::core {
@@ -68,7 +69,7 @@ std::vector<PlaylistSegment> parse_playlist(std::string_view text) {
 
 std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, std::vector<SegmentFile> files) {
     std::erase_if(files, [](const SegmentFile& file) { return file.first_byte != ts_sync_byte; });
-    std::ranges::stable_sort(files, {}, &SegmentFile::modified);
+    std::ranges::sort(files, {}, [](const SegmentFile& file) { return std::tie(file.modified, file.name); });
 
     std::vector<Listed> usable;
     for (const auto& file : files) {

@@ -2,6 +2,7 @@
 
 #include "core/argv/clip_steps.h"
 #include "core/argv/stream_processes.h"
+#include "host/file_time.h"
 #include "host/files.h"
 
 namespace mavlix::media {
@@ -19,7 +20,7 @@ std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<
     std::vector<core::SegmentFile> files;
     for (const auto& segment : playlist) {
         const auto path = hls_dir / segment.name;
-        const auto modified = host::modified_at(path);
+        const auto modified = host::last_written(path);
         if (!modified) continue;
         const auto head = host::read_file(path, 1).value_or("");
         files.push_back({segment.name, *modified, head.empty() ? std::nullopt : std::optional{head.front()}});
@@ -61,11 +62,10 @@ Task<Result<>> join_segments(const FfmpegRunner& ffmpeg, std::span<const fs::pat
 
     const auto joined = co_await ffmpeg.run_ffmpeg(core::argv::concat_args(list, output), concat_limit);
     co_await remove_work_file(list);
-    co_return joined.transform_error([](const std::string& error) {
-        return error.starts_with("timed out")
-                   ? fmt::format("Merge operation timed out after {} seconds", concat_limit / 1s)
-                   : "ffmpeg merge " + error;
-    });
+    if (joined) co_return joined;
+    if (joined.error().starts_with("timed out"))
+        co_return fail("Merge operation timed out after {} seconds", concat_limit / 1s);
+    co_return fail("ffmpeg merge {}", joined.error());
 }
 
 /// A camera's audio may have been switched on during the window.
@@ -93,7 +93,8 @@ Task<Result<core::MergedFootage>> merge_segments(const FfmpegRunner& ffmpeg, con
     // ffmpeg would read a relative path from the list's folder.
     for (const auto& entry : footage->selection.entries) segments.push_back(fs::absolute(request.hls_dir / entry.name));
 
-    const auto joined = (co_await join_segments(ffmpeg, segments, request.merged_path)).and_then(request.check_buffer);
+    auto joined = co_await join_segments(ffmpeg, segments, request.merged_path);
+    if (const auto buffer = request.check_buffer(); !buffer) joined = buffer;
     if (!joined) {
         co_await remove_work_file(request.merged_path);
         co_return Failure{joined.error()};

@@ -22,7 +22,7 @@ TEST(StreamDir, IsScannedForSegmentsAndClearedOfFootageOnly) {
     std::filesystem::last_write_time(directory / "segment_1.ts", std::chrono::file_clock::now() + 1h);
     EXPECT_EQ(newest_ts_file(directory), directory / "segment_1.ts");
 
-    prepare_stream_dir(directory);
+    prepare_stream_dir(directory, {});
     EXPECT_THAT(host::walk_files(directory), testing::ElementsAre(directory / "notes.txt"));
 }
 

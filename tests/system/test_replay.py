@@ -1,0 +1,98 @@
+"""A press becomes the right clip. What is right is read from the uploaded clip's own frames."""
+
+import json
+import shutil
+import subprocess
+import time
+
+import numpy as np
+
+from rig import branding
+from rig.camera import capture_times
+
+CLIP_SECONDS = (45.5, 46.5)
+KEY_FRAME_SECONDS = 1
+MARGIN = 15
+
+
+def describe(clip):
+    command = ["ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", clip]
+    facts = json.loads(subprocess.check_output(command))
+    return float(facts["format"]["duration"]), [stream["codec_type"] for stream in facts["streams"]]
+
+
+def corner_colours(clip, size):
+    """The colours just inside where the logo and the first sponsor belong, in the clip's last second."""
+    command = ["ffmpeg", "-v", "error", "-sseof", "-1", "-i", clip, "-frames:v", "1", "-pix_fmt", "rgb24"]
+    pixels = subprocess.check_output([*command, "-f", "rawvideo", "-"], stdin=subprocess.DEVNULL)
+    row = np.frombuffer(pixels, np.uint8).reshape(size[1], size[0], 3)[MARGIN + 5]
+    return row[MARGIN + 5], row[-MARGIN - 5]
+
+
+def shows_branding(clip, size):
+    wanted = branding.LOGO_COLOUR, branding.SPONSOR_COLOUR
+    return [np.allclose(seen, colour, atol=30) for seen, colour in zip(corner_colours(clip, size), wanted)]
+
+
+def spoil_sponsor(station, camera):
+    """Leaves enough of the picture to pass for one, so that the encode fails and the clip is copied."""
+    picture = station.user_data / "sponsors" / f"sponsor-of-{camera.number}.png"
+    picture.write_bytes(picture.read_bytes()[:40])
+
+
+def test_a_clip_is_the_46_seconds_that_end_just_after_the_press(station, cloud, club):
+    courts = [(club.add_court(audio=audio), encoded) for encoded in (True, False) for audio in (True, False)]
+    for camera, encoded in courts:
+        if not encoded:
+            spoil_sponsor(station, camera)
+    club.start()
+    club.wait_for_footage()
+
+    pressed = time.time()
+    for button in (9, 1, 1, 2, 3, 4):
+        assert club.buttons.press(button).status == 200
+    station.wait_for_log(r"No court configured for button 9\.")
+    station.wait_for_log(r"Save ignored: cooldown active\. Wait \d seconds\.")
+    cloud.videos.wait_for_upload(len(courts), timeout=180)
+
+    for camera, encoded in courts:
+        (upload,) = (u for u in cloud.videos.uploads if u.fields["courtId"] == camera.mapping()["courtId"])
+        times = np.array(capture_times(upload.path), float)
+        duration, streams = describe(upload.path)
+        filmed, longest_step, past_press = times[-1] - times[0], np.diff(times).max(), times[-1] - pressed
+        print(f"{upload.filename}: {duration=:.2f} {filmed=:.2f} {longest_step=:.3f} {past_press=:.2f}")
+
+        shortest = CLIP_SECONDS[0] - (0 if encoded else KEY_FRAME_SECONDS)
+        assert shortest <= duration <= CLIP_SECONDS[1] and shortest <= filmed <= CLIP_SECONDS[1]
+        assert np.diff(times).min() >= 0 and longest_step < 0.5
+        assert 0.5 <= past_press <= 2
+        assert ("audio" in streams) == camera.options.audio
+        assert shows_branding(upload.path, camera.options.size) == [encoded, encoded]
+
+    assert "[Encoder] selected libx264" in station.log()
+    assert station.log().count("Clip burn-in failed") == 2
+    assert not list((station.user_data / "hls").glob("*/merged_*"))
+
+
+def test_a_restart_of_the_streams_spares_a_clip_that_is_cut_and_fails_one_that_is_not(station, cloud, club, open_link):
+    gate = station.folder / "gate"
+    ffmpeg = station.folder / "gated-ffmpeg"
+    ffmpeg.write_text(f"""#!/bin/sh
+case "$*" in *faststart*) until [ -e '{gate}' ]; do sleep 0.1; done;; esac
+exec '{shutil.which("ffmpeg")}' "$@"
+""")
+    ffmpeg.chmod(0o755)
+    station.env["MAVLIX_FFMPEG"] = str(ffmpeg)
+    camera = club.add_court()
+    club.start(headless=False)
+    link = open_link()
+    club.wait_for_footage(5)
+
+    link.send("SaveClip", station.first_port)
+    station.wait_for_log("Successfully merged segments", timeout=60)
+    link.send("SaveClip", station.first_port)
+    link.send("RestartStreams")
+    link.wait_for_toast("The stream was restarted before the clip could be cut")
+
+    gate.touch()
+    assert shows_branding(cloud.videos.wait_for_upload(timeout=60).path, camera.options.size) == [True, True]
