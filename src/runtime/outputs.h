@@ -43,7 +43,8 @@ public:
     virtual void clip_saved(Json record) = 0;
 
     /// What the court's microphone heard: signed 16-bit little-endian mono samples at 48 kHz.
-    virtual std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans) = 0;
+    virtual std::optional<std::string> clip_commentary(std::uint16_t port,
+                                                       std::span<const core::FootageSpan> spans) = 0;
 
     /// Both come with the whole list, whenever it has changed.
     virtual void publish_streams(std::vector<core::StreamSummary> streams) = 0;

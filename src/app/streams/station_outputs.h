@@ -35,8 +35,7 @@ public:
     void stream_event(const runtime::StreamReport& report) override;
     void ui_event(std::uint16_t port, std::string frame) override;
     void clip_saved(Json record) override;
-    std::optional<std::string> clip_commentary(std::uint16_t port,
-                                               std::span<const core::FootageSpan> spans) override;
+    std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans) override;
     void publish_streams(std::vector<core::StreamSummary> streams) override;
     void publish_names(std::vector<runtime::ChildRole> children) override;
     void record(runtime::ChildRole child, std::optional<Duration> cpu_time) override;

@@ -49,7 +49,8 @@ std::string mic_audio_filter(std::size_t input, float volume, bool mix_with_came
     constexpr std::string_view align = "aresample=async=1:first_pts=0";
     constexpr std::string_view limit = "alimiter=limit=0.90";
     const double level = std::isfinite(volume)
- ? std::clamp<double>(volume, MicSettings::min_gain, MicSettings::max_gain) : MicSettings::default_gain;
+                             ? std::clamp<double>(volume, MicSettings::min_gain, MicSettings::max_gain)
+                             : MicSettings::default_gain;
     const auto microphone = fmt::format("[{}:a]{},volume={:.2f},{}", input, align, level, limit);
     if (!mix_with_camera) return microphone + "[aout]";
     return fmt::format(

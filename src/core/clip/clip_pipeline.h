@@ -59,9 +59,9 @@ struct ClipFailed {
 
 }  // namespace clip_effect
 
-using ClipEffect = std::variant<LogLine, clip_effect::WaitForFootage, clip_effect::Cut, clip_effect::Export,
-                                clip_effect::RemoveFile, clip_effect::Saved, clip_effect::MarkStreamClip,
-                                clip_effect::ClipFailed>;
+using ClipEffect =
+    std::variant<LogLine, clip_effect::WaitForFootage, clip_effect::Cut, clip_effect::Export, clip_effect::RemoveFile,
+                 clip_effect::Saved, clip_effect::MarkStreamClip, clip_effect::ClipFailed>;
 using ClipEffects = std::vector<ClipEffect>;
 
 /// Takes every clip of the station from request to saved file: wait, cut, export. Exports run one at a time.

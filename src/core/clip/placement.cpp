@@ -76,10 +76,10 @@ std::vector<LogLine> segment_range(std::uint16_t port, const MergedFootage& foot
     const auto reach = footage.selection.window_end - press;
     std::vector<LogLine> lines{
         {LogLevel::Info, fmt::format("Segment range: {} to {}", entries.front().name, entries.back().name)},
-        stream_line(LogLevel::Info, port,
-                    fmt::format("Clip window: {:+.2f} s to {:+.2f} s from the press, cut after {:.2f} s",
-                                to_seconds(reach - clip.duration), to_seconds(reach),
-                                to_seconds(footage.merged_at - press))),
+        stream_line(
+            LogLevel::Info, port,
+            fmt::format("Clip window: {:+.2f} s to {:+.2f} s from the press, cut after {:.2f} s",
+                        to_seconds(reach - clip.duration), to_seconds(reach), to_seconds(footage.merged_at - press))),
     };
     if (footage.truncated) {
         lines.push_back(stream_line(

@@ -4,6 +4,7 @@
 #include "core/argv/live_output.h"
 #include "core/argv/overlays.h"
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -34,7 +35,8 @@ TEST(MicrophoneFilter, KeepsTheVolumeWithinReason) {
 
 TEST(ClipEncode, AHardwareEncoderGetsItsRateAndVaapiItsFrames) {
     const auto command = [](const char* encoder) { return join(clip_encode_args({{encoder}, "in", "out"}), " "); };
-    EXPECT_THAT(command("h264_nvenc"), HasSubstr("-i in -map 0:v -map 0:a? -c:v h264_nvenc -b:v 6000k -pix_fmt yuv420p"));
+    EXPECT_THAT(command("h264_nvenc"),
+                HasSubstr("-i in -map 0:v -map 0:a? -c:v h264_nvenc -b:v 6000k -pix_fmt yuv420p"));
     EXPECT_THAT(command("h264_vaapi"),
                 HasSubstr("-vaapi_device /dev/dri/renderD128 -i in -filter_complex [0:v]format=nv12,hwupload[vout] "
                           "-map [vout] -map 0:a? -c:v h264_vaapi -b:v 6000k -ss"));

@@ -28,7 +28,8 @@ TEST(StreamUrls, TheLoginIsEscapedAndNeverTakenForAChannel) {
 }
 
 TEST(StreamUrls, AnythingButAPlainRtspAddressIsRefused) {
-    for (const std::string bad : {"", "/etc/passwd", "http://h/", "concat:rtsp://h/", "rtsp://h/a b", "rtsp://h/\r\n"}) {
+    for (const std::string bad :
+         {"", "/etc/passwd", "http://h/", "concat:rtsp://h/", "rtsp://h/a b", "rtsp://h/\r\n"}) {
         EXPECT_FALSE(stream_urls(bad, {}, "u", "p")) << bad;
         EXPECT_FALSE(stream_urls("rtsp://h/main", bad, "u", "p")) << bad;
     }

@@ -39,15 +39,16 @@ protected:
     static std::string command(const ClipEffects& effects) { return join(only<Export>(effects).at(0).args, " "); }
     static std::string line(const ClipEffects& effects) { return only<LogLine>(effects).at(0).text; }
 
-    ClipConfig config{{centre, side}, {{"3", "c1"}, {"3", "c2"}, {"5", "c9"}}, VideoEncoderChoice{},
-                      {{9001, {.logo = "logo.png"}}}};
+    ClipConfig config{
+        {centre, side}, {{"3", "c1"}, {"3", "c2"}, {"5", "c9"}}, VideoEncoderChoice{}, {{9001, {.logo = "logo.png"}}}};
     ClipPipeline pipeline;
 };
 
 TEST_F(Clips, AButtonLeadsToTheStreamOfItsFirstCourt) {
     EXPECT_EQ(pipeline.find_stream_for_button("3"), centre);
     EXPECT_EQ(pipeline.find_stream_for_button("7").error(), "No court configured for button 7.");
-    EXPECT_THAT(pipeline.find_stream_for_button("5").error(), HasSubstr("No stream is running for court c9 (button 5)"));
+    EXPECT_THAT(pipeline.find_stream_for_button("5").error(),
+                HasSubstr("No stream is running for court c9 (button 5)"));
     EXPECT_EQ(pipeline.find_stream_for_port(9003).error(), "No mapping found for port 9003.");
 }
 
@@ -100,7 +101,8 @@ TEST_F(Clips, AFailedBurnInFallsBackToACopyAndOnlyItsFailureLosesTheClip) {
 
 TEST_F(Clips, CommentaryIsNotMixedWithTheAudioOfASilentCamera) {
     const auto id = accepted(side);
-    EXPECT_THAT(command(cut(id, AudioAnswer::HasNone, "merged.pcm")), testing::AllOf(HasSubstr("[1:a]"), Not(HasSubstr("[0:a]"))));
+    EXPECT_THAT(command(cut(id, AudioAnswer::HasNone, "merged.pcm")),
+                testing::AllOf(HasSubstr("[1:a]"), Not(HasSubstr("[0:a]"))));
     pipeline.on_exported(id, {});
     EXPECT_THAT(command(cut(accepted(side, 5s), AudioAnswer::Unreadable, "merged.pcm")), HasSubstr("amix"));
 }

@@ -44,7 +44,7 @@ empty.ts
 junk.ts
 )");
     const std::vector<SegmentFile> files{
-        {"b.ts", noon + 10'200ms, 'G'}, {"a.ts", noon + 5'900ms, 'G'},    {"restarted.ts", noon + 66s, 'G'},
+        {"b.ts", noon + 10'200ms, 'G'}, {"a.ts", noon + 5'900ms, 'G'},   {"restarted.ts", noon + 66s, 'G'},
         {"jumped.ts", noon + 75s, 'G'}, {"undated.ts", noon + 85s, 'G'}, {"empty.ts", noon + 90s, {}},
         {"junk.ts", noon + 95s, 'x'},
     };

@@ -43,7 +43,9 @@ struct RecordedOutputs : Outputs {
     void stream_event(const StreamReport&) override {}
     void ui_event(std::uint16_t, std::string frame) override { frames.sender.try_send(std::move(frame)); }
     void clip_saved(Json) override {}
-    std::optional<std::string> clip_commentary(std::uint16_t, std::span<const core::FootageSpan>) override { return {}; }
+    std::optional<std::string> clip_commentary(std::uint16_t, std::span<const core::FootageSpan>) override {
+        return {};
+    }
     void publish_streams(std::vector<core::StreamSummary>) override {}
     void publish_names(std::vector<ChildRole> list) override { children.replace(std::move(list)); }
     void record(ChildRole, std::optional<Duration>) override {}
