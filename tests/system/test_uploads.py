@@ -93,7 +93,7 @@ def test_a_clip_waits_for_an_api_key_and_for_a_locked_store(station, cloud):
     assert_arrives_once(clip, station, cloud)
 
 
-def test_a_backend_with_an_untrusted_certificate_gets_neither_key_nor_clip(station, tmp_path):
+def test_a_backend_gets_neither_key_nor_clip_until_its_certificate_is_trusted(station, tmp_path):
     seed_clip(station)
     with closing(Cloud(tmp_path / "impostor", tls=True)) as impostor:
         impostor.start()
@@ -101,6 +101,11 @@ def test_a_backend_with_an_untrusted_certificate_gets_neither_key_nor_clip(stati
         station.start()
         station.wait_for_log(r"could not upload .*certificate")
         assert impostor.requests() == []
+
+        station.stop()
+        station.env["SSL_CERT_FILE"] = str(impostor.certificate)
+        station.start()
+        impostor.videos.wait_for_upload()
 
 
 def test_old_clips_are_swept_at_start_but_not_one_that_waits(station):

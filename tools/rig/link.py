@@ -18,9 +18,10 @@ def frame(kind, body):
     return HEADER.pack(kind, len(body)) + body
 
 
-def connect(port, greeting=GREETING):
+def connect(port, greeting=GREETING, new_socket=socket.socket):
     """A bare connection to the instance port, of which nothing is read."""
-    connection = socket.create_connection(("127.0.0.1", port))
+    connection = new_socket()
+    connection.connect(("127.0.0.1", port))
     connection.sendall(greeting)
     return connection
 
@@ -28,12 +29,12 @@ def connect(port, greeting=GREETING):
 class Link:
     """Reads in the background. `snapshots` and `toasts` hold all that came, `previews` each port's latest picture."""
 
-    def __init__(self, port):
+    def __init__(self, port, new_socket=socket.socket):
         self.snapshots = []
         self.toasts = []
         self.previews = {}
         self._toasts_taken = 0
-        self._socket = connect(port)
+        self._socket = connect(port, new_socket=new_socket)
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         wait_for(lambda: self.snapshots, "the first snapshot")

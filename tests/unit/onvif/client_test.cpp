@@ -1,5 +1,6 @@
 #include "onvif/client.h"
 
+#include "core/camera/onvif_failure.h"
 #include "support/http_server.h"
 #include "support/tasks.h"
 
@@ -110,7 +111,9 @@ TEST(OnvifClient, FailuresSayWhetherTheCameraAnswered) {
     for (const auto& [reply, error] : cases) {
         const test::HttpServer server{reply};
         Client client{{"127.0.0.1", "admin", "secret", server.port()}};
-        EXPECT_THAT(run(client.probe(false)).error(), HasSubstr(error));
+        const auto said = run(client.probe(false)).error();
+        EXPECT_THAT(said, HasSubstr(error));
+        EXPECT_EQ(core::is_onvif_auth_failure(said), reply.fault == Reply::Fault::None) << said;
     }
 }
 

@@ -9,13 +9,15 @@ MEDIA = {10: "http://www.onvif.org/ver10/media/wsdl", 20: "http://www.onvif.org/
 DEVICE_PATH = "/onvif/device_service"
 MEDIA_PATH = "/onvif/media"
 
+_SCHEMAS = "http://www.onvif.org/ver10"
+_PREFIXES = f'xmlns:env="{SOAP}" xmlns:tt="{_SCHEMAS}/schema" xmlns:ter="{_SCHEMAS}/error"'
+
 # As if behind a router: a client that believes this address reaches nobody.
 _MEDIA_ADDRESS = "http://127.0.0.1:1" + MEDIA_PATH
 
 
 def envelope(body, header=""):
-    spaces = f'xmlns:env="{SOAP}" xmlns:tt="http://www.onvif.org/ver10/schema" xmlns:ter="http://www.onvif.org/ver10/error"'
-    return f"<env:Envelope {spaces}><env:Header>{header}</env:Header><env:Body>{body}</env:Body></env:Envelope>"
+    return f"<env:Envelope {_PREFIXES}><env:Header>{header}</env:Header><env:Body>{body}</env:Body></env:Envelope>"
 
 
 def fault(code, reason):

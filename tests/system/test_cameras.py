@@ -1,0 +1,62 @@
+"""The station against cameras that really check its login."""
+
+from contextlib import closing
+from urllib.parse import quote
+
+import pytest
+
+from rig.link import Link
+from rig.network import Network
+from rig.waiting import wait_for
+
+
+def test_courts_record_under_each_kind_of_login_and_no_password_is_logged(station, club):
+    club.add_court(login="digest", media=20)
+    club.add_court(login="wsse", media=10, audio=False, username="a&b")
+    club.add_court(login="both", media=20)
+    club.start()
+
+    club.wait_for_footage(seconds=4)
+    for camera in club.cameras:
+        wait_for(lambda: {"DESCRIBE /main", "DESCRIBE /sub"} <= set(camera.requests()), "both streams to be watched")
+
+    password = club.cameras[0].options.password
+    assert password not in station.log() and quote(password, safe="") not in station.log()
+    assert "ISAPI" not in station.log()
+
+
+def test_a_refused_login_is_cured_by_setting_the_clock_unless_the_password_is_wrong(station, add_camera):
+    drifted = add_camera(login="wsse", locked_out=True)
+    strangers = [add_camera(login=login) for login in ("digest", "wsse")]
+    wrong_mappings = [camera.mapping(devicePassword="wrong") for camera in strangers]
+    station.write_settings({"camera-mappings": [drifted.mapping(), *wrong_mappings]})
+    station.start()
+
+    station.wait_for_log(rf"\[SYNCED\] .*host={drifted.host} .*previousMode=NTP timezone=CST-8:00:00")
+    station.wait_for_log(rf"\[RECOVERED\] .*host={drifted.host} .*result=initial-onvif-connected")
+    wait_for(lambda: "DESCRIBE /main" in drifted.requests(), "the recording to start")
+
+    for camera in strangers:
+        station.wait_for_log(rf"\[FAILED\] .*host={camera.host} .*Failed to fetch HikVision time config \(status 401\)")
+        assert set(camera.requests()) <= {"GetSystemDateAndTime"}
+
+
+@pytest.fixture
+def network():
+    with closing(Network("192.0.2.1", "192.0.2.20")) as network:
+        yield network
+
+
+def test_discovery_finds_the_cameras_of_every_interface_once(station, network, add_camera):
+    hosts = ["192.0.2.20", "127.0.0.1"]
+    cameras = [add_camera(host=host, wrapper=network.wrapper, discoverable=True) for host in hosts]
+    station.start(headless=False, wrapper=network.wrapper)
+
+    with closing(Link(station.instance_port, network.new_socket)) as link:
+        link.send("Discover")
+        state = link.wait_for(lambda state: state["discovered"], "the search to end")
+
+    found = [(each["hostname"], each["port"]) for each in state["discovered"]]
+    assert sorted(found) == sorted((camera.host, str(camera.port)) for camera in cameras)
+    assert not state["discovering"]
+    station.wait_for_log(r"ONVIF discovery found camera at 192\.0\.2\.20")
