@@ -90,7 +90,7 @@ def test_events_of_an_outage_arrive_in_order_and_a_silent_backend_is_left(statio
         ("IP:127.0.0.2", "127.0.0.1", True, "IP address mismatch"),
     ],
 )
-def test_https_and_wss_need_a_trusted_certificate_for_the_host(station, tmp_path, certified_for, host, trusted, refusal):
+def test_https_and_wss_need_the_hosts_trusted_certificate(station, tmp_path, certified_for, host, trusted, refusal):
     with closing(Cloud(tmp_path / "cloud", tls=True)) as cloud:
         make_certificate(cloud.certificate.parent, certified_for)
         cloud.start()
