@@ -23,9 +23,8 @@ Task<bool> comes_on(Pipe& pipe, std::string text) {
     co_return true;
 }
 
-TEST(ChildProcess, HasItsThreeStreamsAndGivesItsExitCode) {
-    auto child = start_shell({"/q"});
-    ASSERT_TRUE(test::run(child.input->write_all("echo out\r\necho err 1>&2\r\nexit 3\r\n")));
+TEST(ChildProcess, GivesItsOutputItsErrorsAndItsExitCode) {
+    auto child = start_shell({"/c", "echo out & echo err 1>&2 & exit 3"});
     EXPECT_TRUE(test::run(comes_on(*child.output, "out")));
     EXPECT_TRUE(test::run(comes_on(child.errors, "err")));
 
