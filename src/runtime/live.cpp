@@ -1,5 +1,8 @@
 #include "runtime/runtime.h"
 
+#include "runtime/camera_audio.h"
+#include "runtime/stream_dir.h"
+
 namespace mavlix::runtime {
 
 Task<> Runtime::on(StartLive message) {
@@ -26,6 +29,14 @@ Task<> Runtime::on(SetLive message) {
 
 Task<> Runtime::on(LiveAddress message) {
     message.reply.try_send(group(message.port).live_addr());
+    co_return;
+}
+
+Task<> Runtime::on(ProbeCameraAudio message) {
+    const media::FfmpegRunner ffmpeg{context_.config.ffmpeg, context_.registry.tracker("live")};
+    const auto hls_dir = stream_dir(context_.config.hls_root, message.port);
+    audio_probes_.add(
+        spawn(context_.strand, "audio probe", probe_camera_audio(ffmpeg, hls_dir, std::move(message.reply))));
     co_return;
 }
 

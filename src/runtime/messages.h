@@ -3,6 +3,7 @@
 #include "base/channel.h"
 #include "core/camera/stream_camera.h"
 #include "core/clip/clip_config.h"
+#include "core/clip/footage.h"
 #include "core/stream/events.h"
 #include "host/tcp.h"
 #include "runtime/live_encoder.h"
@@ -90,6 +91,11 @@ struct LiveAddress {
     Sender<std::optional<host::Endpoint>> reply;
 };
 
+struct ProbeCameraAudio {
+    std::uint16_t port;
+    Sender<core::AudioAnswer> reply;
+};
+
 struct PauseHealthChecks {
     std::uint16_t port;
     Duration duration;
@@ -109,8 +115,9 @@ struct Wake {
 
 struct Shutdown {};
 
-using RuntimeMessage = std::variant<AddCamera, RemoveCamera, CameraEvent, SetStreamOptions, SetClipPipeline,
-                                    ClipForButton, ClipForPort, CountClipJobs, StartLive, StopLiveEncoder, LiveEnded,
-                                    SetLive, LiveAddress, PauseHealthChecks, ResumeHealthChecks, Wake, Shutdown>;
+using RuntimeMessage =
+    std::variant<AddCamera, RemoveCamera, CameraEvent, SetStreamOptions, SetClipPipeline, ClipForButton, ClipForPort,
+                 CountClipJobs, StartLive, StopLiveEncoder, LiveEnded, SetLive, LiveAddress, ProbeCameraAudio,
+                 PauseHealthChecks, ResumeHealthChecks, Wake, Shutdown>;
 
 }  // namespace mavlix::runtime

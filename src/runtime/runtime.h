@@ -75,6 +75,7 @@ private:
     Task<> on(LiveEnded message);
     Task<> on(SetLive message);
     Task<> on(LiveAddress message);
+    Task<> on(ProbeCameraAudio message);
 
     // execute.cpp
     Task<> execute(core::RuntimeCommands commands);
@@ -103,6 +104,7 @@ private:
     std::optional<RuntimePause> pause_;
     std::vector<core::StreamSummary> last_streams_;
     std::mt19937_64 seeds_;
+    TaskSet audio_probes_;
 
     core::ClipPipeline clips_;
     ClipSteps clip_steps_{context_};

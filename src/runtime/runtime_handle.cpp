@@ -24,4 +24,9 @@ Task<std::optional<host::Endpoint>> RuntimeHandle::live_address(std::uint16_t po
     co_return answer.value_or(std::nullopt);
 }
 
+Task<core::AudioAnswer> RuntimeHandle::camera_audio(std::uint16_t port) const {
+    const auto answer = co_await ask<core::AudioAnswer>(*this, ProbeCameraAudio{.port = port});
+    co_return answer.value_or(core::AudioAnswer::Unreadable);
+}
+
 }  // namespace mavlix::runtime

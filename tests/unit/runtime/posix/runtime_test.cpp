@@ -1,5 +1,6 @@
 #include "runtime/runtime.h"
 
+#include "runtime/stream_dir.h"
 #include "support/captured_log.h"
 #include "support/scratch_dir.h"
 #include "support/script.h"
@@ -18,6 +19,7 @@ using testing::IsEmpty;
 constexpr auto fake_ffmpeg = R"sh(
 case "$*" in
     live) while read -r line; do echo "heard $line" >&2; done ;;
+    *segment_1.ts) printf 'Input #0\nStream #0:1: Audio: aac\n' >&2; exit 1 ;;
     *image2*) printf '\377\330picture\377\331' ;;
     *pipe:1*) while [ ! -e "$0.die" ]; do echo "$*"; sleep 0.05; done; echo "lost: $*" >&2; exit 1 ;;
 esac
@@ -161,6 +163,15 @@ TEST_F(RuntimeTest, ADyingRecastLeavesItsLastWordsRedactedAndTheLiveSessionIsTol
     EXPECT_TRUE(next_encoder_event<EncoderEnded>().camera_restarting);
     EXPECT_THAT(outputs_.captured.lines(), Contains(testing::ContainsRegex("Ravure stderr: lost: .*admin:\\*{4}@")));
     EXPECT_THAT(outputs_.captured.lines(), testing::Not(Contains(HasSubstr("secret"))));
+}
+
+TEST_F(RuntimeTest, TheAudioProbeWaitsForFootageWithoutHoldingTheSupervisorUp) {
+    auto answer = make_channel<core::AudioAnswer>(1);
+    send(ProbeCameraAudio{port_, answer.sender});
+    EXPECT_EQ(test::run(runtime_.handle().clip_jobs_running()), 0);
+
+    ASSERT_TRUE(host::write_file(stream_dir(folder_ / "hls", port_) / "segment_1.ts", "footage"));
+    EXPECT_EQ(test::run(answer.receiver.next()), core::AudioAnswer::HasAudio);
 }
 
 TEST_F(RuntimeTest, ATakenHubPortOrAMissingFfmpegIsReported) {
