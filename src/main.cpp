@@ -1,9 +1,12 @@
+#include "app/instance/lock.h"
 #include "app/service/launch.h"
 #include "base/panic.h"
 #include "core/command_line.h"
 #include "host/main_log.h"
 #include "host/paths.h"
 #include "host/program.h"
+#include "ui/process/ui_process.h"
+#include "ui/tray/tray.h"
 
 int main(int argc, char** argv) {
     using namespace mavlix;
@@ -14,6 +17,6 @@ int main(int argc, char** argv) {
                            host::append_log_line(target, LogLevel::Error, report);
                        });
 
-    if (command_line.ui()) return 1;
-    app::run_service_process(command_line);
+    if (command_line.ui()) ui::run_ui_process(app::instance_port());
+    app::run_service_process(command_line, ui::tray_menu_thread);
 }

@@ -1,6 +1,7 @@
 #include "media/ffmpeg_selection.h"
 
 #include "base/text.h"
+#include "host/exit.h"
 #include "media/children/child_proc.h"
 
 #include <array>
@@ -13,13 +14,6 @@ using Version = std::optional<std::string>;
 constexpr auto version_limit = 10s;
 constexpr std::size_t longest_answer = 65'536;
 
-std::string exit_code_text(const ExitInfo& exit) {
-    // Windows' status codes are known by their hexadecimal form.
-    const int code = exit.code.value_or(-1);
-    if (code < 0) return fmt::format("exit code: {:#x}", static_cast<std::uint32_t>(code));
-    return fmt::format("exit code: {}", code);
-}
-
 Task<Result<Version>> read_version(ChildProc& child) {
     std::string answer;
     std::array<char, 4096> buffer{};
@@ -27,7 +21,10 @@ Task<Result<Version>> read_version(ChildProc& child) {
         if (answer.size() < longest_answer) answer.append(buffer.data(), count);
 
     const auto exit = (co_await child.exit.next()).value_or(ExitInfo{});
-    if (exit.code != 0) co_return fail(child.stderr_lines.try_next().value_or(exit_code_text(exit)));
+    if (exit.code != 0) {
+        const auto code = static_cast<std::uint32_t>(exit.code.value_or(-1));
+        co_return fail(child.stderr_lines.try_next().value_or(host::exit_status_text(code)));
+    }
     co_return core::parse_ffmpeg_version(to_valid_utf8(answer));
 }
 

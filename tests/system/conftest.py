@@ -6,6 +6,7 @@ import pytest
 from rig.camera import Camera
 from rig.cloud import Cloud
 from rig.club import Club
+from rig.desktop import Desktop
 from rig.link import Link
 from rig.station import Station
 
@@ -60,3 +61,11 @@ def club(station, cloud):
     """A signed-in club with a logo. Call `add_court` for each court, then `start` in place of `station.start`."""
     with closing(Club(station, cloud)) as club:
         yield club
+
+
+@pytest.fixture
+def desktop(station, tmp_path):
+    """The desktop on which the station shows its window."""
+    with closing(Desktop(tmp_path / "desktop")) as desktop:
+        station.env |= desktop.env
+        yield desktop

@@ -18,6 +18,15 @@ def frame(kind, body):
     return HEADER.pack(kind, len(body)) + body
 
 
+def read_frames(connection):
+    """The kind and the body of each frame, until the connection ends."""
+    with connection.makefile("rb") as stream, contextlib.suppress(ConnectionError):
+        while len(header := stream.read(HEADER.size)) == HEADER.size:
+            kind, size = HEADER.unpack(header)
+            if len(body := stream.read(size)) == size:
+                yield kind, body
+
+
 def connect(port, greeting=GREETING, new_socket=socket.socket):
     """A bare connection to the instance port, of which nothing is read."""
     connection = new_socket()
@@ -78,11 +87,8 @@ class Link:
         self._socket.close()
 
     def _read(self):
-        with self._socket.makefile("rb") as stream, contextlib.suppress(ConnectionError):
-            while len(header := stream.read(HEADER.size)) == HEADER.size:
-                kind, size = HEADER.unpack(header)
-                if len(body := stream.read(size)) == size:
-                    self._take(kind, body)
+        for kind, body in read_frames(self._socket):
+            self._take(kind, body)
 
     def _take(self, kind, body):
         if kind == PREVIEW:

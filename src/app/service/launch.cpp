@@ -5,24 +5,18 @@
 #include "base/scheduler.h"
 #include "base/version.h"
 #include "host/environment.h"
+#include "host/exit.h"
 #include "host/files.h"
 #include "host/main_log.h"
 #include "host/paths.h"
 #include "host/program.h"
 #include "host/stop_signals.h"
 
-#include <cstdio>
-
 namespace mavlix::app {
 namespace {
 
 // The service only moves bytes and decides; ffmpeg does the heavy work.
 constexpr unsigned worker_threads = 3;
-
-[[noreturn]] void exit_saying(int code, std::string_view line) {
-    std::fputs(fmt::format("{}\n", line).c_str(), stderr);
-    host::exit_program(code);
-}
 
 Result<core::StationConfig> load_station_config() {
     const auto named = host::env("MAVLIX_CONFIG");
@@ -39,14 +33,14 @@ Result<core::StationConfig> load_station_config() {
 
 host::TcpListener take_lock_or_exit(Scheduler& scheduler, const Logger& log, bool relaunch) {
     auto lock = scheduler.run("lock", acquire_instance_lock(log, relaunch));
-    if (!lock) exit_saying(1, lock.error());
-    if (!*lock) exit_saying(lock->error().exit_code, lock->error().message);
+    if (!lock) host::exit_saying(1, lock.error());
+    if (!*lock) host::exit_saying(lock->error().exit_code, lock->error().message);
     return std::move(**lock);
 }
 
 }  // namespace
 
-void run_service_process(const core::CommandLine& command_line) {
+void run_service_process(const core::CommandLine& command_line, TrayRunner run_tray) {
     const host::LogTarget target{host::paths::log_dir(), command_line.dev() || host::env_is_set("MAVLIX_LOG_ECHO")};
     // Until the lock is ours, another copy may be rotating the log.
     const Logger early_log{[&](LogLevel level, std::string_view text) { host::append_log_line(target, level, text); }};
@@ -55,21 +49,22 @@ void run_service_process(const core::CommandLine& command_line) {
     auto config = load_station_config();
     if (!config) {
         early_log.error("[Launch] {}", config.error());
-        exit_saying(1, config.error());
+        host::exit_saying(1, config.error());
     }
 
     Scheduler scheduler{worker_threads};
     auto listener = take_lock_or_exit(scheduler, early_log, command_line.relaunch());
 
     const auto main_log = host::MainLog::open(target);
-    if (!main_log) exit_saying(1, fmt::format("cannot open the log: {}", main_log.error()));
+    if (!main_log) host::exit_saying(1, fmt::format("cannot open the log: {}", main_log.error()));
 
     const Launch launch{.command_line = command_line,
                         .config = std::move(*config),
                         .user_data_dir = host::paths::user_data_dir(),
                         .log_dir = target.directory,
                         .headless = command_line.headless() || host::env_is_set("MAVLIX_HEADLESS"),
-                        .log = (*main_log)->logger()};
+                        .log = (*main_log)->logger(),
+                        .run_tray = run_tray};
 
     // This frame is never left, so tasks may refer to the service's members for as long as they run.
     Service service{launch, host::subscribe_stop_signals(scheduler.make_strand())};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/instance/tray_thread.h"
 #include "base/logger.h"
 #include "core/command_line.h"
 #include "core/station_config.h"
@@ -16,6 +17,7 @@ struct Launch {
     std::filesystem::path log_dir;
     bool headless;
     Logger log;
+    TrayRunner run_tray;
 
     std::filesystem::path clip_dir() const { return user_data_dir / "streams" / "output"; }
 
@@ -25,6 +27,6 @@ struct Launch {
 };
 
 /// The service process from its start line to its exit.
-[[noreturn]] void run_service_process(const core::CommandLine& command_line);
+[[noreturn]] void run_service_process(const core::CommandLine& command_line, TrayRunner run_tray);
 
 }  // namespace mavlix::app

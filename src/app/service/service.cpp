@@ -20,6 +20,7 @@ Task<int> Service::run(host::TcpListener instance_lock) {
 
     const int exit_code = co_await serve();
 
+    if (tray_) co_await tray_->remove();
     if (window) co_await window->dismiss();
     co_return exit_code;
 }

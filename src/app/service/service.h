@@ -45,6 +45,7 @@ private:
 
     // startup.cpp. No stage can keep the station from recording: each logs its failure and goes on.
     Task<> prepare();
+    Task<> join_desktop();
     void open_settings();
     Task<std::optional<std::string>> check_account();
     void show_stored_state(std::optional<std::string> sign_out_message);
@@ -82,6 +83,7 @@ private:
     RestartContext restart_context_{log_, notifier_, launch_.command_line, restarts_.sender};
 
     // In the order in which the start-up makes them.
+    std::optional<TrayThread> tray_;
     std::optional<store::SettingsStore> settings_;
     core::FfmpegInfo ffmpeg_;
     std::optional<ClipUploads> uploads_;

@@ -9,6 +9,7 @@
 #include "app/maintenance/scheduled_restart.h"
 #include "app/maintenance/wake_watch.h"
 #include "app/update/updater.h"
+#include "host/desktop.h"
 #include "host/environment.h"
 #include "host/paths.h"
 #include "media/encoder_trials.h"
@@ -26,6 +27,7 @@ asio::ip::address fanout_bind_address() {
 }  // namespace
 
 Task<> Service::prepare() {
+    if (!launch_.headless) co_await join_desktop();
     log_.info("App starting...");
     open_settings();
     auto sign_out_message = co_await check_account();
@@ -42,6 +44,14 @@ Task<> Service::start_up() {
     co_await start_maintenance();
     co_await streams_->start_streams();
     encoder_probe_ = spawn(co_await this_strand, "encoder probe", choose_encoder());
+}
+
+Task<> Service::join_desktop() {
+    tray_.emplace(launch_.run_tray, make_strand(co_await this_strand), log_, link_.commands.sender);
+    if (const auto outcome = co_await blocking(&host::register_autostart))
+        log_.info("[Autostart] {}", *outcome);
+    else
+        log_.warn("[Autostart] not registered: {}", outcome.error());
 }
 
 void Service::open_settings() {

@@ -1,0 +1,26 @@
+#include "app/instance/tray_thread.h"
+
+#include "app/instance/lock.h"
+#include "base/panic.h"
+
+namespace mavlix::app {
+namespace {
+
+constexpr auto removal_limit = 1s;
+
+}  // namespace
+
+TrayThread::TrayThread(TrayRunner run, Executor strand, Logger log, Sender<link::Command> commands) {
+    const auto show_window = [strand = std::move(strand)] { spawn(strand, "show", send_show_request()); };
+    start_thread("tray", [run, show_window, log = std::move(log), commands = std::move(commands),
+                          stop = stop_.get_token(), until_the_end = std::move(ended_.sender)] {
+        run(log, commands, show_window, stop);
+    }).detach();
+}
+
+Task<> TrayThread::remove() {
+    stop_.request_stop();
+    co_await ended_.receiver.ready(monotonic_now() + removal_limit);
+}
+
+}  // namespace mavlix::app

@@ -1,0 +1,79 @@
+#include "ui/pictures/picture.h"
+
+#include "base/guarded.h"
+#include "host/files.h"
+#include "ui/pictures/images.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace mavlix::ui {
+namespace {
+
+// A few kilobytes of PNG can announce gigabytes of pixels.
+constexpr int allocation_limit_mib = 512;
+constexpr std::size_t file_size_limit = std::size_t{allocation_limit_mib} << 20;
+constexpr double thumbnail_side = 192;
+
+constexpr unsigned char icon_png[]{
+#include "icon_png.inc"
+};
+
+/// What came of a file when it had this modification time.
+struct Thumbnail {
+    std::filesystem::file_time_type modified;
+    std::optional<Picture> picture;
+};
+
+QImage decode(std::string_view bytes) {
+    auto data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer{&data};
+    QImageReader::setAllocationLimit(allocation_limit_mib);
+    return QImageReader{&buffer}.read();
+}
+
+std::optional<Picture> to_picture(QImage image) {
+    const auto rgba = std::make_shared<const QImage>(std::move(image).convertToFormat(QImage::Format_RGBA8888));
+    if (rgba->isNull()) return std::nullopt;
+    return Picture{rgba->width(), rgba->height(), {rgba, rgba->constBits()}};
+}
+
+std::optional<Picture> make_thumbnail(const std::string& path) {
+    const auto image = decode(host::read_file(path, file_size_limit).value_or(""));
+    if (image.isNull()) return std::nullopt;
+    const double factor = thumbnail_side / std::max(image.width(), image.height());
+    const auto fitted = [&](int side) { return std::max(1, static_cast<int>(std::lround(side * factor))); };
+    return to_picture(
+        image.scaled(fitted(image.width()), fitted(image.height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+}  // namespace
+
+std::optional<Picture> decode_picture(std::string_view bytes) { return to_picture(decode(bytes)); }
+
+std::optional<Picture> load_thumbnail(const std::string& path) {
+    static Guarded<std::map<std::string, Thumbnail>> thumbnails;
+
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+
+    const auto cache = thumbnails.lock();
+    const auto [entry, is_new] = cache->try_emplace(path);
+    if (is_new || entry->second.modified != modified) entry->second = {modified, make_thumbnail(path)};
+    return entry->second.picture;
+}
+
+QImage to_image(const Picture& picture) {
+    const auto release = [](void* kept) { delete static_cast<Picture*>(kept); };
+    return {picture.pixels.get(),    picture.width, picture.height,
+            QImage::Format_RGBA8888, release,       new Picture{picture}};
+}
+
+QImage program_icon() { return QImage::fromData(icon_png, sizeof icon_png); }
+
+}  // namespace mavlix::ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mavlix::ui {
+
+/// A decoded picture: 8-bit RGBA, row after row. Copies share the pixels, and only copies are equal.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<const std::uint8_t> pixels;
+
+    bool operator==(const Picture&) const = default;
+};
+
+/// The format is told from the content. None for anything else than a picture, and for one that is absurdly large.
+std::optional<Picture> decode_picture(std::string_view bytes);
+
+/// A picture file, fitted to 192 × 192. The file is read again only once it has changed.
+std::optional<Picture> load_thumbnail(const std::string& path);
+
+}  // namespace mavlix::ui

@@ -1,0 +1,69 @@
+#include "host/files.h"
+#include "support/scratch_dir.h"
+#include "ui/model/preview_images.h"
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+namespace mavlix::ui {
+namespace {
+
+using Size = std::pair<int, int>;
+
+std::string grey_picture(int width, int height) {
+    return fmt::format("P5 {} {} 255\n", width, height) + std::string(static_cast<std::size_t>(width * height), '\x80');
+}
+
+Size size_of(const std::optional<Picture>& picture) { return picture ? Size{picture->width, picture->height} : Size{}; }
+
+TEST(Thumbnail, FitsWhateverTheFileHoldsNow) {
+    // A whole picture of one bit a pixel, which at four bytes a pixel is just over the limit.
+    constexpr int huge = 11'592;
+    const struct {
+        std::string content;
+        Size expected;
+    } cases[]{
+        {grey_picture(400, 100), {192, 48}},
+        {grey_picture(50, 50), {192, 192}},
+        {grey_picture(1, 1000), {1, 192}},
+        {"not a picture", {}},
+        {fmt::format("P4 {0} {0}\n", huge) + std::string(std::size_t{huge} * huge / 8, '\0'), {}},
+    };
+    const test::ScratchDir folder;
+    const auto path = folder / "logo.png";
+    EXPECT_FALSE(load_thumbnail(path.string()));
+
+    auto modified = std::filesystem::file_time_type::clock::now();
+    for (const auto& [content, expected] : cases) {
+        ASSERT_TRUE(host::write_file(path, content));
+        std::filesystem::last_write_time(path, modified += std::chrono::seconds{2});
+        const auto thumbnail = load_thumbnail(path.string());
+        EXPECT_EQ(size_of(thumbnail), expected);
+        EXPECT_EQ(load_thumbnail(path.string()), thumbnail) << "decoded twice";
+    }
+}
+
+TEST(PreviewImages, DecodesOnlyWhatIsNewAndWillBeSeen) {
+    link::Previews previews;
+    PreviewImages images;
+    previews.put(9001, grey_picture(4, 3));
+    images.refresh(previews.copy(), 1);
+    const auto first = images.of(9001);
+    EXPECT_EQ(size_of(first), Size(4, 3));
+
+    images.refresh(previews.copy(), 2);
+    EXPECT_EQ(images.of(9001), first) << "unchanged";
+
+    previews.put(9001, "damaged");
+    images.refresh(previews.copy(), 3);
+    EXPECT_EQ(images.of(9001), first) << "damaged";
+
+    previews.put(9001, grey_picture(16, 9));
+    images.refresh(previews.copy(), 3);
+    EXPECT_EQ(images.of(9001), first) << "not redrawn";
+    images.refresh(previews.copy(), 4);
+    EXPECT_EQ(size_of(images.of(9001)), Size(16, 9));
+}
+
+}  // namespace
+}  // namespace mavlix::ui
