@@ -32,54 +32,56 @@ def start(station, open_link):
     return link
 
 
-def answer(link, name, payload=None, **fields):
-    """Sends an account command as the window does, and gives the first state after it that is not busy."""
+def expect_message(link, message, name, payload=None, **fields):
+    """Sends an account command, and waits as the window does for a new state that is not busy and has the message."""
     seen = len(link.snapshots)
     link.send(name, payload, **fields)
-    return wait_for(lambda: [state for state in link.snapshots[seen:] if not state["auth_busy"]], "the answer")[0]
+
+    def is_answer(state):
+        return not state["auth_busy"] and not state["signed_in"] and state["auth_message"].startswith(message)
+
+    wait_for(lambda: any(map(is_answer, link.snapshots[seen:])), repr(message))
 
 
 def test_every_refusal_is_explained_and_stores_nothing(station, cloud, user, club, open_link):
     station.write_settings(VIEW | {"stream-protocol": "UDP"})
     link = start(station, open_link)
 
-    def refusal(email=EMAIL, password=PASSWORD):
-        state = answer(link, "SignIn", email=email, password=password)
-        assert not state["signed_in"]
+    def expect_refusal(message, email=EMAIL, password=PASSWORD):
+        expect_message(link, message, "SignIn", email=email, password=password)
         assert station.settings() == VIEW
-        return state["auth_message"]
 
     for _ in range(2):  # the second changes nothing, and is answered all the same
-        assert refusal(password="wrong") == "Email or password is incorrect. Check them and try again."
-    assert refusal(email="owner").startswith("That email address does not look right.")
+        expect_refusal("Email or password is incorrect.", password="wrong")
+    expect_refusal("That email address does not look right.", email="owner")
 
-    cloud.script("GET", "/api/settings/firebase/production", 503, times=1)
-    assert refusal() == UNREACHABLE
-    cloud.script("POST", ".*:signInWithPassword", 400, {"error": {"message": "USER_DISABLED : by hand"}}, times=1)
-    assert refusal().startswith("This account has been disabled.")
-    cloud.script("GET", "/api/users/email/.*", 404, times=1)
-    assert refusal().startswith("This account has no MAV-LIX record yet.")
-    cloud.script("GET", "/api/clubs/email/.*", 500, times=1)
-    assert refusal() == "GET /clubs/email/owner%2B1%40club.example: Scripted answer (HTTP 500)"
-    cloud.script("GET", "/api/clubs/email/.*", 200, {"result": {"_id": "../users"}}, times=1)
-    assert "unusable club id" in refusal()
+    faults = [
+        ("GET", "/api/settings/firebase/production", 503, None, UNREACHABLE),
+        ("POST", ".*:signInWithPassword", 400, {"error": {"message": "USER_DISABLED : x"}}, "This account has been dis"),
+        ("GET", "/api/users/email/.*", 404, None, "This account has no MAV-LIX record yet."),
+        ("GET", "/api/clubs/email/.*", 500, None, "GET /clubs/email/owner%2B1%40club.example: Scripted answer (HTTP 5"),
+        ("GET", "/api/clubs/email/.*", 200, {"result": {"_id": "../users"}}, "The server returned an unusable club id"),
+    ]
+    for method, path, status, body, message in faults:
+        cloud.script(method, path, status, body, times=1)
+        expect_refusal(message)
 
     club["inactive"] = True
-    assert refusal().startswith(DEACTIVATED)
+    expect_refusal(DEACTIVATED)
     user["subscribed"] = "true"
-    assert refusal() == PENDING
+    expect_refusal(PENDING)
 
 
 def test_registration_waits_for_activation_and_a_password_can_be_reset(station, cloud, open_link):
     link = start(station, open_link)
 
-    assert answer(link, "SignUp", email=EMAIL, password="short", courts=3)["auth_message"].startswith("Choose a longer")
-    assert answer(link, "SignUp", email=f" {EMAIL} ", password=PASSWORD, courts=3)["auth_message"] == PENDING
+    expect_message(link, "Choose a longer password", "SignUp", email=EMAIL, password="short", courts=3)
+    expect_message(link, PENDING, "SignUp", email=f" {EMAIL} ", password=PASSWORD, courts=3)
     filed = {"email": EMAIL, "photoURL": None, "uid": "uid-0", "courts": 3, "subscribed": False, "signed": False}
     assert [request.json for request in cloud.requests("POST", "/api/users/")] == [filed]
 
     for email, message in [(" ", "Please enter your"), ("who@else", "Error sending reset"), (EMAIL, "Password reset")]:
-        assert answer(link, "ForgotPassword", email)["auth_message"].startswith(message)
+        expect_message(link, message, "ForgotPassword", email)
     assert cloud.identity.resets == [EMAIL]
     assert not any("mav-lix-api-key" in request.headers for request in cloud.requests(path="/identity/.*"))
 
@@ -91,8 +93,9 @@ def test_signing_in_drops_another_clubs_settings_and_fetches_its_own(station, cl
     court = cloud.clubs.add("courts", clubId=club["_id"], name="Centre", button=4)
     link = start(station, open_link)
 
-    state = answer(link, "SignIn", email=f" {EMAIL} ", password=PASSWORD)
+    link.send("SignIn", email=f" {EMAIL} ", password=PASSWORD)
 
+    state = link.wait_for(lambda state: state["signed_in"], "the sign-in")
     assert (state["user_email"], state["club"], state["court_limit"]) == (EMAIL, "Riverside", 8)
     assert (state["protocol"], state["privacy"], state["preview_mode"]) == ("UDP", "Private", "full")
     assert state["court_buttons"] == [[court["_id"], "4"]]

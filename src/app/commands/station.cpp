@@ -99,4 +99,12 @@ Task<> handle(const CommandContext& context, const link::SaveMappings& command) 
     co_await context.streams.restart_streams();
 }
 
+Task<> handle(const CommandContext& context, const link::MoveQuestion& command) {
+    if (const auto* answered = std::get_if<link::Answered>(&command.answer))
+        context.log.info("[Install] Answered: {}", escape_controls(answered->text));
+    else
+        context.log.info("[Install] Asked whether to move to Applications");
+    co_return;
+}
+
 }  // namespace mavlix::app::commands
