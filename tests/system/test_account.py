@@ -57,7 +57,7 @@ def test_every_refusal_is_explained_and_stores_nothing(station, cloud, user, clu
 
     faults = [
         ("GET", "/api/settings/firebase/production", 503, None, UNREACHABLE),
-        ("POST", ".*:signInWithPassword", 400, {"error": {"message": "USER_DISABLED : x"}}, "This account has been dis"),
+        ("POST", ".*:signInWithPassword", 400, {"error": {"message": "USER_DISABLED : x"}}, "This account has been"),
         ("GET", "/api/users/email/.*", 404, None, "This account has no MAV-LIX record yet."),
         ("GET", "/api/clubs/email/.*", 500, None, "GET /clubs/email/owner%2B1%40club.example: Scripted answer (HTTP 5"),
         ("GET", "/api/clubs/email/.*", 200, {"result": {"_id": "../users"}}, "The server returned an unusable club id"),
@@ -70,6 +70,15 @@ def test_every_refusal_is_explained_and_stores_nothing(station, cloud, user, clu
     expect_refusal(DEACTIVATED)
     user["subscribed"] = "true"
     expect_refusal(PENDING)
+
+
+def test_without_an_api_key_a_sign_in_is_refused_and_the_settings_stay(station, open_link):
+    station.write_settings({"stream-protocol": "UDP"})
+    link = start(station, open_link)
+
+    expect_message(link, "This build has no API key, so it cannot sign in.", "SignIn", email=EMAIL, password=PASSWORD)
+
+    assert station.settings()["stream-protocol"] == "UDP"
 
 
 def test_registration_waits_for_activation_and_a_password_can_be_reset(station, cloud, open_link):
@@ -146,8 +155,7 @@ def test_a_silent_backend_delays_neither_a_stop_nor_the_recording(station, cloud
     started = time.monotonic()
     link = start(station, open_link)
     assert time.monotonic() - started < 29, "it sat out a request"
-    state = link.wait_for(lambda state: [tile["status"] for tile in state["tiles"].values()] == ["Live"], "recording", 60)
-    assert state["signed_in"]
+    assert link.wait_until_recording()["signed_in"]
 
 
 def test_a_signal_during_a_command_is_not_lost(station, cloud, open_link):

@@ -1,10 +1,11 @@
 """Setting a club up over the link: its details, courts, sponsors, cameras and mappings."""
 
 import os
-import subprocess
 from pathlib import Path
 
 import pytest
+
+from rig import branding
 
 EMAIL, PASSWORD = "owner@club.example", "correct horse"
 CLUB = {"name": " Riverside ", "address": "By the river", "lat": "51.5", "lng": "-1e-7"}
@@ -13,7 +14,7 @@ CLUB = {"name": " Riverside ", "address": "By the river", "lat": "51.5", "lng": 
 @pytest.fixture
 def picture(tmp_path):
     path = tmp_path / "LOGO.PNG"
-    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:64x64", "-frames:v", "1", path], check=True)
+    path.write_bytes(branding.logo())
     return path
 
 
@@ -32,10 +33,6 @@ def outcome(link, name, payload=None, /, **fields):
     """Sends a command and gives the text of its toast. The link's state is then the one after the command."""
     link.send(name, payload, **fields)
     return link.next_toast()["text"]
-
-
-def wait_until_recording(link):
-    return link.wait_for(lambda state: [tile["status"] for tile in state["tiles"].values()] == ["Live"], "a court", 60)
 
 
 def test_from_an_empty_station_to_a_recording_court_and_back(station, cloud, signed_in, add_camera, picture, open_link):
@@ -59,22 +56,22 @@ def test_from_an_empty_station_to_a_recording_court_and_back(station, cloud, sig
     assert outcome(link, "SaveCameras", [camera]) == "Successfully saved camera configurations!"
     assert outcome(link, "SaveMappings", [[court, camera["hostname"]]]) == "Successfully saved mappings!"
 
-    before = wait_until_recording(link)
+    before = link.wait_until_recording()
     link.wait_for(lambda _: station.first_port in link.previews, "a preview")
     assert before["tiles"][str(station.first_port)]["court"] == "Centre"
     assert before["court_buttons"] == [[court, "7"]] and club.items() <= before["club_entry"].items()
     for cached in (before["club_entry"]["logo_path"], before["sponsors"][0]["image_path"]):
         assert Path(cached).read_bytes() == picture.read_bytes()
     settings = station.settings()
-    at_backend = {"cameraMappings": settings["camera-mappings"], "lastModified": settings["camera-mappings-lastModified"]}
-    assert cloud.clubs.settings["camera-mappings", before["club_entry"]["id"]] == at_backend
+    pushed = {"cameraMappings": settings["camera-mappings"], "lastModified": settings["camera-mappings-lastModified"]}
+    assert cloud.clubs.settings["camera-mappings", before["club_entry"]["id"]] == pushed
 
     # With the backend down, everything comes from the store.
     station.stop()
     cloud.stop()
     station.start(headless=False)
     link = open_link()
-    after = wait_until_recording(link)
+    after = link.wait_until_recording()
     assert all(after[key] == before[key] for key in before.keys() - {"toasts", "address_pick", "encoder", "tiles"})
 
     link.send("SignOut")

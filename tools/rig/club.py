@@ -11,7 +11,7 @@ from rig.waiting import wait_for
 
 CLUB_ID = "c1ab" * 6
 EMAIL = "manager@riverside.example"
-PASSWORD = "riverside"
+PASSWORD = "first-serve"
 
 # A clip's 46 s end after the press, so a buffer of this length gives a whole one.
 FULL_BUFFER_SECONDS = 45

@@ -68,6 +68,14 @@ class Link:
         """Waits until `condition` holds for the latest state, and returns that state."""
         return wait_for(lambda: condition(state := self.state) and state, what, timeout)
 
+    def wait_until_recording(self, timeout=60):
+        """Waits until there are courts and each of them records, and returns that state."""
+
+        def all_record(state):
+            return {tile["status"] for tile in state["tiles"].values()} == {"Live"}
+
+        return self.wait_for(all_record, "every court to record", timeout)
+
     def next_toast(self, timeout=30):
         """Waits for the oldest toast that has not been taken yet, and takes it."""
         wait_for(lambda: len(self.toasts) > self._toasts_taken, "a toast", timeout)
