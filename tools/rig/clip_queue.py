@@ -9,7 +9,7 @@ from contextlib import closing
 def seed_clip(station, name="Court-c1-1-2025-03-14T09-26-53.mp4", size=200_000, **fields):
     """Leaves a clip of random bytes waiting for upload, as a run that was killed would. Returns its path.
     The station finds it at its next start. `fields` change the upload record."""
-    clip = station.user_data / "streams" / "output" / name
+    clip = station.user_data / "streams" / "output" / f"buffer-{station.first_port}" / name
     ticket = station.user_data / "pending-uploads" / f"{name}.json"
     record = {"courtId": "c1", "courtName": "Court 1", "description": "", "sponsors": [], "tags": []}
     record |= {"file": str(clip), "filename": name, "created_at": "2025-03-14T09:26:53", **fields}

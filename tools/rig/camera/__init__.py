@@ -50,7 +50,9 @@ class Camera:
         """Returns once it listens. After `kill` it comes back on the same ports."""
         command = [*self._wrapper, sys.executable, "-m", "rig.camera.device"]
         env = os.environ | {"PYTHONPATH": str(Path(__file__).parents[2]), "OPENBLAS_NUM_THREADS": "1"}
-        self._process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        pipes = {"stdin": subprocess.PIPE, "stdout": subprocess.PIPE, "text": True}
+        # Out of reach of a terminal's Ctrl-C: it ends when told to, or when its input does.
+        self._process = subprocess.Popen(command, env=env, start_new_session=True, **pipes)
         self._ask(asdict(self.options))
 
     def kill(self):

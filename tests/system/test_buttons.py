@@ -1,0 +1,112 @@
+"""The button interface, as a controller on the club's network, or anything else there, meets it."""
+
+import json
+import select
+import signal
+import socket
+from contextlib import ExitStack
+
+from rig.buttons import KEY_HEADER, ButtonController
+from rig.clip_queue import job_statuses, open_jobs
+from rig.cloud.videos import PATH as VIDEOS
+from rig.waiting import wait_for
+
+BAD_BODY = '{"ok":false,"error":"body must be JSON under 4kb"}'
+
+
+def start(station, **options):
+    station.start(**options)
+    station.wait_for_log(rf"\[LAN\] listening on 0\.0\.0\.0:{station.lan_port}")
+    return ButtonController(station)
+
+
+def report_of_size(size):
+    return json.dumps({"court": 0}).ljust(size)
+
+
+def test_only_a_press_with_the_key_counts_as_one(station, open_link):
+    buttons = start(station, headless=False)
+    key = buttons.key
+
+    for wrong in ButtonController(station, ""), ButtonController(station, key[:-1]), ButtonController(station, key * 2):
+        assert [wrong.press(1).status, wrong.report(1).status, wrong.post("x" * 5000).status] == [403] * 3
+    for body in "", "{", "[1]", "{}", '{"court":100}', '{"court":-1}', '{"court":1.5}', "[" * 4000:
+        assert buttons.post(body) == (400, BAD_BODY), body
+    for body in report_of_size(4097), "x" * 3_000_000, iter([b" " * 3000] * 2):
+        assert buttons.post(body) == (413, BAD_BODY)
+    for method, path, status in ("GET", "/court/1/x", 404), ("GET", "/court", 405), ("HEAD", "/court/1", 405):
+        assert buttons.send(method, path, {KEY_HEADER: key}).status == status
+
+    assert buttons.press(0) == (200, "Heartbeat acknowledged")
+    assert buttons.post(report_of_size(4096)) == (200, '{"ok":true}')
+    assert buttons.report(4, failure=True, failure_reason="stuck\nforged").status == 200
+    assert buttons.press(7) == (200, "Button 7 has been pressed.")
+    assert ButtonController(station, f"Bearer {key}").report(8).status == 200
+    assert buttons.post(iter([b'{"cou', b'rt":9}'])).status == 200
+
+    state = open_link().wait_for(lambda state: len(state["button_log"]) >= 4, "the button log")
+    failure = r"Button 4 reported a failure: stuck\nforged (controller rig-controller)"
+    assert [(text.rpartition(" at ")[0], is_notice) for text, is_notice in state["button_log"]] == [
+        ("Button 9 pressed", False),
+        ("Button 8 pressed", False),
+        ("Button 7 pressed", False),
+        (failure, True),
+    ]
+    assert f"[LAN] {failure}" in station.log()
+    assert key not in station.log()
+
+
+def test_without_a_key_every_request_is_refused(station):
+    station.config["buttonsKey"] = ""
+    buttons = start(station)
+    assert "no button secret in this build" in station.log()
+    bearer = ButtonController(station, "Bearer ")
+    assert [buttons.press(1).status, buttons.report(1).status, bearer.report(1).status] == [403] * 3
+
+
+def test_idle_slow_and_senseless_peers_are_dropped_and_delay_nobody(station):
+    buttons = start(station)
+    with ExitStack() as stack:
+        openings = [b"", b"GET /court/1 HT", b"POST /court HTTP/1.1\r\nContent-Length: 9\r\n\r\n{", b"\0\r\n"]
+        peers = []
+        for opening in openings * 150:
+            peers.append(stack.enter_context(socket.create_connection(("127.0.0.1", station.lan_port), timeout=30)))
+            peers[-1].sendall(opening)
+        idler = stack.enter_context(socket.create_connection(("127.0.0.1", station.lan_port), timeout=30))
+
+        assert buttons.press(1).status == 200
+        assert select.select([peers[0]], [], [], 0)[0], "the oldest has been closed to make room"
+        assert idler.recv(1) == b""
+
+
+def test_the_station_runs_on_when_the_port_is_taken(station):
+    with socket.create_server(("0.0.0.0", station.lan_port)):
+        station.start()
+        station.wait_for_log(rf"\[LAN\] cannot listen on {station.lan_port}: \w")
+        assert station.stop() == 0
+
+
+def test_refusals_do_not_harm_the_next_press_nor_a_locked_queue_its_clip(club, station, cloud):
+    club.add_court()
+    club.start()
+    club.wait_for_footage(10)
+
+    assert ButtonController(station, "wrong").press(1).status == 403
+    assert club.buttons.post("x" * 5000).status == 413
+    club.buttons.press(9)
+    station.wait_for_log(r"No court configured for button 9\.")
+
+    with open_jobs(station) as jobs:
+        jobs.execute("BEGIN EXCLUSIVE")
+        club.buttons.press(1)
+        club.buttons.press(1)
+        station.wait_for_log(r"Save ignored: cooldown active\. Wait \d seconds\.")
+        station.wait_for_log(r"\[Jobs\] could not queue the upload: database is locked", timeout=90)
+        station.stop(signal.SIGKILL)
+
+    cloud.script("POST", VIDEOS, 503, times=1)
+    station.start()
+    upload = cloud.videos.wait_for_upload()
+    assert upload.fields["courtName"] == "Court 1"
+    assert upload.path.read_bytes() == next(station.user_data.rglob(upload.filename)).read_bytes()
+    wait_for(lambda: job_statuses(station) == ["done"], "the one job to be done")
