@@ -1,13 +1,23 @@
 """The instance port: who gets a link, what a link survives, and the commands that end the service."""
 
+import contextlib
 import os
+import signal
 import subprocess
 import sys
+from pathlib import Path
 
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
+from rig.processes import children_of
 from rig.waiting import wait_for
 
 NOBODY = 65534
+
+
+def command_line(pid):
+    with contextlib.suppress(OSError):
+        return Path(f"/proc/{pid}/cmdline").read_bytes()
+    return b""
 
 
 def is_closed_unanswered(connection):
@@ -45,6 +55,24 @@ def test_a_second_copy_raises_the_linked_window_once(station, open_link):
 
     wait_for(lambda: any(state["show_requested"] for state in link.snapshots), "the request")
     link.wait_for(lambda state: not state["show_requested"], "the request to be withdrawn")
+
+
+def test_the_service_outlives_its_window_and_a_second_copy_opens_another(station):
+    station.env["QT_QPA_PLATFORM"] = "offscreen"
+    station.start(headless=False)
+
+    def windows():
+        return children_of(station.process.pid, station.executable.name)
+
+    # A child bears its parent's name until it runs its own program, so ffmpeg must not be mistaken for one.
+    def window():
+        return next((pid for pid in windows() if command_line(pid).endswith(b"--ui\0")), None)
+
+    first = wait_for(window, "the window")
+    os.kill(first, signal.SIGKILL)
+    wait_for(lambda: first not in windows(), "the window to be reaped")
+
+    wait_for(lambda: station.run()[0] == 0 and window(), "another window", interval=1)
 
 
 def test_no_link_without_the_greeting_or_from_a_headless_service(station):
