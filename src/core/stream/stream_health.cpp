@@ -12,6 +12,7 @@ constexpr Duration preview_timeout_at_startup = 60s;
 constexpr Duration unhealthy_silence = 30s;
 // A timer this late was held up by the machine, not by the camera.
 constexpr Duration standstill = 120s;
+constexpr Duration timer_slack = 1s;
 
 std::string_view check_name(RuntimePauseCheck check) {
     if (check == RuntimePauseCheck::StreamHealthCheck) return "stream-health-check";
@@ -96,7 +97,8 @@ bool StreamHealth::on_preview_timeout(WallTime now, const SupervisorContext& con
     if (!timer || restarting_) return false;
 
     constexpr auto check = RuntimePauseCheck::PreviewTimeout;
-    if (const auto lateness = elapsed(timer->at, now) - timer->delay; lateness > standstill) {
+    const auto lateness = elapsed(timer->at, now) - timer->delay;
+    if (lateness > standstill) {
         out.add(command::ReportRuntimePause{{out.port(), check}});
         out.warn("Preview timeout callback fired {}s late. Treating this as a runtime pause and applying {}s grace.",
                  nearest_seconds(lateness), runtime_pause_length / 1s);
@@ -108,7 +110,12 @@ bool StreamHealth::on_preview_timeout(WallTime now, const SupervisorContext& con
         apply_grace(now, context.runtime_pause, pause_reason(cause), out);
         return false;
     }
-    if (last_data_at_ >= now) return false;
+    // Early, the timeout was already on its way when a frame or a wake set it anew. Late, the station stood still,
+    // and the frames may be waiting in the pipe.
+    if (std::chrono::abs(lateness) > timer_slack) {
+        arm_preview_timeout(now, out);
+        return false;
+    }
     out.untagged(LogLevel::Info, "No data received for {} seconds, emitting stream-dropped", timer->delay / 1s);
     out.untagged(LogLevel::Info, "Killing processes for stream restart...");
     return true;

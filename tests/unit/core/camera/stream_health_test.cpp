@@ -112,6 +112,17 @@ TEST(StreamHealth, NoCameraIsBlamedForTheTimeTheStationStoodStill) {
     EXPECT_EQ(told.logged("(90s remaining, reason: runtime-pause:hls-segment-check-port-9002)"), 3);
 }
 
+TEST(StreamHealth, APreviewTimeoutThatIsOffItsTimeStartsOver) {
+    for (const Duration comes_after : {1ms, 17'000ms, 100'000ms}) {
+        SettledCourt court;
+        court.sends_frames = false;
+        court.now += comes_after;
+        court.carry_out(court.stream.init_cam(event::Timer{1, TimerKind::PreviewTimeout}, court.now, court.context));
+        EXPECT_EQ(court.drop_reason(), "none") << comes_after.count();
+        EXPECT_EQ(court.run_until_logged("No data received"), 15s) << comes_after.count();
+    }
+}
+
 TEST(HlsFailureTracker, AlertsFromTheThirdFailureOnWithGrowingPauses) {
     const Generation token = 1;
     CommandList out{9001, token};
