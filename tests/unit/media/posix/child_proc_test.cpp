@@ -72,7 +72,7 @@ TEST(ChildProc, PipesCarryMoreThanTheyHold) {
 
 TEST(ChildProc, InheritsNoDescriptorOfOurs) {
     const std::unique_ptr<FILE, int (*)(FILE*)> inheritable{std::fopen("/dev/zero", "r"), std::fclose};
-    auto child = test::run(start_script("ls /proc/$$/fd"));
+    auto child = test::run(start_script("ls /proc/$$/fd; exit"));
     EXPECT_EQ(test::run(read_to_end(*child.output)), "0\n1\n2\n");
 }
 
