@@ -18,6 +18,7 @@ Task<> handle(const CommandContext& context, const link::RestartStreams& command
 Task<> handle(const CommandContext& context, const link::Discover& command);
 Task<> handle(const CommandContext& context, const link::SaveCameras& command);
 Task<> handle(const CommandContext& context, const link::SaveMappings& command);
+Task<> handle(const CommandContext& context, const link::WindowInfo& command);
 Task<> handle(const CommandContext& context, const link::MoveQuestion& command);
 
 // club.cpp

@@ -1,6 +1,7 @@
 #include "app/account/settings_sync.h"
 #include "app/commands/handlers.h"
 #include "app/commands/stored_view.h"
+#include "app/dashboard/notifier.h"
 #include "app/streams/streams.h"
 #include "base/text.h"
 #include "core/setup/camera_forms.h"
@@ -97,6 +98,11 @@ Task<> handle(const CommandContext& context, const link::SaveMappings& command) 
     context.show_success("Successfully saved mappings!");
     context.ui.show_toast("Starting streams for the saved mappings...", link::ToastKind::Success);
     co_await context.streams.restart_streams();
+}
+
+Task<> handle(const CommandContext& context, const link::WindowInfo& command) {
+    context.notifier.machine.note_ui_renderer(context.log, command.backend, command.adapter);
+    co_return;
 }
 
 Task<> handle(const CommandContext& context, const link::MoveQuestion& command) {

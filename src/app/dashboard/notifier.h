@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/machine/machine_slot.h"
 #include "backend/agent/notification_client.h"
 #include "base/guarded.h"
 #include "core/buttons/controllers.h"
@@ -59,6 +60,7 @@ public:
     Guarded<core::ControllerMap> controllers;
     Guarded<std::vector<core::StreamSummary>> stream_states;
     Guarded<RemoteRestartState> remote_restart;
+    MachineSlot machine;
 
 private:
     void hand_over(core::AlertPayload alert, Sender<bool> reply) const;

@@ -19,6 +19,7 @@ struct Launch {
     Logger log;
     TrayRunner run_tray;
 
+    std::filesystem::path hls_dir() const { return user_data_dir / "hls"; }
     std::filesystem::path clip_dir() const { return user_data_dir / "streams" / "output"; }
 
     const std::string& backend_url() const {

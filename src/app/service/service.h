@@ -7,6 +7,7 @@
 #include "app/service/launch.h"
 #include "app/streams/station_outputs.h"
 #include "app/streams/streams.h"
+#include "app/telemetry/pending_samples.h"
 #include "app/uploads/clip_uploads.h"
 #include "backend/api_client.h"
 #include "base/channel.h"
@@ -56,8 +57,9 @@ private:
     Task<> start_runtime();
     Task<> start_buttons();
     void start_uploads();
+    Task<> start_telemetry();
     Task<> start_maintenance();
-    Task<> choose_encoder();
+    Task<> machine_probe_task();
 
     // event_loop.cpp
     Task<Stop> wait_for_stop();
@@ -94,7 +96,8 @@ private:
     TaskHandle supervisor_;
     std::optional<Streams> streams_;
     std::optional<ButtonEvents> buttons_;
-    ScopedTask encoder_probe_;
+    PendingSamples telemetry_{launch_.user_data_dir};
+    ScopedTask machine_probe_;
 };
 
 }  // namespace mavlix::app

@@ -8,6 +8,7 @@ Task<int> Service::shut_down(Stop stop) {
 
     co_await stop_runtime();
     co_await uploads_->wait_until_stored();
+    telemetry_.save();
     co_return co_await leave(std::move(stop.restart));
 }
 

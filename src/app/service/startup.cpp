@@ -3,11 +3,14 @@
 #include "app/account/access.h"
 #include "app/commands/context.h"
 #include "app/commands/stored_view.h"
+#include "app/machine/machine_probe.h"
 #include "app/maintenance/beacon.h"
 #include "app/maintenance/no_stream_monitor.h"
 #include "app/maintenance/remote_restart.h"
 #include "app/maintenance/scheduled_restart.h"
 #include "app/maintenance/wake_watch.h"
+#include "app/telemetry/log_upload.h"
+#include "app/telemetry/sampler.h"
 #include "app/update/updater.h"
 #include "host/desktop.h"
 #include "host/environment.h"
@@ -41,9 +44,10 @@ Task<> Service::start_up() {
     co_await start_runtime();
     co_await start_buttons();
     start_uploads();
+    co_await start_telemetry();
     co_await start_maintenance();
     co_await streams_->start_streams();
-    encoder_probe_ = spawn(co_await this_strand, "encoder probe", choose_encoder());
+    machine_probe_ = spawn(co_await this_strand, "machine probe", machine_probe_task());
 }
 
 Task<> Service::join_desktop() {
@@ -96,7 +100,7 @@ Task<> Service::start_runtime() {
     outputs_.emplace(StationOutputs::Receivers{strand, log_, link_, notifier_, *uploads_, *microphones_});
 
     const runtime::RuntimeConfig config{.ffmpeg = ffmpeg_.path,
-                                        .hls_root = launch_.user_data_dir / "hls",
+                                        .hls_root = launch_.hls_dir(),
                                         .clip_root = launch_.clip_dir(),
                                         .fanout_bind = fanout_bind_address()};
     runtime_.emplace(strand, config, devices_, *outputs_);
@@ -122,6 +126,12 @@ void Service::start_uploads() {
     uploads_->start_retention(launch_.clip_dir());
 }
 
+Task<> Service::start_telemetry() {
+    const auto strand = co_await this_strand;
+    spawn(make_strand(strand), "telemetry", telemetry_task(telemetry_, launch_.user_data_dir, window_, *outputs_));
+    if (api_) spawn(strand, "log upload", log_worker_task(*api_, {launch_, *settings_, notifier_.machine, telemetry_}));
+}
+
 Task<> Service::start_maintenance() {
     const auto strand = make_strand(co_await this_strand);
     spawn(strand, "wake watch", wake_watch_task(log_, notifier_.heartbeat, runtime_->handle(), link_.ui_state));
@@ -133,12 +143,13 @@ Task<> Service::start_maintenance() {
     scheduled_restart::schedule(strand, restart_context_);
 }
 
-Task<> Service::choose_encoder() {
+Task<> Service::machine_probe_task() {
     const auto probe = co_await media::probe_encoders(media::FfmpegRunner{ffmpeg_.path},
                                                       core::encoder_candidates(launch_.config.encoder));
     core::log_encoder_probe(log_, probe);
     link_.ui_state.set_encoder(probe.selected);
     co_await streams_->set_encoder(probe.selected);
+    notifier_.machine.set(co_await probe_machine(launch_.user_data_dir, ffmpeg_, probe, log_));
 }
 
 }  // namespace mavlix::app

@@ -2,6 +2,7 @@
 
 #include "base/crypto.h"
 #include "host/windows/create_process.h"
+#include "host/windows/process_times.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -61,16 +62,6 @@ Handle confine(HANDLE process) {
         !::AssignProcessToJobObject(job.get(), process))
         return nullptr;
     return job;
-}
-
-std::optional<Duration> cpu_time_of(HANDLE process) {
-    FILETIME created{}, ended{}, kernel{}, user{};
-    if (!::GetProcessTimes(process, &created, &ended, &kernel, &user)) return std::nullopt;
-    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
-    const auto ticks = [](FILETIME time) {
-        return Ticks{std::int64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime};
-    };
-    return std::chrono::floor<Duration>(ticks(kernel) + ticks(user));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::optional<T> parse_form(std::string_view text) {
 }
 
 template <class T>
-    requires std::same_as<T, std::string> || std::unsigned_integral<T>
+    requires std::same_as<T, std::string> || std::same_as<T, double> || std::unsigned_integral<T>
 struct Form<T> {
     static Json write(const T& value) { return value; }
 
@@ -56,6 +56,8 @@ struct Form<T> {
             return json.is_string();
         else if constexpr (std::same_as<T, bool>)
             return json.is_boolean();
+        else if constexpr (std::same_as<T, double>)
+            return json.is_number();
         else
             return json.is_number_unsigned() && std::in_range<T>(json.get<std::uint64_t>());
     }
@@ -95,22 +97,31 @@ struct Form<List> {
     }
 };
 
-/// A map by number is an object whose keys are plain decimals. Of a repeated key, the last counts.
-template <std::unsigned_integral Key, class T>
+/// A map is an object; keys that are numbers are plain decimals. Of a repeated key, the last counts.
+template <class Key, class T>
 struct Form<std::map<Key, T>> {
     static Json write(const std::map<Key, T>& map) {
         auto json = Json::object();
-        for (const auto& [key, value] : map) json[std::to_string(key)] = write_form(value);
+        for (const auto& [key, value] : map) json[fmt::format("{}", key)] = write_form(value);
         return json;
     }
 
     static bool read(const Json& json, std::map<Key, T>& map) {
         if (!json.is_object()) return false;
-        for (const auto& [digits, value] : json.get_ref<const Json::object_t&>()) {
-            const auto key = parse_integer<Key>(digits);
-            if (!key || std::to_string(*key) != digits || !read_form(value, map[*key] = T{})) return false;
+        for (const auto& [name, value] : json.get_ref<const Json::object_t&>()) {
+            const auto key = key_named(name);
+            if (!key || !read_form(value, map[*key] = T{})) return false;
         }
         return true;
+    }
+
+    static std::optional<Key> key_named(const std::string& name) {
+        if constexpr (std::same_as<Key, std::string>) {
+            return name;
+        } else {
+            const auto number = parse_integer<Key>(name);
+            return number && std::to_string(*number) == name ? number : std::nullopt;
+        }
     }
 };
 

@@ -6,6 +6,7 @@ from rig.cloud.clubs import Clubs
 from rig.cloud.dashboard import Dashboard
 from rig.cloud.identity import Identity
 from rig.cloud.places import Places
+from rig.cloud.logs import Logs
 from rig.cloud.releases import Releases
 from rig.cloud.server import HANG, RUBBISH, Server
 from rig.cloud.sockets import Sockets
@@ -25,6 +26,7 @@ class Cloud(Server):
         self.identity = self.add(Identity())
         self.places = self.add(Places())
         self.videos = self.add(Videos(Path(folder) / "videos"))
+        self.add(Logs())
         self.releases = self.add(Releases(self.url))
 
     def add_account(self, email, password, **fields):

@@ -1,0 +1,50 @@
+#include "app/telemetry/pending_samples.h"
+
+#include "host/files.h"
+#include "link/wire/json_form.h"
+
+namespace mavlix::core {
+BOOST_DESCRIBE_STRUCT(RoleSample, (), (cpu, rss, n))
+BOOST_DESCRIBE_STRUCT(Sample, (), (at, cpu, mem_used, disk_free, roles))
+}  // namespace mavlix::core
+
+namespace mavlix::app {
+namespace {
+
+void remove_file(const std::filesystem::path& path) {
+    std::error_code already_gone;
+    std::filesystem::remove(path, already_gone);
+}
+
+}  // namespace
+
+PendingSamples::PendingSamples(const std::filesystem::path& user_data_dir)
+    : path_{user_data_dir / "telemetry-pending.json"} {
+    const auto text = host::read_file(path_);
+    if (!text) return;
+    if (auto stored = link::parse_form<core::Samples>(*text))
+        for (auto& sample : *stored) add(std::move(sample));
+    else
+        remove_file(path_);
+}
+
+void PendingSamples::add(core::Sample sample) {
+    const auto samples = samples_.lock();
+    samples->push_back(std::move(sample));
+    if (samples->size() > capacity) samples->pop_front();
+}
+
+void PendingSamples::save() const {
+    const auto samples = samples_.lock();
+    if (samples->empty()) return remove_file(path_);
+    std::ignore = host::write_file(path_, json_text(link::write_form(*samples)));
+}
+
+void PendingSamples::forget_uploaded(const core::Samples& uploaded) {
+    std::erase_if(*samples_.lock(), [&](const core::Sample& sample) {
+        return std::ranges::find(uploaded, sample.at, &core::Sample::at) != uploaded.end();
+    });
+    save();
+}
+
+}  // namespace mavlix::app
