@@ -42,7 +42,8 @@ std::string redact_video_ids(std::string_view text) {
 }
 
 std::string redact_line(std::string_view text) {
-    static const Rewrite token{R"((?i)([?&]token=)[^\s&#'"]+)", R"(\1[REDACTED])"};
+    // An apostrophe may be part of a token, but at its end it is the quote that ffmpeg puts around an address.
+    static const Rewrite token{R"((?i)([?&]token=)[^\s&#"]*[^\s&#"':])", R"(\1[REDACTED])"};
     return token(redact_video_ids(redact_rtmp_urls(redact_rtsp_credentials(text))));
 }
 

@@ -1,8 +1,7 @@
 #include "onvif/discovery.h"
 
-#include "base/crypto.h"
-#include "base/encoding.h"
 #include "base/text.h"
+#include "base/uuid.h"
 #include "host/udp.h"
 #include "net/http/origin.h"
 #include "onvif/xml.h"
@@ -17,12 +16,6 @@ namespace {
 constexpr int rounds = 3;
 constexpr auto round_length = 1s;
 constexpr std::size_t most_cameras = 256;
-
-std::string random_uuid() {
-    const auto hex = hex_encode(random_bytes(16));
-    return fmt::format("{}-{}-4{}-8{}-{}", hex.substr(0, 8), hex.substr(8, 4), hex.substr(13, 3), hex.substr(17, 3),
-                       hex.substr(20));
-}
 
 std::string probe_message() {
     return fmt::format(R"(<?xml version="1.0" encoding="UTF-8"?>)"

@@ -1,8 +1,7 @@
 #include "app/machine/machine_id.h"
 
-#include "base/crypto.h"
-#include "base/encoding.h"
 #include "base/json.h"
+#include "base/uuid.h"
 #include "host/files.h"
 
 namespace mavlix::app {
@@ -10,15 +9,6 @@ namespace {
 
 bool is_machine_id(std::string_view text) {
     return text.size() == 36 && text.find_first_not_of("0123456789abcdefABCDEF-") == std::string_view::npos;
-}
-
-std::string random_uuid() {
-    auto bytes = random_bytes(16);
-    bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);  // the standard variant
-    auto uuid = hex_encode(bytes);
-    for (const std::size_t dash : {8, 13, 18, 23}) uuid.insert(dash, "-");
-    return uuid;
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ struct Launch {
     const std::string& backend_url() const {
         return command_line.dev() ? config.sandbox_backend_url : config.backend_url;
     }
+
+    const std::string& scoreboard_page_url() const {
+        return command_line.dev() ? config.dev_scoreboard_page_url : config.scoreboard_page_url;
+    }
 };
 
 /// The service process from its start line to its exit.

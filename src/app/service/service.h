@@ -4,6 +4,7 @@
 #include "app/dashboard/notifier.h"
 #include "app/instance/operator_window.h"
 #include "app/maintenance/restart_context.h"
+#include "app/scoreboard/scoreboard_client.h"
 #include "app/service/launch.h"
 #include "app/streams/station_outputs.h"
 #include "app/streams/streams.h"
@@ -49,6 +50,7 @@ private:
     Task<> join_desktop();
     void open_settings();
     Task<std::optional<std::string>> check_account();
+    Task<> start_scoreboard();
     void show_stored_state(std::optional<std::string> sign_out_message);
     Task<bool> install_update();
     Task<> start_up();
@@ -87,6 +89,7 @@ private:
     // In the order in which the start-up makes them.
     std::optional<TrayThread> tray_;
     std::optional<store::SettingsStore> settings_;
+    std::optional<ScoreboardClient> scoreboard_;
     core::FfmpegInfo ffmpeg_;
     std::optional<ClipUploads> uploads_;
     CameraDevices devices_{log_};

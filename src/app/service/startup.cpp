@@ -34,6 +34,7 @@ Task<> Service::prepare() {
     log_.info("App starting...");
     open_settings();
     auto sign_out_message = co_await check_account();
+    co_await start_scoreboard();
     co_await notifier_.configure(*settings_);
     show_stored_state(std::move(sign_out_message));
 }
@@ -66,6 +67,11 @@ Task<std::optional<std::string>> Service::check_account() {
     std::optional<std::string> refusal;
     if (api_) co_await race(check_account_at_launch({*api_, *settings_, log_}, refusal), stop_signals_.ready());
     co_return refusal;
+}
+
+Task<> Service::start_scoreboard() {
+    const auto strand = make_strand(co_await this_strand);
+    if (api_) scoreboard_.emplace(strand, *api_, log_, link_.ui_state, launch_.scoreboard_page_url());
 }
 
 void Service::show_stored_state(std::optional<std::string> sign_out_message) {

@@ -19,6 +19,7 @@ TEST(Redact, HidesEverySecretAndKeepsTheRest) {
         {"rtmp://in a/b", "rtmp://in a/b"},
         {"HTTPS://WWW.youtube.com/watch?v=a-B_9&t=1", "https://www.youtube.com/watch?v=[REDACTED_VIDEO_ID]&t=1"},
         {"https://x/o.png?v=2&token=abc.def&w=3", "https://x/o.png?v=2&token=[REDACTED]&w=3"},
+        {"from 'https://x/o.stream?token=a'b(c)':", "from 'https://x/o.stream?token=[REDACTED]':"},
     };
     for (const auto& [line, redacted] : cases) {
         EXPECT_EQ(redact_line(line), redacted);
