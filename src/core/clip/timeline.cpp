@@ -13,6 +13,8 @@ namespace {
 constexpr char ts_sync_byte = 0x47;
 constexpr Duration usual_segment = 5s;
 constexpr Duration run_tolerance = 250ms;
+// ffmpeg closes a hole of over 10 s in its input without a word. All that shows is that every file after it is late.
+constexpr Duration hidden_stall = 8s;
 
 std::optional<std::string_view> tag_value(std::string_view line, std::string_view tag) {
     if (!line.starts_with(tag)) return std::nullopt;
@@ -34,6 +36,7 @@ struct Listed {
     Duration length() const { return segment.duration.value_or(usual_segment); }
     WallTime start() const { return segment.program_date_time.value_or(modified - length()); }
     WallTime end() const { return start() + length(); }
+    Duration lag() const { return modified - end(); }
 };
 
 bool breaks_run(const Listed& earlier, const Listed& later) {
@@ -41,10 +44,21 @@ bool breaks_run(const Listed& earlier, const Listed& later) {
            std::chrono::abs(later.start() - earlier.end()) > run_tolerance;
 }
 
-void place_run(std::span<const Listed> run, std::vector<TimelineEntry>& timeline) {
-    auto shift = Duration::max();
-    for (const auto& listed : run) shift = std::min(shift, listed.modified - listed.end());
-    for (const auto& listed : run) timeline.push_back({listed.segment.name, {listed.start() + shift, listed.length()}});
+/// Segments whose footage has no break, and how far their date-times are behind the clock.
+struct Run {
+    std::span<const Listed> segments;
+    Duration shift;
+};
+
+Run last_run(std::span<const Listed> usable) {
+    auto first = usable.end() - 1;
+    auto shift = first->lag();
+    for (; first != usable.begin(); --first) {
+        const auto& earlier = *(first - 1);
+        if (breaks_run(earlier, *first) || shift - earlier.lag() > hidden_stall) break;
+        shift = std::min(shift, earlier.lag());
+    }
+    return {{first, usable.end()}, shift};
 }
 
 }  // namespace
@@ -78,11 +92,12 @@ std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, s
     }
 
     std::vector<TimelineEntry> timeline;
-    for (auto first = usable.begin(); first != usable.end();) {
-        const auto before_break = std::adjacent_find(first, usable.end(), breaks_run);
-        const auto last = before_break == usable.end() ? before_break : before_break + 1;
-        place_run({first, last}, timeline);
-        first = last;
+    for (std::span<const Listed> rest = usable; !rest.empty();) {
+        const auto [segments, shift] = last_run(rest);
+        rest = rest.first(rest.size() - segments.size());
+        auto at = timeline.begin();
+        for (const auto& listed : segments)
+            at = 1 + timeline.insert(at, {listed.segment.name, {listed.start() + shift, listed.length()}});
     }
     return timeline;
 }

@@ -51,6 +51,21 @@ junk.ts
     EXPECT_THAT(starts(plan_cut(playlist, files)), ElementsAre(200ms, 5200ms, 60s, 70s, 80s));
 }
 
+TEST(Timeline, FilesThatStayLateMeanAStallButThoseThatCatchUpDoNot) {
+    const auto starts_when_written_at = [](std::initializer_list<Duration> times) {
+        std::vector<PlaylistSegment> playlist;
+        std::vector<SegmentFile> files;
+        for (const auto time : times) {
+            const auto name = std::to_string(files.size());
+            playlist.push_back({name, 5s, noon + std::ssize(files) * 5s});
+            files.push_back({name, noon + time, 'G'});
+        }
+        return starts(plan_cut(playlist, files));
+    };
+    EXPECT_THAT(starts_when_written_at({5s, 10s, 30s, 34s}), ElementsAre(0s, 5s, 24s, 29s));
+    EXPECT_THAT(starts_when_written_at({5s, 22s, 22s, 22s}), ElementsAre(0s, 5s, 10s, 15s));
+}
+
 TEST(Timeline, SelectsAClipsWorthOfFootageUpToTheWindowsEnd) {
     const struct {
         const char* name;
