@@ -1,5 +1,6 @@
 #include "runtime/runtime.h"
 
+#include "core/durations.h"
 #include "runtime/stream_dir.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ bool reports_recast_death(const core::RuntimeCommands& commands) {
         return line && line->text.ends_with("RAVURE PROCESS DIED");
     });
 }
-
-auto rounded_seconds(Duration duration) { return (duration + 500ms) / 1s; }
 
 }  // namespace
 
@@ -92,9 +91,9 @@ Task<> Runtime::on(Wake message) {
         }
     }
     const auto suspend =
-        message.suspend == 0ms ? "" : fmt::format(" after {}s of suspend", rounded_seconds(message.suspend));
+        message.suspend == 0ms ? "" : fmt::format(" after {}s of suspend", core::nearest_seconds(message.suspend));
     context_.log().warn("System wake detected via {}{}. Applied {}s recovery grace to {} RTSP streams.", message.via,
-                        suspend, rounded_seconds(message.grace), applied);
+                        suspend, core::nearest_seconds(message.grace), applied);
 }
 
 Task<> Runtime::on(Shutdown) {

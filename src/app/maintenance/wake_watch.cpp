@@ -1,5 +1,6 @@
 #include "app/maintenance/wake_watch.h"
 
+#include "core/durations.h"
 #include "core/maintenance/sleep_detector.h"
 
 namespace mavlix::app {
@@ -20,7 +21,7 @@ Task<> wake_watch_task(Logger log, Guarded<core::HeartbeatState>& heartbeat, run
         log.warn(
             "Heartbeat monitor handling system wake (resume) after {}s. Resetting heartbeat window and applying the "
             "normal 10 minute grace.",
-            (*slept + 500ms) / 1s);
+            core::nearest_seconds(*slept));
         heartbeat.replace(core::HeartbeatState{wall_now()});
         log.info("Heartbeat monitor window reset (power-resume)");
 

@@ -2,9 +2,9 @@
 
 #include "base/text.h"
 #include "core/argv/clip_steps.h"
+#include "core/durations.h"
 #include "core/microphone/mic_settings.h"
 #include "core/stream/command_list.h"
-#include "core/stream/durations.h"
 
 #include <algorithm>
 

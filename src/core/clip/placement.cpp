@@ -1,8 +1,8 @@
 #include "core/clip/placement.h"
 
 #include "base/text.h"
+#include "core/durations.h"
 #include "core/stream/command_list.h"
-#include "core/stream/durations.h"
 
 #include <algorithm>
 #include <cmath>

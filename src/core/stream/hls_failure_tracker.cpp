@@ -1,6 +1,6 @@
 #include "core/stream/hls_failure_tracker.h"
 
-#include "core/stream/durations.h"
+#include "core/durations.h"
 
 namespace mavlix::core {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/stream/durations.h"
+#include "core/durations.h"
 
 #include <utility>
 

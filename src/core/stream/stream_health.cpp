@@ -1,6 +1,6 @@
 #include "core/stream/stream_health.h"
 
-#include "core/stream/durations.h"
+#include "core/durations.h"
 
 namespace mavlix::core {
 namespace {
