@@ -8,6 +8,7 @@ from rig.cloud import Cloud
 from rig.club import Club
 from rig.desktop import Desktop
 from rig.link import Link
+from rig.microphone import Microphone
 from rig.station import Station
 
 
@@ -69,3 +70,12 @@ def desktop(station, tmp_path):
     with closing(Desktop(tmp_path / "desktop")) as desktop:
         station.env |= desktop.env
         yield desktop
+
+
+@pytest.fixture
+def microphone(station):
+    """A microphone that is plugged in where the station can find it."""
+    with closing(Microphone()) as microphone:
+        microphone.start()
+        station.env |= microphone.env
+        yield microphone

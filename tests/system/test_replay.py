@@ -9,6 +9,7 @@ import numpy as np
 
 from rig import branding
 from rig.camera import capture_times
+from rig.microphone import LABEL, tone_times
 
 CLIP_SECONDS = (45.5, 46.5)
 KEY_FRAME_SECONDS = 1
@@ -96,3 +97,33 @@ exec '{shutil.which("ffmpeg")}' "$@"
 
     gate.touch()
     assert shows_branding(cloud.videos.wait_for_upload(timeout=60).path, camera.options.size) == [True, True]
+
+
+def test_a_clip_holds_the_commentary_shifted_by_its_delay_even_after_a_replug(station, cloud, club, microphone):
+    delays = [0, 2]
+    cameras = [club.add_court(audio=False) for _ in delays]
+    for mapping, delay in zip(club.settings["camera-mappings"], delays):
+        mapping["microphone"] = microphone.setting(delayMs=delay * 1000)
+    club.start()
+    station.wait_for_log(f'status=capturing device="{LABEL}"', count=2)
+
+    microphone.kill()
+    station.wait_for_log("status=reconnecting attempt=1 delayMs=1000", count=2)
+    microphone.start()
+    station.wait_for_log(f"{LABEL} reconnected", count=2)
+
+    club.wait_for_footage(5)
+    microphone.play_tone()
+    tone_began = time.time()
+    club.wait_for_footage(club.buffered_seconds() + 6)
+    for camera in cameras:
+        club.buttons.press(camera.number)
+    cloud.videos.wait_for_upload(len(cameras), timeout=120)
+
+    for camera, delay in zip(cameras, delays):
+        (upload,) = (u for u in cloud.videos.uploads if u.fields["courtId"] == camera.mapping()["courtId"])
+        heard = tone_times(upload.path)
+        shift = capture_times(upload.path)[0] + heard[0] - tone_began
+        print(f"{upload.filename}: {shift=:.2f} heard for {len(heard) / 10} s")
+        assert abs(shift - delay) < 1 and len(heard) > 0.9 * 10 * (heard[-1] - heard[0])
+        assert shows_branding(upload.path, camera.options.size) == [True, True]
