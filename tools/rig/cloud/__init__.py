@@ -8,6 +8,7 @@ from rig.cloud.identity import Identity
 from rig.cloud.places import Places
 from rig.cloud.logs import Logs
 from rig.cloud.releases import Releases
+from rig.cloud.scoreboard import Scoreboard
 from rig.cloud.server import HANG, RUBBISH, Server
 from rig.cloud.sockets import Sockets
 from rig.cloud.videos import Videos
@@ -22,6 +23,7 @@ class Cloud(Server):
         super().__init__(folder, tls)
         self.sockets = self.add(Sockets())
         self.dashboard = self.sockets.add(Dashboard(self))
+        self.scoreboard = self.add(self.sockets.add(Scoreboard(self)))
         self.clubs = self.add(Clubs())
         self.identity = self.add(Identity())
         self.places = self.add(Places())

@@ -12,6 +12,8 @@ API = "/api"  # paths under it need the API key
 class Area:
     """One part of the cloud. Its handlers run on the cloud's thread, and find what was sent in `received(request)`."""
 
+    keyless = None  # a regular expression for those of its paths under `API` that need no key
+
     def install(self, app):
         """Adds the routes. Called at each start with a new application, on a new event loop."""
         raise NotImplementedError

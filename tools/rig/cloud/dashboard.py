@@ -2,10 +2,11 @@
 
 import socketio
 
+from rig.cloud.sockets import Namespace
 from rig.waiting import wait_for
 
 
-class Dashboard(socketio.AsyncNamespace):
+class Dashboard(Namespace):
     """The namespace of the station's notification agent. Every list has the oldest entry first."""
 
     def __init__(self, cloud):
@@ -35,9 +36,6 @@ class Dashboard(socketio.AsyncNamespace):
         request = {"requestId": request_id, "by": by, "force": force}
         asking = self.server.call("desktop.restart", request, to=self._station, namespace=self.namespace)
         return self._cloud.call(asking)["answer"]
-
-    async def trigger_event(self, event, *arguments):
-        return await super().trigger_event(event.replace(".", "_"), *arguments)
 
     def on_connect(self, sid, _environ, auth):
         if auth["apiKey"] != self._cloud.api_key:

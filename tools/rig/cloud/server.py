@@ -134,7 +134,7 @@ class Server:
     async def _handle(self, request, handler):
         record = request["received"] = await _read(request)
         self._received.append(record)
-        if request.path.startswith(API + "/") and request.headers.get("mav-lix-api-key") != self.api_key:
+        if self._needs_key(request.path) and request.headers.get("mav-lix-api-key") != self.api_key:
             response = refusal(401, "Invalid API key")
         elif script := self._take_script(record):
             response = await _play(script, request)
@@ -142,6 +142,10 @@ class Server:
             response = await handler(request)
         record.status = response.status
         return response
+
+    def _needs_key(self, path):
+        keyless = any(area.keyless and re.fullmatch(area.keyless, path) for area in self._areas)
+        return path.startswith(API + "/") and not keyless
 
     def _take_script(self, record):
         for script in self._scripts:

@@ -5,6 +5,13 @@ import socketio
 from rig.cloud.area import Area
 
 
+class Namespace(socketio.AsyncNamespace):
+    """Hands the event "a.b" to the method `on_a_b`."""
+
+    async def trigger_event(self, event, *arguments):
+        return await super().trigger_event(event.replace(".", "_"), *arguments)
+
+
 class Sockets(Area):
     """Serves the namespaces that are added to it. The ping times, in seconds, hold from the cloud's next start."""
 
