@@ -36,18 +36,18 @@ def shows_branding(clip, size):
 
 
 def spoil_sponsor(station, camera):
-    """Leaves enough of the picture to pass for one, so that the encode fails and the clip is copied."""
+    """Makes the encode fail, so that the clip is copied. The start-up would fetch the picture afresh."""
     picture = station.user_data / "sponsors" / f"sponsor-of-{camera.number}.png"
     picture.write_bytes(picture.read_bytes()[:40])
 
 
 def test_a_clip_is_the_46_seconds_that_end_just_after_the_press(station, cloud, club):
     courts = [(club.add_court(audio=audio), encoded) for encoded in (True, False) for audio in (True, False)]
+    club.start()
+    club.wait_for_footage()
     for camera, encoded in courts:
         if not encoded:
             spoil_sponsor(station, camera)
-    club.start()
-    club.wait_for_footage()
 
     pressed = time.time()
     for button in (9, 1, 1, 2, 3, 4):
