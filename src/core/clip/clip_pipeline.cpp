@@ -80,7 +80,9 @@ ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, 
     if (!is_safe_clip_name(name))
         return {stream_line(LogLevel::Error, port, "Refusing clip filename " + debug_quoted(name))};
     if (!recording) return {ClipFailed{port, "Stream is not recording"}};
-    if (const auto last = cooldowns_.find(port); last != cooldowns_.end() && request.press < last->second + cooldown) {
+    // Either way round, or a clock that is put back an hour would refuse every press of that hour.
+    const auto last = cooldowns_.find(port);
+    if (last != cooldowns_.end() && std::chrono::abs(request.press - last->second) < cooldown) {
         const auto wait = started_seconds(last->second + cooldown - request.press);
         return {LogLine{LogLevel::Info, fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait)}};
     }

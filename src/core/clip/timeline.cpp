@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 namespace mavlix::core {
@@ -81,14 +80,12 @@ std::vector<PlaylistSegment> parse_playlist(std::string_view text) {
     return segments;
 }
 
-std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, std::vector<SegmentFile> files) {
-    std::erase_if(files, [](const SegmentFile& file) { return file.first_byte != ts_sync_byte; });
-    std::ranges::sort(files, {}, [](const SegmentFile& file) { return std::tie(file.modified, file.name); });
-
+std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, std::span<const SegmentFile> files) {
+    // In the playlist's order: the files' times would shuffle the footage once the clock has been put back.
     std::vector<Listed> usable;
-    for (const auto& file : files) {
-        const auto listed = std::ranges::find(playlist, file.name, &PlaylistSegment::name);
-        usable.push_back({listed != playlist.end() ? *listed : PlaylistSegment{file.name}, file.modified});
+    for (const auto& segment : playlist) {
+        const auto file = std::ranges::find(files, segment.name, &SegmentFile::name);
+        if (file != files.end() && file->first_byte == ts_sync_byte) usable.push_back({segment, file->modified});
     }
 
     std::vector<TimelineEntry> timeline;

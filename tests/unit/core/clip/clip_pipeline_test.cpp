@@ -66,6 +66,12 @@ TEST_F(Clips, OnlyAnAcceptedPressStartsItsCourtsCooldown) {
     EXPECT_EQ(pipeline.jobs_running(), 3);
 }
 
+TEST_F(Clips, AClockThatIsPutBackDoesNotLockTheButton) {
+    accepted(centre);
+    EXPECT_EQ(line(press(centre, -2s)), "Save ignored: cooldown active. Wait 7 seconds.");
+    EXPECT_TRUE(holds<WaitForFootage>(press(centre, -1h)));
+}
+
 TEST_F(Clips, ExportsRunOneAtATimeInTheOrderOfTheirCuts) {
     const auto first = accepted(side), second = accepted(centre), third = accepted(side, 5s);
     EXPECT_THAT(command(cut(third)), HasSubstr("-ss 0.005 -i merged.ts -t 45.850 -c:v copy"));

@@ -64,6 +64,7 @@ TEST(Timeline, FilesThatStayLateMeanAStallButThoseThatCatchUpDoNot) {
     };
     EXPECT_THAT(starts_when_written_at({5s, 10s, 30s, 34s}), ElementsAre(0s, 5s, 24s, 29s));
     EXPECT_THAT(starts_when_written_at({5s, 22s, 22s, 22s}), ElementsAre(0s, 5s, 10s, 15s));
+    EXPECT_THAT(starts_when_written_at({65s, 70s, 15s, 20s}), ElementsAre(0s, 5s, 10s, 15s)) << "clock put back";
 }
 
 TEST(Timeline, SelectsAClipsWorthOfFootageUpToTheWindowsEnd) {
