@@ -43,6 +43,11 @@ struct SegmentSelection {
     std::vector<TimelineEntry> entries;  ///< At least one.
     FileRange planned;                   ///< The clip, once the entries are joined.
     WallTime window_end;                 ///< Moved to the end of the footage before it, had it fallen into a gap.
+
+    /// Whether any of the footage belongs in the clip that was meant to end at `wanted_end`.
+    bool overlaps_window(WallTime wanted_end) const {
+        return entries.front().span.start < wanted_end && window_end > wanted_end - clip_length;
+    }
 };
 
 /// The segments that hold a clip's worth of footage up to `window_end`; none while the footage ends before that.

@@ -47,11 +47,10 @@ Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
         const auto footage_end = timeline->back().span.end();
         const bool truncated = footage_end < request.window_end;
         if (truncated && monotonic_now() < deadline) continue;
-        co_return core::MergedFootage{
-            .selection = core::select_segments(*timeline, std::min(footage_end, request.window_end)).value(),
-            .merged_at = wall_now(),
-            .truncated = truncated,
-        };
+        auto selection = core::select_segments(*timeline, std::min(footage_end, request.window_end)).value();
+        // The buffer outlasts an outage, so the nearest footage may be of another match.
+        if (!selection.overlaps_window(request.window_end)) co_return fail("Nothing was recorded around the press");
+        co_return core::MergedFootage{.selection = std::move(selection), .merged_at = wall_now(), .truncated = truncated};
     }
 }
 

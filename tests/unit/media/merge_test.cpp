@@ -80,6 +80,15 @@ TEST_F(Merge, SettlesForWhatThereIsWhenTheRecorderHasStopped) {
               "[RtspStream 9001] Clip ends early: the footage reached only -2.50 s from the press");
 }
 
+TEST_F(Merge, RefusesFootageThatLiesWhollyOutsideTheWindow) {
+    record();
+    for (const auto window_end : {recorded_until + core::clip_length, recorded_until - 15s}) {
+        request.window_end = window_end;
+        const auto footage = merge();
+        EXPECT_EQ(footage ? "merged" : footage.error(), "Nothing was recorded around the press");
+    }
+}
+
 TEST_F(Merge, SaysWhyItFailedAndLeavesNothingBehind) {
     EXPECT_EQ(merge().error(), "HLS playlist not found");
 
@@ -88,6 +97,7 @@ TEST_F(Merge, SaysWhyItFailedAndLeavesNothingBehind) {
     EXPECT_EQ(merge().error(), "No HLS segments found");
 
     ASSERT_TRUE(host::write_file(request.hls_dir / "broken.ts", "G"));
+    fs::last_write_time(request.hls_dir / "broken.ts", std::chrono::file_clock::from_sys(recorded_until));
     EXPECT_THAT(merge().error(), StartsWith("ffmpeg merge exited with code Some("));
     EXPECT_EQ(test::run(ffmpeg.probe_audio(request.hls_dir / "broken.ts")), AudioAnswer::Unreadable);
 
