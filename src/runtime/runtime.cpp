@@ -100,6 +100,7 @@ Task<> Runtime::on(Shutdown) {
     while (!cameras_.empty()) co_await retire_outputs(cameras_.begin()->first);
     while (!groups_.empty()) co_await remove_group(groups_.begin()->first);
     clip_tasks_.cancel_all();
+    run_clip_effects(clips_.abandon_all());
     audio_probes_.cancel_all();
     running_ = false;
 }

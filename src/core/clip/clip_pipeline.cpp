@@ -140,10 +140,18 @@ ClipEffects ClipPipeline::on_exported(ClipId id, const Result<>& result) {
         effects.emplace_back(Saved{upload_job_json(job)});
         jobs_.erase(id);
     } else {
+        effects.emplace_back(RemoveFile{job.clip_path});  // half a clip, and perhaps the last room on the disk
         fail_job(id, "FFmpeg convert failed: " + result.error(), effects);
     }
     export_queue_.pop_front();
     start_next_export(effects);
+    return effects;
+}
+
+ClipEffects ClipPipeline::abandon_all() {
+    ClipEffects effects;
+    export_queue_.clear();
+    while (!jobs_.empty()) fail_job(jobs_.begin()->first, "The station stopped before the clip was saved", effects);
     return effects;
 }
 

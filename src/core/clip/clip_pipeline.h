@@ -80,6 +80,8 @@ public:
     ClipEffects on_waited(ClipId id);
     ClipEffects on_cut_done(ClipId id, Result<CutOutput> result);
     ClipEffects on_exported(ClipId id, const Result<>& result);
+    /// Fails every clip in progress, whose steps the caller has cancelled.
+    ClipEffects abandon_all();
 
     /// The port's buffer is about to be emptied, perhaps for another camera. Gives the stems of the files to spare.
     std::vector<std::string> on_buffer_wipe(std::uint16_t port);

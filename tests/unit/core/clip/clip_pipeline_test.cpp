@@ -101,7 +101,7 @@ TEST_F(Clips, AFailedBurnInFallsBackToACopyAndOnlyItsFailureLosesTheClip) {
 
     const auto lost = pipeline.on_exported(id, fail("disk full"));
     EXPECT_EQ(only<ClipFailed>(lost).at(0).message, "FFmpeg convert failed: disk full");
-    EXPECT_EQ(only<RemoveFile>(lost).size(), 2);
+    EXPECT_EQ(only<RemoveFile>(lost).size(), 3) << "footage, commentary and what there is of the clip";
     EXPECT_EQ(pipeline.jobs_running(), 0);
 }
 
