@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 bool is_footage(std::string_view name) {
     // A recorder that is killed leaves the file that it was writing.
-    if (constexpr std::string_view unfinished = ".tmp"; name.ends_with(unfinished)) name.remove_suffix(unfinished.size());
+    if (constexpr std::string_view unfinished = ".tmp"; name.ends_with(unfinished))
+        name.remove_suffix(unfinished.size());
     return name.ends_with(".ts") || name.ends_with(".m3u8") || name == "segments.txt" || name.starts_with("merged_");
 }
 

@@ -115,6 +115,8 @@ void RtspStream::on_stderr_line(const event::StderrLine& output, WallTime now, C
 
 void RtspStream::switch_preview_to_full_decode(WallTime now, CommandList& out) {
     if (args_.full_preview || !processes_[Preview].alive) return;
+    // The stop has already gone out, and would miss a preview started now.
+    if (restarting() || phase_ == Phase::Stopping) return;
     out.info("Sub-stream keyframe interval too long for keyframe preview; switched to full decode");
     args_.full_preview = true;
     report(Status::Kind::FullDecodePreview, out);

@@ -50,7 +50,8 @@ Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
         auto selection = core::select_segments(*timeline, std::min(footage_end, request.window_end)).value();
         // The buffer outlasts an outage, so the nearest footage may be of another match.
         if (!selection.overlaps_window(request.window_end)) co_return fail("Nothing was recorded around the press");
-        co_return core::MergedFootage{.selection = std::move(selection), .merged_at = wall_now(), .truncated = truncated};
+        co_return core::MergedFootage{
+            .selection = std::move(selection), .merged_at = wall_now(), .truncated = truncated};
     }
 }
 

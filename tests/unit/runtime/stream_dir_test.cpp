@@ -13,8 +13,8 @@ TEST(StreamDir, IsScannedForSegmentsAndClearedOfFootageOnly) {
     const auto directory = stream_dir(root.path(), 9001);
     EXPECT_EQ(scan_hls_dir(directory), std::nullopt);
 
-    for (const auto* name :
-         {"playlist.m3u8", "segments.txt", "merged_a.ts", "notes.txt", "segment_1.ts", "segment_2.ts", "segment_3.ts.tmp"})
+    for (const auto* name : {"playlist.m3u8", "segments.txt", "merged_a.ts", "notes.txt", "segment_1.ts",
+                             "segment_2.ts", "segment_3.ts.tmp"})
         ASSERT_TRUE(host::write_file(directory / name, "x"));
     const auto recent = testing::Optional(testing::Gt(wall_now() - 1min));
     EXPECT_THAT(scan_hls_dir(directory).value(), testing::ElementsAre(recent, recent));

@@ -173,6 +173,17 @@ TEST(StreamOutput, RareKeyFramesSwitchThePreviewToFullDecodingOnce) {
     EXPECT_THAT(only<command::Spawn>(court.history).back().args, testing::Contains("-r"));
 }
 
+TEST(StreamOutput, TheLastFrameOfADroppedStreamStartsNoNewPreview) {
+    SimulatedCourt court;
+    court.start();
+    court.run_for(1500ms);
+    court.now += 3s;
+    court.recast_dies();
+    court.history.clear();
+    court.send(event::PreviewFrame{});
+    EXPECT_FALSE(holds<command::Spawn>(court.history));
+}
+
 TEST(StreamOutput, RecastLinesAreLoggedOncePerKindOfTroubleWithoutThePassword) {
     const struct {
         const char* line;
