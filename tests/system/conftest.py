@@ -1,5 +1,5 @@
 import re
-from contextlib import ExitStack, closing
+from contextlib import ExitStack, closing, suppress
 
 import pytest
 
@@ -70,6 +70,8 @@ def desktop(station, tmp_path):
     with closing(Desktop(tmp_path / "desktop")) as desktop:
         station.env |= desktop.env
         yield desktop
+        with suppress(OSError):  # the test may have unplugged it
+            desktop.screenshot().save(tmp_path / "last-screen.png")
 
 
 @pytest.fixture

@@ -57,10 +57,14 @@ class Desktop:
         self.xdotool("key", *keys)
 
     def type(self, text, ms_per_key=12):
-        self.xdotool("type", "--delay", ms_per_key, "--", text)
+        self.xdotool("type", "--delay", ms_per_key, "--", text.replace("\n", "\r"))  # or it types Linefeed
 
     def screenshot(self, area=None):
         return ImageGrab.grab(area, xdisplay=self.env["DISPLAY"])
+
+    def unplug(self):
+        """Ends the display under the programs that are using it."""
+        self._programs[0].terminate()
 
     def close(self):
         while self._programs:

@@ -52,8 +52,10 @@ public:
         const auto& snapshot = app.snapshot;
         name_->present(club.name);
         address_->present(club.address);
+        const bool suggests = !snapshot.address_suggestions.empty() && is_searchable_address(club.address);
+        if (!suggests && suggestions_->isAncestorOf(focusWidget())) address_->setFocus();
         suggestions_->present(snapshot.address_suggestions);
-        suggestions_->setVisible(!snapshot.address_suggestions.empty() && is_searchable_address(club.address));
+        suggestions_->setVisible(suggests);
         coordinates_->set_text(fmt::format("Latitude: {}, Longitude: {}", club.lat, club.lng));
         coordinates_->setVisible(!club.lat.empty() && !club.lng.empty());
         no_search_->setVisible(!snapshot.places_available);

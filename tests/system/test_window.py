@@ -1,0 +1,172 @@
+"""The operator's window, worked with a real mouse and keyboard."""
+
+import io
+import subprocess
+from contextlib import closing
+
+import pytest
+from PIL import Image
+
+from rig import window_map as at
+from rig.link import PREVIEW, SNAPSHOT, frame
+from rig.scripted_service import NO_CLUB, ScriptedService, tile
+from rig.waiting import wait_for
+
+EMAIL, PASSWORD = "owner@club.example", "correct horse"
+SCOREBOARD_URL = "https://score.example/control?sessionId=3f1c9a7e-52b4-4e0b-9d11-7a60c2f4e8aa&otpCode=482913&otp=482913"
+ORANGE = 255, 128, 0
+
+
+def picture(colour):
+    Image.new("RGB", (640, 360), colour).save(data := io.BytesIO(), "PNG")
+    return data.getvalue()
+
+
+@pytest.fixture
+def service(station, desktop):
+    """Plays the service of a signed-in club, for a window that draws in software."""
+    station.env["QT_XCB_GL_INTEGRATION"] = "none"
+    with closing(ScriptedService(station.instance_port)) as service:
+        service.state |= {"signed_in": True, "club_entry": NO_CLUB | {"id": "club"}}
+        yield service
+
+
+def start_window(station, service):
+    process = station.spawn("--ui")
+    service.accept()
+    service.show()
+    return process
+
+
+def open_window(station, service, desktop):
+    process = start_window(station, service)
+    window = desktop.window()
+    at.wait_for_tab(window, "Streams")
+    return process, window
+
+
+def test_a_new_user_gets_from_the_sign_in_to_an_uploaded_clip(station, cloud, desktop, add_camera, open_link):
+    camera = add_camera().list_entry()
+    cloud.add_account(EMAIL, PASSWORD)
+    station.start(headless=False)
+    link, window = open_link(), desktop.window()
+
+    desktop.type(f"{EMAIL}\t{PASSWORD}\n")
+    window.wait_for_colour(at.LIME, at.tab_area("Streams"), "the Club tab, which comes first without a club")
+    window.click(at.CLUB_NAME)
+    desktop.type("Riverside\triverside")
+    window.wait_for_colour(at.LIME, at.SAVE_CLUB_UNDER_SUGGESTION, "a suggestion")
+    desktop.press("Tab", "Return")
+    window.wait_for_colour(at.LIME, at.SAVE_CLUB_UNDER_COORDINATES, "the picked address")
+    desktop.press("Tab", "Tab", "Return")
+    link.wait_for_toast("Successfully saved club details")
+    at.wait_for_tab(window, "Club")
+
+    at.open_tab(window, "Courts")
+    window.click_until_changed(at.ADD_ROW, at.PAGE_TOP)
+    window.click(at.FIRST_ROW)
+    desktop.type("Centre Court & Cafe", ms_per_key=400)  # across several ticks
+    desktop.type("\t7\t\n")
+    [[_, name]] = link.wait_for(lambda state: state["courts"], "the court")["courts"]
+    assert name == "Centre Court & Cafe"
+
+    at.open_tab(window, "Cameras")
+    window.click_until_changed(at.ADD_ROW, at.PAGE_TOP)
+    window.click(at.FIRST_CAMERA)
+    desktop.type("{hostname}\t{port}\t{username}\t{password}\t\n".format(**camera))
+    link.wait_for_toast("Successfully saved camera")
+    window.wait_for_colour(at.GREEN, at.TOASTS, "the window to have heard of it")
+
+    at.open_tab(window, "Stream Maps")
+    window.click_until_changed(at.ADD_ROW, at.PAGE_TOP)
+    window.click_until_changed(at.FIRST_ROW, at.FIRST_MENU)
+    desktop.press("Down", "Return", "Tab", "Down", "Tab", "Tab", "Return")
+    link.wait_for_toast("Successfully saved mappings")
+
+    at.open_tab(window, "Streams")
+    window.wait_for_colour(at.LIME, at.FIRST_TILE_BUTTONS, "a recording court with a preview", timeout=60)
+    for _ in range(2):
+        window.wait_for_change(window.screenshot(at.FIRST_PREVIEW), at.FIRST_PREVIEW, "the preview to move")
+    window.click(at.SAVE_CLIP)
+    assert cloud.videos.wait_for_upload().fields["courtName"] == name
+
+    window.click(at.QUIT)
+    assert station.process.wait(timeout=60) == 0
+
+
+def test_a_live_court_offers_its_links_and_a_code_that_scans(station, service, desktop, tmp_path):
+    opened = tmp_path / "opened.txt"
+    (opener := tmp_path / "xdg-open").write_text(f'#!/bin/sh\necho "$#:$1" >> "{opened}"\n')
+    opener.chmod(0o755)
+    station.env["PATH"] = f"{tmp_path}:{station.env['PATH']}"
+    scoreboard = {"otp": "482913", "sport": "", "url": SCOREBOARD_URL}
+    service.state["tiles"] = tile(9001, "Centre", live=True, watch_url="file:///etc/passwd", scoreboard=scoreboard)
+    _, window = open_window(station, service, desktop)
+    assert "software" in service.take("WindowInfo")["adapter"]
+
+    service.send_bytes(frame(SNAPSHOT, b"{") + frame(PREVIEW, b"\x29\x23") + frame(9, b"from the future"))
+    service.show_preview(9001, picture(ORANGE))
+    window.wait_for_colour(ORANGE, at.FIRST_PREVIEW, "the preview")
+    window.click(at.WATCH_LINK)
+
+    window.click(at.QR)
+    window.wait_for_colour(at.WHITE, at.DIALOG, "the code")
+    window.screenshot().save(tmp_path / "dialog.png")
+    scan = subprocess.run(["zbarimg", "--quiet", "--raw", tmp_path / "dialog.png"], capture_output=True, text=True)
+    assert scan.stdout.strip() == SCOREBOARD_URL
+
+    # The keyboard stays in the dialog: Copy Link, Open Link, and round to Close.
+    desktop.press("Tab", "Tab", "Return", "Tab", "Return", "Tab", "Return")
+    assert wait_for(lambda: opened.exists() and opened.read_text(), "the browser") == f"1:{SCOREBOARD_URL}\n"
+
+    service.show(tiles=tile(9001, "Centre"))
+    wait_for(lambda: at.VIOLET not in window.screenshot(at.FIRST_TILE).getdata(), "the live stream to end")
+    window.click_until_changed(at.GO_LIVE, at.BESIDE_FIRST_TILE)
+    desktop.press("Tab", "Down", "Tab", "space", "Tab", "End", "Tab", "ctrl+v", "Tab", "Tab", "Tab", "Return")
+    choices = {"duration_min": 120, "scoreboard": True, "sport_type": "soccer"}
+    assert service.take("GoLive") == {"port": 9001, "tournament": SCOREBOARD_URL, "description": ""} | choices
+
+
+def test_selection_menu_and_file_dialog_outlive_the_ticks(station, service, desktop, tmp_path):
+    frame_file, logo = tmp_path / "frame.ppm", tmp_path / "logo.png"
+    logo.write_bytes(picture(ORANGE))
+    station.env["MAVLIX_UI_SNAPSHOT"] = str(frame_file)
+    sponsor = {"id": "s", "name": "Old Cafe", "court_id": "a"}
+    service.state |= {"sponsors": [sponsor], "courts": [("a", "One"), ("b", "Two")]}
+    process, window = open_window(station, service, desktop)
+
+    def let_ticks_pass():
+        for version in "12":
+            service.show(version=version)
+            written = wait_for(frame_file.exists, "a frame") and frame_file.stat().st_mtime_ns
+            wait_for(lambda: frame_file.stat().st_mtime_ns != written, "a tick")
+
+    at.open_tab(window, "Sponsors")
+    window.click(at.CHOOSE_FIRST_LOGO)
+    desktop.window("^Open$")
+    let_ticks_pass()
+    desktop.type(f"{logo}\n")
+    window.wait_for_colour(ORANGE, at.PAGE_TOP, "the thumbnail")
+
+    desktop.window().click(at.FIRST_SPONSOR)
+    desktop.press("Home", "shift+Right", "shift+Right", "shift+Right")
+    let_ticks_pass()
+    desktop.type("New\t ")
+    desktop.press("Down")
+    let_ticks_pass()
+    desktop.press("Return", "Tab", "Return")
+    assert service.take("SaveSponsor") == sponsor | {"name": "New Cafe", "court_id": "b", "image_path": str(logo)}
+    assert Image.open(frame_file).size == window.size == (1280, 820)
+
+    service.close()
+    assert process.wait(timeout=30) == 0
+
+
+def test_the_window_process_ends_by_itself_without_a_service_or_after_its_delay(station, service):
+    station.env["MAVLIX_UI_CLOSE_AFTER_MS"] = "+300"
+    assert start_window(station, service).wait(timeout=30) == 0
+    assert [*map(list, service.commands)] == [["WindowInfo"]]
+
+    service.close()
+    code, said = station.run("--ui")
+    assert (code, said) == (1, "Mav-Lix Ririzid is not running (Connection refused).\n")

@@ -1,0 +1,43 @@
+"""Where things are in the station's window, at the size at which it opens. None of it depends on the font."""
+
+LIME, GREEN, VIOLET, WHITE = (217, 255, 63), (52, 211, 153), (199, 139, 255), (255, 255, 255)
+
+TABS = ["Streams", "Club", "Courts", "Sponsors", "Cameras", "Stream Maps", "Settings"]
+QUIT = 100, 788
+DIALOG = 500, 300, 780, 500
+TOASTS = 840, 560, 1270, 810
+
+PAGE_TOP = 220, 20, 700, 300
+ADD_ROW = 1230, 41
+FIRST_ROW = 400, 105
+FIRST_MENU = 250, 126, 600, 160
+FIRST_CAMERA = 400, 138
+CHOOSE_FIRST_LOGO, FIRST_SPONSOR = (340, 110), (600, 110)
+
+# What stands under the address moves the save button, which is lime, over one or the other.
+CLUB_NAME = 400, 133
+SAVE_CLUB_UNDER_SUGGESTION = 250, 420, 300, 426
+SAVE_CLUB_UNDER_COORDINATES = 250, 393, 300, 397
+
+FIRST_TILE = 224, 76, 733, 540
+BESIDE_FIRST_TILE = 800, 300, 880, 500
+FIRST_PREVIEW = 250, 135, 700, 380
+FIRST_TILE_BUTTONS = 238, 404, 719, 437  # once it shows a preview of 16:9
+SAVE_CLIP, GO_LIVE = (250, 420), (390, 420)
+WATCH_LINK, QR = (320, 455), (700, 486)
+
+
+def tab_area(name):
+    middle = 100 + 47 * TABS.index(name)
+    return 16, middle - 12, 184, middle + 12
+
+
+def wait_for_tab(window, name):
+    """Waits until the tab is the selected one. Only the full list of tabs has them in these places."""
+    window.wait_for_colour(LIME, tab_area(name), f"the tab {name}")
+
+
+def open_tab(window, name):
+    left, top, _, _ = tab_area(name)
+    window.click((left + 80, top + 12))
+    wait_for_tab(window, name)
