@@ -90,6 +90,7 @@ def test_a_new_user_gets_from_the_sign_in_to_an_uploaded_clip(station, cloud, de
     window.click(at.SAVE_CLIP)
     assert cloud.videos.wait_for_upload().fields["courtName"] == name
 
+    station.wait_for_log(r"\[Window\] drawing with OpenGL on ")
     window.click(at.QUIT)
     assert station.process.wait(timeout=60) == 0
 

@@ -39,14 +39,14 @@ QImage make_corners() {
 void draw_preview(QWidget& canvas, const QImage& image) {
     static const auto corners = make_corners();
     const int quarter = corners.width() / 2;
-    const QSize far = canvas.size() - QSize{theme::radius, theme::radius};
+    const QSize span = canvas.size() - QSize{theme::radius, theme::radius};
 
     QPainter painter{&canvas};
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(canvas.rect(), image);
     for (const int right : {0, 1})
         for (const int low : {0, 1})
-            painter.drawImage(QRect{right * far.width(), low * far.height(), theme::radius, theme::radius}, corners,
+            painter.drawImage(QRect{right * span.width(), low * span.height(), theme::radius, theme::radius}, corners,
                               QRect{right * quarter, low * quarter, quarter, quarter});
 }
 

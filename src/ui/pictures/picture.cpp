@@ -1,6 +1,7 @@
 #include "ui/pictures/picture.h"
 
 #include "base/guarded.h"
+#include "host/file_time.h"
 #include "host/files.h"
 #include "ui/pictures/images.h"
 
@@ -25,7 +26,7 @@ constexpr unsigned char icon_png[]{
 
 /// What came of a file when it had this modification time.
 struct Thumbnail {
-    std::filesystem::file_time_type modified;
+    WallTime modified;
     std::optional<Picture> picture;
 };
 
@@ -58,13 +59,12 @@ std::optional<Picture> decode_picture(std::string_view bytes) { return to_pictur
 std::optional<Picture> load_thumbnail(const std::string& path) {
     static Guarded<std::map<std::string, Thumbnail>> thumbnails;
 
-    std::error_code error;
-    const auto modified = std::filesystem::last_write_time(path, error);
-    if (error) return std::nullopt;
+    const auto modified = host::last_written(path);
+    if (!modified) return std::nullopt;
 
     const auto cache = thumbnails.lock();
     const auto [entry, is_new] = cache->try_emplace(path);
-    if (is_new || entry->second.modified != modified) entry->second = {modified, make_thumbnail(path)};
+    if (is_new || entry->second.modified != *modified) entry->second = {*modified, make_thumbnail(path)};
     return entry->second.picture;
 }
 
