@@ -20,9 +20,10 @@ Result<LaunchedProgram> launch_system_tool(std::string_view name, const std::vec
 
 Result<std::string> write_autostart_entry(const std::filesystem::path& executable) {
     auto command = fmt::format("\"{}\"", executable.string());
-    const auto code = launch_system_tool("reg", {"add", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Run)", "/v",
-                                                 "Mav-Lix Ririzid", "/t", "REG_SZ", "/d", command, "/f"})
-                          .and_then(&LaunchedProgram::wait);
+    const auto reg = launch_system_tool("reg", {"add", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Run)", "/v",
+                                                "Mav-Lix Ririzid", "/t", "REG_SZ", "/d", command, "/f"});
+    if (!reg) return fail(reg.error());
+    const auto code = reg->wait();
     if (!code) return fail(code.error());
     if (*code != 0) return fail("reg add exited with {}", exit_status_text(*code));
     return command;
