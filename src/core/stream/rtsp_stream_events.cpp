@@ -134,7 +134,8 @@ void RtspStream::on_exited(const event::Exited& exit, WallTime now, CommandList&
     process.alive = false;
     const auto expected_for = looks_stopped(exit) ? expected_exit_reason_ : std::nullopt;
     report_exit(exit, expected_for, args_.rtsp_url, out);
-    if (exit.kind != Ravure || expected_for || exit.code.value_or(0) == 0 || restarting()) return;
+    // Code 0 is a death too: ffmpeg takes a camera that closes its connection for the end of a file.
+    if (exit.kind != Ravure || expected_for || !exit.code || restarting()) return;
     out.error("Ravure FFmpeg died unexpectedly (code: {}), triggering stream recovery", *exit.code);
     emit_stream_dropped(now, unspecified, out);
 }

@@ -121,7 +121,7 @@ TEST_F(CameraConnection, SetsTheClockOfACameraThatRefusesItsLogin) {
 TEST_F(CameraConnection, ReconnectsWithBackOffAlertsOnceAndKeepsTheBuffer) {
     connect();
     onvif_error = "timed out";
-    recast_dies();
+    recast_dies(0);  // as when the camera closes its connection
     EXPECT_TRUE(stream.is_restarting());
     run_until_logged("Error probing camera (attempt 6)");
     EXPECT_THAT(waits_in_seconds(TimerKind::Reconnect), ElementsAre(10, 20, 40, 60, 60, 10, 20, 40, 60, 60, 60, 60));
