@@ -39,6 +39,11 @@ Task<Result<>> FfmpegRunner::run_ffmpeg(core::argv::Arguments args, Duration lim
     if (!exit) co_return fail("timed out after {} seconds", limit / 1s);
     if (exit->code != 0)
         co_return fail("exited with code {}: {}", exit_code_text(exit->code), join(exit->stderr_tail, "\n"));
+
+    // When the disk fills under its last writes, ffmpeg 5 still exits with 0, and leaves a file that nothing can play.
+    const auto lost_the_end = [](const std::string& line) { return line.contains("Error writing trailer"); };
+    if (const auto line = std::ranges::find_if(exit->stderr_tail, lost_the_end); line != exit->stderr_tail.end())
+        co_return Failure{*line};
     co_return Result<>{};
 }
 
