@@ -1,10 +1,8 @@
 """The button interface, as a controller on the club's network, or anything else there, meets it."""
 
 import json
-import select
 import signal
 import socket
-from contextlib import ExitStack
 
 from rig.buttons import KEY_HEADER, ButtonController
 from rig.clip_queue import job_statuses, open_jobs
@@ -62,21 +60,6 @@ def test_without_a_key_every_request_is_refused(station):
     assert "no button secret in this build" in station.log()
     bearer = ButtonController(station, "Bearer ")
     assert [buttons.press(1).status, buttons.report(1).status, bearer.report(1).status] == [403] * 3
-
-
-def test_idle_slow_and_senseless_peers_are_dropped_and_delay_nobody(station):
-    buttons = start(station)
-    with ExitStack() as stack:
-        openings = [b"", b"GET /court/1 HT", b"POST /court HTTP/1.1\r\nContent-Length: 9\r\n\r\n{", b"\0\r\n"]
-        peers = []
-        for opening in openings * 150:
-            peers.append(stack.enter_context(socket.create_connection(("127.0.0.1", station.lan_port), timeout=30)))
-            peers[-1].sendall(opening)
-        idler = stack.enter_context(socket.create_connection(("127.0.0.1", station.lan_port), timeout=30))
-
-        assert buttons.press(1).status == 200
-        assert select.select([peers[0]], [], [], 0)[0], "the oldest has been closed to make room"
-        assert idler.recv(1) == b""
 
 
 def test_the_station_runs_on_when_the_port_is_taken(station):

@@ -6,33 +6,13 @@ import signal
 import socket
 import subprocess
 import time
-from itertools import pairwise
 
 import pytest
 
-from rig.camera import capture_times
+from rig.footage import legible_times, longest_gap, segments, wait_for_footage_after
 from rig.ports import FANOUT_OFFSET
 from rig.processes import children_of, is_running
 from rig.waiting import wait_for
-
-
-def segments(station, port):
-    """The finished segments of a court's buffer, oldest first."""
-    return sorted((station.user_data / "hls" / f"stream-{port}").glob("segment_*.ts"))
-
-
-def legible_times(files):
-    return [moment for file in files for moment in capture_times(file) if moment]
-
-
-def wait_for_footage_after(moment, station, port):
-    """Waits for a segment that began after `moment`."""
-
-    def newest_footage():
-        times = legible_times(segments(station, port)[-1:])
-        return times and times[0] > moment
-
-    wait_for(newest_footage, f"new footage on port {port}", timeout=90, interval=1)
 
 
 def wait_for_tile(link, port, status):
@@ -63,6 +43,7 @@ def test_two_courts_record_and_one_recovers_from_losing_its_camera(station, add_
 
     flaky.kill()
     wait_for_tile(link, flaky_port, "Reconnecting")
+    station.wait_for_log("triggering stream recovery")
     flaky.start()
     returned = time.time()
     wait_for_tile(link, flaky_port, "Live")
@@ -73,7 +54,7 @@ def test_two_courts_record_and_one_recovers_from_losing_its_camera(station, add_
     station.wait_for_log(r"\[Stop\] Streams stopped")
     times = legible_times(segments(station, steady_port)[-6:])
     assert times[-1] > returned
-    assert max(later - earlier for earlier, later in pairwise(times)) < 2
+    assert longest_gap(times) < 2
 
 
 def test_a_live_reader_that_never_reads_is_cut_off_while_segments_keep_coming(station, add_camera):

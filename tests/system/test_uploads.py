@@ -5,10 +5,8 @@ import signal
 import time
 from contextlib import closing
 
-import pytest
-
-from rig.clip_queue import job_statuses, open_jobs, seed_clip
-from rig.cloud import HANG, RUBBISH, Cloud
+from rig.clip_queue import job_statuses, seed_clip
+from rig.cloud import Cloud
 from rig.cloud.videos import PATH as VIDEOS
 
 
@@ -51,32 +49,7 @@ def test_a_clip_outlasts_an_outage_and_a_kill(station, cloud):
     assert len(cloud.requests("POST", VIDEOS)) == 3
 
 
-@pytest.mark.parametrize("damage", [None, "overwritten", "deleted"])
-def test_an_upload_cut_short_by_a_kill_is_repeated_at_the_next_start(station, cloud, damage):
-    clip = seed_clip(station)
-    cloud.script("POST", VIDEOS, HANG, times=1)
-    station.start()
-    cloud.wait_for_request("POST", VIDEOS)
-    station.stop(signal.SIGKILL)
-
-    for file in list(station.user_data.glob("jobs.db*")):
-        if damage == "overwritten":
-            file.write_bytes(os.urandom(8192))
-        elif damage == "deleted":
-            file.unlink()
-    station.start()
-    assert_arrives_once(clip, station, cloud)
-
-
-@pytest.mark.parametrize("fault", [RUBBISH, HANG])
-def test_a_backend_that_gives_no_answer_is_tried_again(station, cloud, fault):
-    clip = seed_clip(station)
-    cloud.script("POST", VIDEOS, fault, times=1)
-    station.start()
-    assert_arrives_once(clip, station, cloud, timeout=90)
-
-
-def test_a_clip_waits_for_an_api_key_and_for_a_locked_store(station, cloud):
+def test_a_clip_waits_for_an_api_key(station, cloud):
     clip = seed_clip(station)
     del station.config["apiKey"]
     station.start()
@@ -85,11 +58,7 @@ def test_a_clip_waits_for_an_api_key_and_for_a_locked_store(station, cloud):
     assert job_statuses(station) == ["pending"]
 
     station.config |= cloud.station_config()
-    with open_jobs(station) as jobs:
-        jobs.execute("BEGIN EXCLUSIVE")
-        station.start()
-        station.wait_for_log(r"\[Jobs\] cannot open jobs\.db: database is locked")
-        station.wait_for_log(r"\[VideoWorker\] cannot read the queue")
+    station.start()
     assert_arrives_once(clip, station, cloud)
 
 

@@ -7,6 +7,7 @@ from concurrent.futures import ThreadPoolExecutor
 from rig import branding
 from rig.buttons import ButtonController
 from rig.camera import Camera
+from rig.footage import buffer_folder
 from rig.waiting import wait_for
 
 CLUB_ID = "c1ab" * 6
@@ -76,7 +77,7 @@ class Club:
 
     def _buffered_seconds(self, port):
         with contextlib.suppress(FileNotFoundError):
-            playlist = (self.station.user_data / "hls" / f"stream-{port}" / "playlist.m3u8").read_text()
+            playlist = (buffer_folder(self.station, port) / "playlist.m3u8").read_text()
             return sum(map(float, re.findall(r"#EXTINF:([\d.]+)", playlist)))
         return 0
 

@@ -4,19 +4,16 @@ import socket
 import subprocess
 import sys
 
+from rig.namespace import Namespace
+
 _HAND_OVER_A_SOCKET = "import socket; socket.send_fds(socket.socket(fileno=0), [b'.'], [socket.socket().detach()])"
 
 
-class Network:
-    """A network namespace with loopback and one interface, which needs no privileges.
-    Whatever is started under the command `wrapper` lives in it, and a test gets in with `new_socket`."""
+class Network(Namespace):
+    """A network namespace with loopback and one interface. A test gets in with `new_socket`."""
 
     def __init__(self, *addresses):
-        holder = ["unshare", "--map-root-user", "--net", "sh", "-c", "echo ready && exec cat"]
-        self._holder = subprocess.Popen(holder, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        assert self._holder.stdout.readline(), "cannot make a network namespace"
-        self.wrapper = ("nsenter", f"--target={self._holder.pid}", "--user", "--net", "--preserve-credentials")
-
+        super().__init__("net")
         steps = ["link add name lan type veth peer name switch"]
         steps += [f"link set dev {name} up" for name in ("lo", "lan", "switch")]
         steps += [f"address add {address}/24 dev lan" for address in addresses]
@@ -28,6 +25,3 @@ class Network:
         with ours, theirs:
             subprocess.run([*self.wrapper, sys.executable, "-c", _HAND_OVER_A_SOCKET], stdin=theirs, check=True)
             return socket.socket(fileno=socket.recv_fds(ours, 1, 1)[1][0])
-
-    def close(self):
-        self._holder.communicate()

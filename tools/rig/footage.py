@@ -1,0 +1,33 @@
+"""What a court's buffer holds, judged by the capture times in its frames."""
+
+from itertools import pairwise
+
+from rig.camera import capture_times
+from rig.waiting import wait_for
+
+
+def buffer_folder(station, port):
+    return station.user_data / "hls" / f"stream-{port}"
+
+
+def segments(station, port):
+    """The finished segments of a court's buffer, oldest first."""
+    return sorted(buffer_folder(station, port).glob("segment_*.ts"))
+
+
+def legible_times(files):
+    return [moment for file in files for moment in capture_times(file) if moment]
+
+
+def longest_gap(times):
+    return max(later - earlier for earlier, later in pairwise(times))
+
+
+def wait_for_footage_after(moment, station, port, timeout=90):
+    """Waits for a segment that began after `moment`."""
+
+    def newest_footage():
+        times = legible_times(file for file in segments(station, port)[-1:] if file.stat().st_size)
+        return times and times[0] > moment
+
+    wait_for(newest_footage, f"new footage on port {port}", timeout, interval=1)
