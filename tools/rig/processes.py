@@ -1,6 +1,9 @@
 """What the system says about processes that the rig did not start itself."""
 
 import contextlib
+import ctypes
+import re
+import time
 from pathlib import Path
 
 
@@ -21,3 +24,16 @@ def children_of(parent, name):
     """The ids of a process's children that run the program `name`."""
     statuses = {int(entry.name): _status(entry.name) for entry in Path("/proc").glob("[0-9]*")}
     return [pid for pid, status in statuses.items() if (status.get("PPid"), status.get("Name")) == (str(parent), name)]
+
+
+def processor_seconds(pid):
+    """Of all its threads, living or ended. The ticks in /proc are too coarse for a process that does little."""
+    clock = ctypes.c_int()
+    if error := ctypes.CDLL(None).clock_getcpuclockid(pid, ctypes.byref(clock)):
+        raise OSError(error, f"process {pid} has no clock")
+    return time.clock_gettime(clock.value)
+
+
+def megabytes(pid):
+    """Its proportional set size, in which a page that n processes share counts 1/n."""
+    return int(re.search(r"^Pss: +(\d+) kB", Path(f"/proc/{pid}/smaps_rollup").read_text(), re.MULTILINE)[1]) / 1024
