@@ -3,19 +3,7 @@
 #include "core/durations.h"
 #include "runtime/stream_dir.h"
 
-#include <algorithm>
-
 namespace mavlix::runtime {
-namespace {
-
-bool reports_recast_death(const core::RuntimeCommands& commands) {
-    return std::ranges::any_of(commands, [](const auto& command) {
-        const auto* line = std::get_if<LogLine>(&command);
-        return line && line->text.ends_with("RAVURE PROCESS DIED");
-    });
-}
-
-}  // namespace
 
 Runtime::Runtime(Executor strand, RuntimeConfig config, CameraHooks& hooks, Outputs& outputs)
     : context_{std::move(strand), std::move(config), hooks, outputs, RuntimeHandle{inbox_.sender}},
@@ -55,15 +43,8 @@ Task<> Runtime::on(RemoveCamera message) { return retire_outputs(message.port); 
 
 Task<> Runtime::on(CameraEvent message) {
     const auto port = message.port;
-    auto* const stream = find_stream(port);
-    if (!stream) co_return;
-
-    auto commands = stream->init_cam(message.event, now_, supervisor_context(port));
-    const auto live_age = reports_recast_death(commands) ? group(port).youngest_live_age() : std::nullopt;
-    co_await execute(std::move(commands));
-    if (live_age)
-        context_.log().info("[RtspStream {}] A live encoder was running on this camera (started {:.1f} s earlier)",
-                            port, to_seconds(*live_age));
+    if (auto* const stream = find_stream(port))
+        co_await execute(stream->init_cam(message.event, now_, supervisor_context(port)));
 }
 
 Task<> Runtime::on(SetStreamOptions message) {

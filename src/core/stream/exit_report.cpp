@@ -37,6 +37,7 @@ void report_exit(const event::Exited& exit, const std::optional<std::string>& ex
     if (is_recast) out.log(level, "Stream URL: {}", redact::redact_rtsp_credentials(rtsp_url));
     out.log(level, "{}", rule);
     if (is_recast) out.info("Ravure process closed (code: {}, signal: {})", code, signal);
+    if (is_recast && !expected_for) out.add(command::RecastDied{out.port()});
 }
 
 }  // namespace mavlix::core

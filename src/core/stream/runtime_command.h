@@ -53,6 +53,11 @@ struct StopGroup {
     Generation token;
 };
 
+/// The recast ended unasked. If a live encoder was reading it, the log should say so: it may be the cause.
+struct RecastDied {
+    std::uint16_t port;
+};
+
 /// Makes and empties the stream's HLS directory before the next command runs.
 struct PrepareStream {
     std::uint16_t port;
@@ -126,7 +131,7 @@ struct Alert {
 
 using RuntimeCommand =
     std::variant<LogLine, command::StartTimer, command::StartInterval, command::CancelTimer, command::Spawn,
-                 command::KillPid, command::StopGroup, command::PrepareStream, command::ScanHls,
+                 command::KillPid, command::StopGroup, command::RecastDied, command::PrepareStream, command::ScanHls,
                  command::ReportRuntimePause, command::StreamStatus, command::ProbeCamera, command::FetchStreamUris,
                  command::SyncCameraTime, command::CameraNotice, command::CameraInitFailed, command::CameraConnected,
                  command::Alert>;

@@ -1,5 +1,7 @@
 #include "runtime/groups/process_group.h"
 
+#include <algorithm>
+
 namespace mavlix::runtime {
 namespace {
 
@@ -27,11 +29,12 @@ void ProcessGroup::stop_live(LiveKey key) {
         if (member.live_key == key) member.child.kill();
 }
 
-std::optional<Duration> ProcessGroup::youngest_live_age() const {
-    std::optional<Duration> age;
-    for (const auto& member : members_)
-        if (member.live_key) age = std::chrono::floor<Duration>(monotonic_now() - member.started);
-    return age;
+void ProcessGroup::carry_out(const core::command::RecastDied&) const {
+    const auto is_live = [](const Member& member) { return member.live_key.has_value(); };
+    const auto youngest = std::find_if(members_.rbegin(), members_.rend(), is_live);
+    if (youngest == members_.rend()) return;
+    context_.log().info("[RtspStream {}] A live encoder was running on this camera (started {:.1f} s earlier)", port_,
+                        seconds_since(youngest->started));
 }
 
 std::optional<host::Endpoint> ProcessGroup::live_addr() const {

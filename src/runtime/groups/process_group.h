@@ -30,7 +30,7 @@ public:
     // live_members.cpp: the live encoders.
     void start_live(StartLive request);
     void stop_live(LiveKey key);
-    std::optional<Duration> youngest_live_age() const;
+    void carry_out(const core::command::RecastDied& news) const;
     std::optional<host::Endpoint> live_addr() const;
 
 private:
