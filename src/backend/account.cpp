@@ -17,7 +17,11 @@ Task<Result<Json>> find_by_email(const ApiClient& api, std::string_view collecti
 }  // namespace
 
 Task<Result<Json>> fetch_user_by_email(const ApiClient& api, std::string_view email) {
-    return find_by_email(api, "users", email);
+    auto user = co_await find_by_email(api, "users", email);
+    // Taken for a user, a gateway's {"message": ...} would be one who is not approved, and sign the station out.
+    if (user && user->is_object() && !user->contains("email") && !user->contains("signed"))
+        co_return fail("The server's answer is not a user's record");
+    co_return user;
 }
 
 Task<Result<Json>> fetch_club_by_email(const ApiClient& api, std::string_view email) {

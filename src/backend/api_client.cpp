@@ -18,24 +18,33 @@ std::string message_of(const Json& answer) {
     return escape_controls(json_string(answer).value_or(""));
 }
 
-Task<ApiResult> call_and_unwrap(net::HttpRequest request, std::string label, bool may_be_list) {
+/// A change is judged by its status alone; a look-up is made for its body, which may be a list.
+enum class Purpose { Change, LookUp };
+
+Task<ApiResult> call_and_unwrap(net::HttpRequest request, std::string label, Purpose purpose) {
     const auto response = co_await net::fetch(std::move(request));
     if (!response) co_return std::unexpected{ApiError{{}, fmt::format("{}: {}", label, response.error().message)}};
+    const auto refusal = [&](std::string_view message) {
+        return std::unexpected{
+            ApiError{response->status, fmt::format("{}: {} (HTTP {})", label, message, response->status)}};
+    };
 
-    Json answer = parse_json(response->body).value_or(Json());
-    if (!response->ok()) {
-        auto text = fmt::format("{}: {} (HTTP {})", label, message_of(answer), response->status);
-        co_return std::unexpected{ApiError{response->status, std::move(text)}};
-    }
+    auto parsed = parse_json(response->body);
+    const bool unreadable = !parsed && !trim(response->body).empty();
+    Json answer = std::move(parsed).value_or(Json());
+    if (!response->ok()) co_return refusal(message_of(answer));
+    // A portal's or a proxy's page must not pass for null, which says that there is no such record.
+    if (purpose == Purpose::LookUp && unreadable) co_return refusal("the answer is not JSON");
+
     if (answer.contains("result")) co_return std::move(answer["result"]);
-    if (may_be_list && answer.contains("results")) co_return std::move(answer["results"]);
+    if (purpose == Purpose::LookUp && answer.contains("results")) co_return std::move(answer["results"]);
     co_return answer;
 }
 
 Task<ApiResult> get(const ApiClient& client, std::string_view path) {
     auto request = client.request("GET", path);
     request.follow_redirects = true;
-    return call_and_unwrap(std::move(request), fmt::format("GET {}", path), true);
+    return call_and_unwrap(std::move(request), fmt::format("GET {}", path), Purpose::LookUp);
 }
 
 Task<Result<Json>> with_error_text(Task<ApiResult> pending) {
@@ -100,7 +109,7 @@ Task<Result<std::optional<std::string>>> ApiClient::get_bytes(std::string_view p
 }
 
 Task<ApiResult> call(net::HttpRequest request, std::string label) {
-    return call_and_unwrap(std::move(request), std::move(label), false);
+    return call_and_unwrap(std::move(request), std::move(label), Purpose::Change);
 }
 
 }  // namespace mavlix::backend

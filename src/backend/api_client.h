@@ -43,7 +43,7 @@ public:
                                       net::MultipartBody form) const;
     Task<Result<Json>> send_delete(std::string_view path, std::string label) const;
 
-    /// Also unwraps "results", the envelope of a list.
+    /// Also unwraps "results", the envelope of a list. An empty body is null; any other that is not JSON fails.
     Task<Result<Json>> get_result(std::string_view path) const;
 
     /// As `get_result`, but null for what the backend does not know (404).

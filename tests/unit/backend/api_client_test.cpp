@@ -51,5 +51,16 @@ TEST(ApiClient, TellsWhatIsNotThereFromAFailure) {
     EXPECT_EQ(run(api.get_bytes("/500")).error(), "GET /500 (HTTP 500)");
 }
 
+TEST(ApiClient, ALookUpTakesAnEmptyBodyForNullButNotAPage) {
+    const struct {
+        const char* body;
+        const char* outcome;
+    } cases[]{{"", "null"}, {"null", "null"}, {"<html>", "GET /club: the answer is not JSON (HTTP 200)"}};
+    for (const auto& [body, outcome] : cases) {
+        const test::HttpServer server{test::Reply{200, body}};
+        EXPECT_EQ(text_of(run(ApiClient{server.url(), "secret"}.find_result("/club"))), outcome);
+    }
+}
+
 }  // namespace
 }  // namespace mavlix::backend
