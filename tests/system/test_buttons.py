@@ -1,6 +1,7 @@
 """The button interface, as a controller on the club's network, or anything else there, meets it."""
 
 import json
+import re
 import signal
 import socket
 
@@ -10,6 +11,7 @@ from rig.cloud.videos import PATH as VIDEOS
 from rig.waiting import wait_for
 
 BAD_BODY = '{"ok":false,"error":"body must be JSON under 4kb"}'
+LOGGED_AT = r" at \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d$"
 
 
 def start(station, **options):
@@ -44,7 +46,7 @@ def test_only_a_press_with_the_key_counts_as_one(station, open_link):
 
     state = open_link().wait_for(lambda state: len(state["button_log"]) >= 4, "the button log")
     failure = r"Button 4 reported a failure: stuck\nforged (controller rig-controller)"
-    assert [(text.rpartition(" at ")[0], is_notice) for text, is_notice in state["button_log"]] == [
+    assert [(re.sub(LOGGED_AT, "", text), is_notice) for text, is_notice in state["button_log"]] == [
         ("Button 9 pressed", False),
         ("Button 8 pressed", False),
         ("Button 7 pressed", False),

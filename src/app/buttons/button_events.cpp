@@ -7,7 +7,7 @@ namespace mavlix::app {
 namespace {
 
 std::string with_time(std::string_view text, WallTime time) {
-    return fmt::format("{} at {}", text, format_time(to_local(time), "%H:%M:%S"));
+    return fmt::format("{} at {}", text, local_timestamp(time));
 }
 
 }  // namespace
