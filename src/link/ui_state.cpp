@@ -39,10 +39,6 @@ void UiState::set_startup_info(std::string club) {
     state->version = app_version();
 }
 
-void UiState::set_outside_applications(std::optional<Outside> notice) {
-    state_.lock()->outside_applications = std::move(notice);
-}
-
 void UiState::set_updater_status(std::string status) { shown_updater(*state_.lock()).status = std::move(status); }
 
 void UiState::set_updater_progress(std::uint8_t percent) { shown_updater(*state_.lock()).progress = percent; }

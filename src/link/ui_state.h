@@ -39,7 +39,6 @@ public:
     void set_startup_info(std::string club);
     void set_notifications(std::string text) { state_.lock()->notifications = std::move(text); }
     void set_encoder(std::string encoder) { state_.lock()->encoder = std::move(encoder); }
-    void set_outside_applications(std::optional<Outside> notice);
     void mark_service_stopped() { state_.lock()->service_stopped = true; }
     void request_show() { state_.lock()->show_requested = true; }
     void clear_show_request() { state_.lock()->show_requested = false; }
