@@ -60,6 +60,7 @@ def test_every_refusal_is_explained_and_stores_nothing(station, cloud, user, clu
         ("POST", ".*:signInWithPassword", 400, {"error": {"message": "USER_DISABLED : x"}}, "This account has been"),
         ("GET", "/api/users/email/.*", 404, None, "This account has no MAV-LIX record yet."),
         ("GET", "/api/clubs/email/.*", 500, None, "GET /clubs/email/owner%2B1%40club.example: Scripted answer (HTTP 5"),
+        ("GET", "/api/clubs/email/.*", 200, b"<html>", "GET /clubs/email/owner%2B1%40club.example: the answer is not"),
         ("GET", "/api/clubs/email/.*", 200, {"result": {"_id": "../users"}}, "The server returned an unusable club id"),
     ]
     for method, path, status, body, message in faults:
@@ -147,8 +148,9 @@ def test_a_silent_backend_delays_neither_a_stop_nor_the_recording(station, cloud
     station.write_settings({"user": user, "club-details": club, "camera-mappings": [add_camera().mapping()]})
     cloud.script("GET", "/api/.*", HANG)
 
-    station.start()
+    station.start(headless=False)
     cloud.wait_for_request("GET", "/api/users/email/.*")
+    assert open_link().wait_for(lambda state: state, "a state")["signed_in"], "the sign-in is offered meanwhile"
     assert station.stop() == 0
     assert "not done after" not in station.log()
 

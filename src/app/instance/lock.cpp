@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::uint16_t default_instance_port = 47578;
 
-// Twice the longest shutdown.
+// More than the limits of a shutdown add up to.
 constexpr auto relaunch_wait = 30s;
 constexpr auto retry_period = 200ms;
 constexpr auto show_request_limit = 2s;

@@ -51,7 +51,8 @@ private:
     void open_settings();
     Task<std::optional<std::string>> check_account();
     Task<> start_scoreboard();
-    void show_stored_state(std::optional<std::string> sign_out_message);
+    void show_stored_account(std::optional<std::string> sign_out_message);
+    void show_startup_info();
     Task<bool> install_update();
     Task<> start_up();
     Task<> select_ffmpeg();

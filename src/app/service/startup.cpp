@@ -33,10 +33,13 @@ Task<> Service::prepare() {
     if (!launch_.headless) co_await join_desktop();
     log_.info("App starting...");
     open_settings();
+    // Already now, or a slow check would offer the sign-in to a club that is set up, and a failed one wipes the store.
+    show_stored_account(std::nullopt);
     auto sign_out_message = co_await check_account();
     co_await start_scoreboard();
     co_await notifier_.configure(*settings_);
-    show_stored_state(std::move(sign_out_message));
+    show_stored_account(std::move(sign_out_message));
+    show_startup_info();
 }
 
 Task<> Service::start_up() {
@@ -74,12 +77,14 @@ Task<> Service::start_scoreboard() {
     if (api_) scoreboard_.emplace(strand, *api_, log_, link_.ui_state, launch_.scoreboard_page_url());
 }
 
-void Service::show_stored_state(std::optional<std::string> sign_out_message) {
-    auto& ui = link_.ui_state;
-    sync_ui_from_store(*settings_, launch_.config, ui);
-    ui.set_account(json_field_text(settings_->user(), "email"), std::move(sign_out_message));
-    ui.set_startup_info(json_field_text(settings_->get(store::keys::club_details), "name"));
-    show_notifier_state(notifier_, ui);
+void Service::show_stored_account(std::optional<std::string> sign_out_message) {
+    sync_ui_from_store(*settings_, launch_.config, link_.ui_state);
+    link_.ui_state.set_account(json_field_text(settings_->user(), "email"), std::move(sign_out_message));
+}
+
+void Service::show_startup_info() {
+    link_.ui_state.set_startup_info(json_field_text(settings_->get(store::keys::club_details), "name"));
+    show_notifier_state(notifier_, link_.ui_state);
 }
 
 Task<bool> Service::install_update() {
