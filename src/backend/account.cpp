@@ -14,13 +14,16 @@ Task<Result<Json>> find_by_email(const ApiClient& api, std::string_view collecti
     co_return found;
 }
 
+/// A proxy's or a maintenance page's JSON must not pass for an account that lost its approval: that wipes the settings.
+bool is_user_record(const Json& answer) {
+    return answer.contains("_id") || answer.contains("email") || answer.contains("signed");
+}
+
 }  // namespace
 
 Task<Result<Json>> fetch_user_by_email(const ApiClient& api, std::string_view email) {
     auto user = co_await find_by_email(api, "users", email);
-    // Taken for a user, a gateway's {"message": ...} would be one who is not approved, and sign the station out.
-    if (user && user->is_object() && !user->contains("email") && !user->contains("signed"))
-        co_return fail("The server's answer is not a user's record");
+    if (user && !user->is_null() && !is_user_record(*user)) co_return fail("The server's answer is not a user's record");
     co_return user;
 }
 

@@ -24,11 +24,6 @@ Result<> check_club(const Json& club) {
         "You have been signed out.");
 }
 
-/// A proxy's or a maintenance page's JSON must not pass for an account that lost its approval: that wipes the settings.
-bool is_user_record(const Json& answer) {
-    return answer.contains("_id") || answer.contains("email") || answer.contains("signed");
-}
-
 Task<Result<Json>> fetch_approved_user(const backend::ApiClient& api, std::string_view email) {
     auto user = co_await backend::fetch_user_by_email(api, email);
     if (!user) co_return user;
@@ -54,7 +49,7 @@ Task<Result<>> check_stored_account(BackendContext context) {
 
     auto user = co_await backend::fetch_user_by_email(api, *email);
     if (!user) log.warn("Launch access check: user lookup failed, keeping the stored one: {}", user.error());
-    if (user && is_user_record(*user)) std::ignore = settings.set(store::keys::user, std::move(*user));
+    if (user && !user->is_null()) std::ignore = settings.set(store::keys::user, std::move(*user));
     if (auto approved = check_user(settings.user()); !approved) co_return approved;
 
     Json club = (co_await backend::fetch_club_by_email(api, *email)).value_or(Json());
