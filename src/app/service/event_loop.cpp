@@ -33,7 +33,8 @@ Task<std::optional<Service::Stop>> Service::on_command(link::Command command) {
                                  .notifier = notifier_,
                                  .streams = *streams_,
                                  .runtime = runtime_->handle()};
-    co_await commands::handle_command(context, command);
+    // As a task of its own, so that a panic ends the command and not the recording.
+    std::ignore = co_await spawn(co_await this_strand, "command", commands::handle_command(context, command)).join();
     co_return std::nullopt;
 }
 
