@@ -23,7 +23,8 @@ bool is_user_record(const Json& answer) {
 
 Task<Result<Json>> fetch_user_by_email(const ApiClient& api, std::string_view email) {
     auto user = co_await find_by_email(api, "users", email);
-    if (user && !user->is_null() && !is_user_record(*user)) co_return fail("The server's answer is not a user's record");
+    if (user && !user->is_null() && !is_user_record(*user))
+        co_return fail("The server's answer is not a user's record");
     co_return user;
 }
 

@@ -73,6 +73,7 @@ private:
     // shutdown.cpp
     Task<int> shut_down(Stop stop);
     Task<> stop_runtime();
+    Task<> finish_queueing();
     Task<int> leave(std::optional<core::RestartReason> restart);
 
     static constexpr std::size_t restart_queue_size = 4;

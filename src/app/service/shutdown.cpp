@@ -7,7 +7,7 @@ Task<int> Service::shut_down(Stop stop) {
     log_.info("Shutting down ({}): stopping streams", stop.cause);
 
     co_await stop_runtime();
-    co_await uploads_->wait_until_stored();
+    co_await finish_queueing();
     telemetry_.save();
     co_return co_await leave(std::move(stop.restart));
 }
@@ -30,6 +30,14 @@ Task<> Service::stop_runtime() {
         log_.error("[Stop] Streams task failed: {}", ended->error());
     else
         log_.info("[Stop] Streams stopped ({:.1f} s)", seconds_since(asked));
+}
+
+// A locked jobs.db takes seconds for each clip, and a new copy that is waiting gives up after 30. A clip's ticket is
+// written before its job, so that copy still finds it.
+Task<> Service::finish_queueing() {
+    constexpr auto limit = 10s;
+    if (!co_await with_timeout(limit, uploads_->wait_until_stored()))
+        log_.warn("[Stop] Clips still being queued after {} s", limit.count());
 }
 
 }  // namespace mavlix::app
