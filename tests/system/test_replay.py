@@ -13,26 +13,12 @@ from rig.microphone import LABEL, tone_times
 
 CLIP_SECONDS = (45.5, 46.5)
 KEY_FRAME_SECONDS = 1
-MARGIN = 15
 
 
 def describe(clip):
     command = ["ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", clip]
     facts = json.loads(subprocess.check_output(command))
     return float(facts["format"]["duration"]), [stream["codec_type"] for stream in facts["streams"]]
-
-
-def corner_colours(clip, size):
-    """The colours just inside where the logo and the first sponsor belong, in the clip's last second."""
-    command = ["ffmpeg", "-v", "error", "-sseof", "-1", "-i", clip, "-frames:v", "1", "-pix_fmt", "rgb24"]
-    pixels = subprocess.check_output([*command, "-f", "rawvideo", "-"], stdin=subprocess.DEVNULL)
-    row = np.frombuffer(pixels, np.uint8).reshape(size[1], size[0], 3)[MARGIN + 5]
-    return row[MARGIN + 5], row[-MARGIN - 5]
-
-
-def shows_branding(clip, size):
-    wanted = branding.LOGO_COLOUR, branding.SPONSOR_COLOUR
-    return [np.allclose(seen, colour, atol=30) for seen, colour in zip(corner_colours(clip, size), wanted)]
 
 
 def spoil_sponsor(station, camera):
@@ -68,7 +54,7 @@ def test_a_clip_is_the_46_seconds_that_end_just_after_the_press(station, cloud, 
         assert np.diff(times).min() >= 0 and longest_step < 0.5
         assert 0.5 <= past_press <= 2
         assert ("audio" in streams) == camera.options.audio
-        assert shows_branding(upload.path, camera.options.size) == [encoded, encoded]
+        assert branding.shown_in(upload.path, camera.options.size) == [encoded, encoded]
 
     assert "[Encoder] selected libx264" in station.log()
     assert station.log().count("Clip burn-in failed") == 2
@@ -96,7 +82,7 @@ exec '{shutil.which("ffmpeg")}' "$@"
     link.wait_for_toast("The stream was restarted before the clip could be cut")
 
     gate.touch()
-    assert shows_branding(cloud.videos.wait_for_upload(timeout=60).path, camera.options.size) == [True, True]
+    assert branding.shown_in(cloud.videos.wait_for_upload(timeout=60).path, camera.options.size) == [True, True]
 
 
 def test_a_clip_holds_the_commentary_shifted_by_its_delay_even_after_a_replug(station, cloud, club, microphone):
@@ -126,4 +112,4 @@ def test_a_clip_holds_the_commentary_shifted_by_its_delay_even_after_a_replug(st
         shift = capture_times(upload.path)[0] + heard[0] - tone_began
         print(f"{upload.filename}: {shift=:.2f} heard for {len(heard) / 10} s")
         assert abs(shift - delay) < 1 and len(heard) > 0.9 * 10 * (heard[-1] - heard[0])
-        assert shows_branding(upload.path, camera.options.size) == [True, True]
+        assert branding.shown_in(upload.path, camera.options.size) == [True, True]

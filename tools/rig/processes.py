@@ -37,3 +37,10 @@ def processor_seconds(pid):
 def megabytes(pid):
     """Its proportional set size, in which a page that n processes share counts 1/n."""
     return int(re.search(r"^Pss: +(\d+) kB", Path(f"/proc/{pid}/smaps_rollup").read_text(), re.MULTILINE)[1]) / 1024
+
+
+def command_line(pid):
+    """Its arguments; none when it is gone."""
+    with contextlib.suppress(OSError):
+        return Path(f"/proc/{pid}/cmdline").read_text().split("\0")[:-1]
+    return []

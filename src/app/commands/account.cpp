@@ -4,6 +4,7 @@
 #include "app/commands/handlers.h"
 #include "app/commands/stored_view.h"
 #include "app/dashboard/notifier.h"
+#include "app/live/stream_control.h"
 #include "app/streams/streams.h"
 #include "backend/identity.h"
 #include "base/text.h"
@@ -97,6 +98,7 @@ Task<> handle(const CommandContext& context, const link::ForgotPassword& command
 }
 
 Task<> handle(const CommandContext& context, const link::SignOut&) {
+    context.live.broadcast(core::LiveStopReason::SignOut);
     co_await context.streams.stop_streams();
     context.notifier.take_and_stop_session();
     std::ignore = context.settings.forget_all_but_view_keys();

@@ -7,7 +7,10 @@
 
 namespace mavlix::app {
 
+class MicRegistry;
 class Notifier;
+class ScoreboardClient;
+class StreamControl;
 class Streams;
 
 /// What the service lends to a command for as long as it runs.
@@ -21,6 +24,9 @@ struct CommandContext {
     Notifier& notifier;
     Streams& streams;
     runtime::RuntimeHandle runtime;
+    StreamControl& live;
+    MicRegistry& microphones;
+    const ScoreboardClient* scoreboard;  ///< There whenever `api` is.
 
     /// Only when there is an `api`.
     BackendContext backend() const { return {api.value(), settings, log}; }

@@ -21,6 +21,10 @@ Task<> handle(const CommandContext& context, const link::SaveMappings& command);
 Task<> handle(const CommandContext& context, const link::WindowInfo& command);
 Task<> handle(const CommandContext& context, const link::MoveQuestion& command);
 
+// live.cpp
+Task<> handle(const CommandContext& context, const link::GoLive& command);
+Task<> handle(const CommandContext& context, const link::StopLive& command);
+
 // club.cpp
 Task<> handle(const CommandContext& context, const link::SaveClub& command);
 Task<> handle(const CommandContext& context, const link::SaveCourt& command);

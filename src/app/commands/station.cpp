@@ -2,6 +2,7 @@
 #include "app/commands/handlers.h"
 #include "app/commands/stored_view.h"
 #include "app/dashboard/notifier.h"
+#include "app/live/stream_control.h"
 #include "app/streams/streams.h"
 #include "base/text.h"
 #include "core/setup/camera_forms.h"
@@ -67,6 +68,7 @@ Task<> handle(const CommandContext& context, const link::SetPreviewMode& command
 
 Task<> handle(const CommandContext& context, const link::RestartStreams&) {
     context.log.info("[Streams] refreshing every stream");
+    context.live.broadcast(core::LiveStopReason::RefreshStreams);
     context.ui.show_toast("Refreshing streams…", link::ToastKind::Info);
     co_await context.streams.restart_streams();
 }
@@ -97,6 +99,7 @@ Task<> handle(const CommandContext& context, const link::SaveMappings& command) 
     context.ui.set_mappings(command.mappings);
     context.show_success("Successfully saved mappings!");
     context.ui.show_toast("Starting streams for the saved mappings...", link::ToastKind::Success);
+    context.live.broadcast(core::LiveStopReason::MappingsSaved);
     co_await context.streams.restart_streams();
 }
 

@@ -32,7 +32,10 @@ Task<std::optional<Service::Stop>> Service::on_command(link::Command command) {
                                  .ui = link_.ui_state,
                                  .notifier = notifier_,
                                  .streams = *streams_,
-                                 .runtime = runtime_->handle()};
+                                 .runtime = runtime_->handle(),
+                                 .live = live_,
+                                 .microphones = *microphones_,
+                                 .scoreboard = scoreboard_ ? &*scoreboard_ : nullptr};
     // As a task of its own, so that a panic ends the command and not the recording.
     std::ignore = co_await spawn(co_await this_strand, "command", commands::handle_command(context, command)).join();
     co_return std::nullopt;

@@ -3,6 +3,7 @@
 #include "app/buttons/button_events.h"
 #include "app/dashboard/notifier.h"
 #include "app/instance/operator_window.h"
+#include "app/live/stream_control.h"
 #include "app/maintenance/restart_context.h"
 #include "app/scoreboard/scoreboard_client.h"
 #include "app/service/launch.h"
@@ -72,6 +73,7 @@ private:
 
     // shutdown.cpp
     Task<int> shut_down(Stop stop);
+    Task<> end_broadcasts();
     Task<> stop_runtime();
     Task<> finish_queueing();
     Task<int> leave(std::optional<core::RestartReason> restart);
@@ -96,6 +98,7 @@ private:
     std::optional<ClipUploads> uploads_;
     CameraDevices devices_{log_};
     std::optional<MicRegistry> microphones_;
+    StreamControl live_;
     std::optional<StationOutputs> outputs_;
     std::optional<runtime::Runtime> runtime_;
     TaskHandle supervisor_;

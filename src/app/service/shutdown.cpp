@@ -6,6 +6,7 @@ namespace mavlix::app {
 Task<int> Service::shut_down(Stop stop) {
     log_.info("Shutting down ({}): stopping streams", stop.cause);
 
+    co_await end_broadcasts();
     co_await stop_runtime();
     co_await finish_queueing();
     telemetry_.save();
@@ -17,6 +18,20 @@ Task<int> Service::leave(std::optional<core::RestartReason> restart) {
     if (restart) co_return relaunch(log_, launch_.command_line, *restart);
     log_.info("Stopped");
     co_return 0;
+}
+
+Task<> Service::end_broadcasts() {
+    constexpr auto limit = 5s;
+    if (live_.len() == 0) co_return;
+    log_.info("[Stop] Ending {} live broadcast(s)", live_.len());
+    const auto asked = monotonic_now();
+    live_.broadcast(core::LiveStopReason::AppClosing);
+    while (live_.len() > 0 && monotonic_now() - asked < limit) co_await sleep_for(100ms);
+
+    if (const auto left = live_.len(); left > 0)
+        log_.warn("[Stop] {} live broadcast(s) still running after {} s", left, limit.count());
+    else
+        log_.info("[Stop] Live broadcasts ended ({:.1f} s)", seconds_since(asked));
 }
 
 Task<> Service::stop_runtime() {

@@ -108,7 +108,7 @@ Task<> Service::open_job_store() {
 Task<> Service::start_runtime() {
     const auto strand = make_strand(co_await this_strand);
     microphones_.emplace(strand, log_);
-    outputs_.emplace(StationOutputs::Receivers{strand, log_, link_, notifier_, *uploads_, *microphones_});
+    outputs_.emplace(StationOutputs::Receivers{strand, log_, link_, notifier_, *uploads_, *microphones_, live_});
 
     const runtime::RuntimeConfig config{.ffmpeg = ffmpeg_.path,
                                         .hls_root = launch_.hls_dir(),

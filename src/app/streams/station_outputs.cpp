@@ -2,8 +2,6 @@
 
 #include "host/environment.h"
 
-#include <bit>
-
 namespace mavlix::app {
 namespace {
 
@@ -31,6 +29,7 @@ void StationOutputs::on(const core::command::StreamStatus& status) {
     using enum core::command::StreamStatus::Kind;
     const auto port = status.port;
     if (status.kind == Ready && trace_events_enabled()) log().info("[Trace] stream ready port={}", port);
+    if (status.kind == Restored) to_.live.send(port, core::live::CameraReconnect{});
 
     switch (status.kind) {
     case Ready:
@@ -79,12 +78,11 @@ void StationOutputs::clip_saved(Json record) {
 
 std::optional<std::string> StationOutputs::clip_commentary(std::uint16_t port,
                                                            std::span<const core::FootageSpan> spans) {
-    static_assert(std::endian::native == std::endian::little);
     std::string bytes;
     for (const auto& [start, length] : spans) {
         const auto samples = to_.microphones.commentary_window(port, start, length);
         if (!samples) return std::nullopt;
-        bytes.append(reinterpret_cast<const char*>(samples->data()), std::span{*samples}.size_bytes());
+        bytes += audio::pcm_bytes(*samples);
     }
     if (bytes.empty()) return std::nullopt;
     return bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dashboard/notifier.h"
+#include "app/live/stream_control.h"
 #include "app/microphones/mic_registry.h"
 #include "app/uploads/clip_uploads.h"
 #include "link/shared.h"
@@ -16,7 +17,7 @@ struct EndedProcess {
     Duration cpu_time;
 };
 
-/// Passes what the runtime reports on to the window, the dashboard and the upload queue.
+/// Passes what the runtime reports on to the window, the dashboard, the upload queue and the broadcasts.
 class StationOutputs final : public runtime::Outputs {
 public:
     struct Receivers {
@@ -26,6 +27,7 @@ public:
         Notifier& notifier;
         ClipUploads& uploads;
         MicRegistry& microphones;
+        StreamControl& live;
     };
 
     explicit StationOutputs(Receivers receivers) : to_{std::move(receivers)} {}

@@ -11,7 +11,6 @@
 namespace mavlix::core::argv {
 namespace {
 
-constexpr int image_width = 200;
 constexpr std::string_view top_left = "15:15";
 constexpr std::array<std::string_view, 4> sponsor_corners{"W-w-15:15", "W-w-15:H-h-15", "15:H-h-15", top_left};
 
@@ -30,7 +29,7 @@ OverlayGraph overlay_graph(std::span<const std::filesystem::path> sponsors,
     const auto draw = [&](const std::filesystem::path& image, std::string_view label, std::string_view corner) {
         const auto drawn = graph.inputs.size();
         graph.inputs.push_back(image);
-        graph.filter += fmt::format("[{}:v]scale={}:-1,format=yuva420p[{}];", drawn + 1, image_width, label);
+        graph.filter += fmt::format("[{}:v]scale={}:-1,format=yuva420p[{}];", drawn + 1, overlay_image_width, label);
         overlays += drawn == 0 ? "[0:v]" : fmt::format("[tmp{0}];[tmp{0}]", drawn);
         overlays += fmt::format("[{}]overlay={}:format=yuv420", label, corner);
     };

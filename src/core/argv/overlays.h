@@ -9,6 +9,9 @@
 // What the commands for clips and for broadcasts share. In both, input 0 is the camera and the images follow it.
 namespace mavlix::core::argv {
 
+/// Logos and sponsors are scaled to this many pixels.
+constexpr int overlay_image_width = 200;
+
 /// The filter that draws images into the picture's corners.
 struct OverlayGraph {
     std::vector<std::filesystem::path> inputs;

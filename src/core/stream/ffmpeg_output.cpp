@@ -24,6 +24,11 @@ bool mentions_error(std::string_view line) { return mentions(line, {"error", "Er
 
 }  // namespace
 
+std::optional<double> number_after_key(std::string_view line, std::string_view key) {
+    const auto value = value_after(line, key);
+    return parse_double(value.substr(0, value.find_first_not_of("0123456789.")));
+}
+
 std::optional<double> parse_progress_seconds(std::string_view line) {
     const auto parts = split(value_after(line, "time="), ':');
     if (parts.size() < 3) return std::nullopt;

@@ -8,6 +8,9 @@
 // Reading what a stream's processes write to their error output.
 namespace mavlix::core {
 
+/// The number that the value of `key` begins with: 1747.6 for "bitrate=" in "bitrate=1747.6kbits/s".
+std::optional<double> number_after_key(std::string_view line, std::string_view key);
+
 /// The "time=" of a progress line, in seconds.
 std::optional<double> parse_progress_seconds(std::string_view line);
 

@@ -12,6 +12,7 @@ from rig.cloud.scoreboard import Scoreboard
 from rig.cloud.server import HANG, RUBBISH, Server
 from rig.cloud.sockets import Sockets
 from rig.cloud.videos import Videos
+from rig.cloud.youtube import YouTube
 
 __all__ = ["HANG", "RUBBISH", "Cloud"]
 
@@ -29,6 +30,7 @@ class Cloud(Server):
         self.places = self.add(Places())
         self.videos = self.add(Videos(Path(folder) / "videos"))
         self.add(Logs())
+        self.youtube = self.add(YouTube(Path(folder) / "broadcasts"))
         self.releases = self.add(Releases(self.url))
 
     def add_account(self, email, password, **fields):

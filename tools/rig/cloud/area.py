@@ -22,6 +22,9 @@ class Area:
         """The values of "station.json" that lead a station here, given the cloud's address."""
         return {}
 
+    def close(self):
+        """Ends whatever it has started."""
+
 
 @dataclass
 class Part:

@@ -106,6 +106,8 @@ class Server:
 
     def close(self):
         self.stop()
+        for area in self._areas:
+            area.close()
         self._ports.close()
 
     async def _listen(self):

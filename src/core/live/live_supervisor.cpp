@@ -1,0 +1,162 @@
+#include "core/live/live_supervisor.h"
+
+#include <utility>
+
+namespace mavlix::core {
+namespace {
+
+// The encoder studies its input for some twenty seconds before it sends anything.
+constexpr auto go_live_check_delay = 30s;
+constexpr auto retry_delay = 10s;
+constexpr unsigned max_go_live_attempts = 5;
+constexpr std::size_t stderr_tail_lines = 8;
+
+/// How long an encoder is given to settle. One that draws a scoreboard needs longer.
+struct Patience {
+    const char* startup_reason;
+    const char* reconnect_reason;
+    Duration health_pause;
+    Duration reconnect_cooldown;
+    Duration quiet_limit;
+};
+
+constexpr Patience plain{"youtube-ffmpeg-startup", "camera-reconnect-stabilization", 120s, 60s, 45s};
+constexpr Patience with_scoreboard{"youtube-ffmpeg-startup-scoreboard", "camera-reconnect-scoreboard-stabilization",
+                                   180s, 120s, 90s};
+
+const Patience& patience(bool scoreboard) { return scoreboard ? with_scoreboard : plain; }
+
+std::string_view describe(LiveStopReason reason) {
+    switch (reason) {
+    case LiveStopReason::StopButton: return "the Stop button";
+    case LiveStopReason::RefreshStreams: return "Refresh streams";
+    case LiveStopReason::MappingsSaved: return "the stream mappings were saved";
+    case LiveStopReason::SignOut: return "sign-out";
+    case LiveStopReason::AppClosing: return "the app is closing";
+    }
+    std::unreachable();
+}
+
+}  // namespace
+
+LiveActions LiveSupervisor::handle(const LiveInput& input, Instant now) {
+    if (state_ != LiveState::Stopped) std::visit([&](const auto& event) { on(event, now); }, input);
+    return std::exchange(actions_, {});
+}
+
+void LiveSupervisor::on(const live::SetupDone& setup, Instant) {
+    if (!setup.outcome) return give_up(setup.outcome.error());
+    state_ = LiveState::Starting;
+    const auto& limits = patience(scoreboard_);
+    add(live::PauseHealthChecks{limits.startup_reason, limits.health_pause});
+    start_attempt("start");
+    add(live::StartTimer{LiveTimer::GoLiveCheck, go_live_check_delay});
+}
+
+void LiveSupervisor::on(live::TimerFired fired, Instant) {
+    if (fired.timer == LiveTimer::GoLiveCheck && state_ == LiveState::Starting) {
+        state_ = LiveState::GoingLive;
+        if (!attempt_.receiving || !attempt_.running) start_attempt("go-live-unhealthy-feed");
+        try_to_go_live();
+    } else if (fired.timer == LiveTimer::Retry && state_ == LiveState::GoingLive) {
+        start_attempt(fmt::format("go-live-retry-{}", go_live_attempts_ + 1));
+        try_to_go_live();
+    } else if (fired.timer == LiveTimer::Duration && state_ == LiveState::Live) {
+        log("Stream duration elapsed; stopping");
+        stop("Stream finished");
+    }
+}
+
+void LiveSupervisor::on(live::Started started, Instant) {
+    if (started.attempt == attempt_.id) attempt_.running = true;
+}
+
+void LiveSupervisor::on(const live::OutputLine& line, Instant now) {
+    if (line.attempt != attempt_.id) return;
+    last_output_ = now;
+    if (!line.text.contains("frame=")) {
+        if (attempt_.stderr_tail.size() == stderr_tail_lines) attempt_.stderr_tail.pop_front();
+        return attempt_.stderr_tail.push_back(line.text);
+    }
+
+    if (!std::exchange(attempt_.receiving, true)) {
+        log("YouTube FFmpeg receiving data from TCP server");
+        restart_armed_ = true;
+    }
+    if (auto remark = attempt_.speed.check_speed(line.text, now)) log(std::move(*remark));
+}
+
+void LiveSupervisor::on(live::Exited exited, Instant) {
+    if (exited.attempt != attempt_.id) return;
+    attempt_.running = false;
+    for (const auto& line : std::exchange(attempt_.stderr_tail, {})) log("YouTube FFmpeg stderr: " + line);
+
+    // Without its camera a new encoder would be no use; `CameraReconnect` starts one.
+    if (!restart_armed_ || state_ != LiveState::Live || exited.camera_dropped) return;
+    log("YouTube FFmpeg exited unexpectedly; restarting it once");
+    restart_armed_ = false;
+    start_attempt("unexpected-exit");
+}
+
+void LiveSupervisor::on(const live::GoLiveDone& done, Instant) {
+    if (state_ != LiveState::GoingLive) return;
+    if (done.outcome) return went_live();
+    log(fmt::format("Go-live attempt {} failed: {}", done.number, done.outcome.error()));
+    retry_or_give_up();
+}
+
+void LiveSupervisor::on(live::CameraReconnect, Instant now) {
+    if (state_ != LiveState::GoingLive && state_ != LiveState::Live) return;
+    const auto& limits = patience(scoreboard_);
+    add(live::PauseHealthChecks{limits.reconnect_reason, limits.health_pause});
+
+    const bool cooling_down = last_reconnect_ && now - *last_reconnect_ < limits.reconnect_cooldown;
+    const bool still_working = attempt_.running && last_output_ && now - *last_output_ <= limits.quiet_limit;
+    if (cooling_down || still_working) return;
+    last_reconnect_ = now;
+    start_attempt("camera-reconnect");
+}
+
+void LiveSupervisor::on(live::Stop request, Instant) {
+    log(fmt::format("Stopping: {}", describe(request.reason)));
+    stop("Stopped");
+}
+
+void LiveSupervisor::start_attempt(std::string reason) {
+    // Even one that does not seem to run: the news of its start may still be on the way.
+    const auto previous = attempt_.id == 0 ? std::nullopt : std::optional{attempt_.id};
+    attempt_ = {.id = attempt_.id + 1};
+    add(live::StartAttempt{previous, std::move(reason), attempt_.id});
+}
+
+void LiveSupervisor::try_to_go_live() { add(live::GoLiveAttempt{++go_live_attempts_}); }
+
+void LiveSupervisor::retry_or_give_up() {
+    if (go_live_attempts_ < max_go_live_attempts) return add(live::StartTimer{LiveTimer::Retry, retry_delay});
+    give_up(fmt::format("YouTube go-live failed for port {} after {} attempts", port_, max_go_live_attempts));
+}
+
+void LiveSupervisor::went_live() {
+    state_ = LiveState::Live;
+    restart_armed_ = true;
+    log("Live on YouTube");
+    add(live::Notify{"Live on YouTube", true});
+    if (duration_) add(live::StartTimer{LiveTimer::Duration, *duration_});
+}
+
+void LiveSupervisor::give_up(std::string reason) {
+    log("Failed to start YouTube stream: " + reason);
+    stop(std::move(reason));
+}
+
+void LiveSupervisor::stop(std::string notice) {
+    const bool was_live = std::exchange(state_, LiveState::Stopped) == LiveState::Live;
+    for (const auto timer : {LiveTimer::GoLiveCheck, LiveTimer::Duration, LiveTimer::Retry})
+        add(live::CancelTimer{timer});
+    add(live::ResumeHealthChecks{});
+    if (attempt_.id != 0) add(live::StopAttempt{attempt_.id});
+    add(was_live ? LiveAction{live::EndBroadcast{}} : live::EndOrDeleteBroadcast{});
+    add(live::Notify{std::move(notice)});
+}
+
+}  // namespace mavlix::core

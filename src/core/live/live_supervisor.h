@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/live/live_events.h"
+#include "core/live/speed_watch.h"
+
+#include <deque>
+
+namespace mavlix::core {
+
+enum class LiveState { Idle, Starting, GoingLive, Live, Stopped };
+
+/// Takes every decision of one court's broadcast: when its encoder starts and stops, when YouTube is asked to go
+/// live and how often, when it all ends, and what the log and the operator are told. It waits for `SetupDone` first.
+class LiveSupervisor {
+public:
+    LiveSupervisor(std::uint16_t port, std::optional<Duration> duration, bool scoreboard)
+        : port_{port}, duration_{duration}, scoreboard_{scoreboard} {}
+
+    /// The actions are to be carried out in order. Once it has stopped there are none.
+    LiveActions handle(const LiveInput& input, Instant now);
+
+    LiveState state() const { return state_; }
+
+private:
+    /// What is known of the latest encoder. News of earlier ones is ignored.
+    struct Attempt {
+        AttemptId id = 0;
+        bool running = false;
+        bool receiving = false;  ///< It has written a progress line.
+        std::deque<std::string> stderr_tail;
+        SpeedWatch speed;
+    };
+
+    void on(const live::SetupDone& setup, Instant now);
+    void on(live::TimerFired fired, Instant now);
+    void on(live::Started started, Instant now);
+    void on(const live::OutputLine& line, Instant now);
+    void on(live::Exited exited, Instant now);
+    void on(const live::GoLiveDone& done, Instant now);
+    void on(live::CameraReconnect, Instant now);
+    void on(live::Stop request, Instant now);
+
+    void start_attempt(std::string reason);
+    void try_to_go_live();
+    void retry_or_give_up();
+    void went_live();
+    void give_up(std::string reason);
+    void stop(std::string notice);
+
+    void add(LiveAction action) { actions_.push_back(std::move(action)); }
+    void log(std::string text) { add(LogLine{LogLevel::Info, std::move(text)}); }
+
+    std::uint16_t port_;
+    std::optional<Duration> duration_;
+    bool scoreboard_;
+
+    LiveState state_ = LiveState::Idle;
+    Attempt attempt_;
+    unsigned go_live_attempts_ = 0;
+    bool restart_armed_ = false;  ///< Spent by a restart, and earned again by progress: no crash loop.
+    std::optional<Instant> last_output_;
+    std::optional<Instant> last_reconnect_;
+    LiveActions actions_;
+};
+
+}  // namespace mavlix::core

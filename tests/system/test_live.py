@@ -1,0 +1,223 @@
+"""A court goes live. What the viewers would get is read from what the ingest received."""
+
+import re
+import time
+from datetime import datetime, timedelta
+
+import numpy as np
+import pytest
+
+from rig import branding
+from rig.camera import capture_times
+from rig.cloud import HANG
+from rig.cloud.youtube import BROADCASTS, STREAMS, TOKEN
+from rig.club import CLUB_ID
+from rig.microphone import tone_times
+from rig.processes import children_of, command_line
+from rig.waiting import wait_for
+
+GOING_LIVE_SECONDS = 120
+
+
+class Court:
+    """The first court of a club that is started here, as its operator sees it."""
+
+    def __init__(self, club, open_link):
+        self.station = club.station
+        self.port = club.station.first_port
+        club.start(headless=False)
+        self.link = open_link()
+        club.wait_for_footage(1)
+
+    @property
+    def tile(self):
+        return self.link.state["tiles"][str(self.port)]
+
+    def go_live(self, **form):
+        blank = {"duration_min": 0, "tournament": "", "description": "", "scoreboard": False, "sport_type": ""}
+        self.link.send("GoLive", port=self.port, **blank | form)
+
+    def wait_until_live(self):
+        self.link.wait_for_toast("^Court 1: Live on YouTube$", GOING_LIVE_SECONDS)
+
+    def wait_until_over(self, notice):
+        self.link.wait_for_toast(notice)
+        wait_for(lambda: not self.tile["live"] and not self.encoders(), "the end of the broadcast")
+
+    def wait_for_log(self, pattern, **options):
+        return self.station.wait_for_log(rf"\[LiveStream {self.port}\] {pattern}", **options)
+
+    def encoders(self):
+        return [pid for pid in children_of(self.station.process.pid, "ffmpeg") if "flv" in command_line(pid)]
+
+
+@pytest.fixture
+def youtube(station, cloud):
+    """Whatever the test does, none of its secrets may reach the log."""
+    yield cloud.youtube
+    assert [secret for secret in cloud.youtube.secrets() if secret in station.log()] == []
+
+
+def wait_for_picture_after(moment, sink, timeout=60):
+    def latest_capture():
+        return max((each for file in sink.recordings[-1:] for each in capture_times(file) if each), default=0)
+
+    wait_for(lambda: latest_capture() > moment, "fresh pictures at the ingest", timeout, interval=2)
+
+
+def test_a_court_goes_live_with_picture_branding_and_commentary_until_it_is_stopped(
+    cloud, club, youtube, microphone, open_link
+):
+    camera = club.add_court()
+    club.settings["camera-mappings"][0]["microphone"] = microphone.setting()
+    club.settings["youtube-privacy"] = "Unlisted"
+    court = Court(club, open_link)
+    court.station.wait_for_log("status=capturing")
+
+    for _ in range(2):  # an impatient operator
+        court.go_live(duration_min=90, tournament="Spring Cup", scoreboard=True, sport_type="padel_standard")
+    court.wait_for_log("Camera audio: yes")
+    club.wait_for_footage(club.buffered_seconds() + 10)
+    microphone.play_tone()
+    tone_began = time.time()
+    court.wait_until_live()
+
+    (broadcast,) = youtube.broadcasts
+    assert (broadcast.status, broadcast.playlist) == ("live", "Riverside Padel")
+    assert broadcast.resource["snippet"]["title"] == "Riverside Padel - Court 1 - Spring Cup"
+    assert broadcast.resource["status"]["privacyStatus"] == "unlisted"
+    assert court.tile["watch_url"] == f"https://www.youtube.com/watch?v={broadcast.id}"
+    (report,) = youtube.reports
+    assert (report["videoId"], report["clubId"]) == (broadcast.id, CLUB_ID)
+    assert f"/support?topic=stream&s={report['ref']}&" in broadcast.resource["snippet"]["description"]
+    (listed,) = cloud.dashboard.wait_for_snapshot(lambda each: each["liveStreams"], "the broadcast")["liveStreams"]
+    assert datetime.fromisoformat(listed["endsAt"]) - datetime.fromisoformat(listed["liveSince"]) == timedelta(minutes=90)
+    wait_for_picture_after(time.time(), broadcast.sink)
+    assert len(court.encoders()) == 1
+
+    court.link.send("StopLive", court.port)
+    court.wait_until_over("^Court 1: Stopped$")
+    court.wait_for_log("Stopping: the Stop button")
+    assert broadcast.status == "complete" and court.tile["watch_url"] is None
+    cloud.dashboard.wait_for_snapshot(lambda each: not each["liveStreams"], "no broadcast")
+
+    wait_for(lambda: not broadcast.sink.receiving, "the end of the recording")
+    recording = broadcast.sink.recordings[-1]
+    times = np.array(capture_times(recording), float)
+    heard = tone_times(recording)
+    longest_step, shift = np.diff(times).max(), times[0] + heard[0] - tone_began
+    print(f"{times[-1] - times[0]:.1f} s received, {longest_step=:.2f} {shift=:.2f} heard for {len(heard) / 10} s")
+    assert np.diff(times).min() >= 0 and longest_step < 1
+    assert abs(shift) < 2 and len(heard) > 0.9 * 10 * (times[-1] - tone_began - 2)
+    assert branding.shown_in(recording, camera.options.size) == [True, True]
+
+
+def test_a_set_up_that_fails_says_why_and_leaves_the_court_free_for_the_next(cloud, club, youtube, open_link):
+    club.add_court()
+    court = Court(club, open_link)
+
+    cloud.script("GET", "/api/settings/youtube/.*", 404, times=1)
+    court.go_live()
+    court.wait_until_over(r"^YouTube is not set up for this club\. Contact MAV-LIX support\.$")
+    court.wait_for_log("YouTube credentials are not configured for this club")
+
+    not_an_ingest = {"id": "s", "cdn": {"ingestionInfo": {"ingestionAddress": "/tmp", "streamName": "overwritten"}}}
+    for path, status, body, reason in (
+        (TOKEN, 400, {"error": "invalid_grant"}, "YouTube token refresh failed (HTTP 400): invalid_grant"),
+        (STREAMS, 200, not_an_ingest, "YouTube insert stream returned no RTMP address"),
+    ):
+        cloud.script("POST", path, status, body, times=1)
+        court.go_live()
+        court.wait_until_over(re.escape(f"Court 1: {reason}"))
+        court.wait_for_log(re.escape(f"Failed to start YouTube stream: {reason}"))
+
+    cloud.script("POST", "/api/streams", 500)
+    court.go_live()
+    court.wait_for_log(r"Stream reference not saved: record stream: .* \(HTTP 500\)")
+    wait_for(court.encoders, "an encoder")
+
+    cloud.script("POST", BROADCASTS + "/transition", HANG)
+    assert court.station.stop() == 0
+    assert "[Stop] 1 live broadcast(s) still running after 5 s" in court.station.log()
+
+
+def test_whatever_takes_the_camera_away_ends_its_broadcast_first(club, youtube, open_link):
+    camera = club.add_court()
+    court = Court(club, open_link)
+    mappings = [[camera.mapping()["courtId"], camera.host]]
+
+    for count, (command, reason) in enumerate(
+        (
+            (["RestartStreams"], "Refresh streams"),
+            (["SaveMappings", mappings], "the stream mappings were saved"),
+            (["SignOut"], "sign-out"),
+        ),
+        start=1,
+    ):
+        court.go_live()
+        wait_for(court.encoders, "an encoder")
+        court.link.send(*command)
+        court.wait_for_log(f"Stopping: {reason}")
+        broadcast = youtube.wait_for_broadcast(count)
+        wait_for(lambda: broadcast.status == "deleted" and not court.encoders(), "the end of the broadcast")
+        court.link.wait_for(lambda state: not any(tile["live"] for tile in state["tiles"].values()), "no live tile")
+
+    court.go_live()
+    court.link.wait_for_toast(r"^Sign in to a club to stream to YouTube\.$")
+
+
+def test_a_failed_poll_is_retried_with_a_new_encoder_and_a_shutdown_completes_the_broadcast(
+    cloud, club, youtube, open_link
+):
+    club.add_court(audio=False)
+    court = Court(club, open_link)
+    cloud.script("GET", BROADCASTS, 200, {"items": []}, times=1)
+
+    court.go_live()
+    court.wait_for_log("Camera audio: none, adding a silent track")
+    court.wait_for_log(r"Go-live attempt 1 failed: Broadcast \[REDACTED_VIDEO_ID\] not found", timeout=60)
+    court.wait_for_log(r"Starting YouTube FFmpeg \(go-live-retry-2\)")
+    court.wait_until_live()
+    assert len(court.encoders()) == 1
+
+    assert court.station.stop() == 0
+    court.wait_for_log("Stopping: the app is closing")
+    assert "[Stop] Live broadcasts ended" in court.station.log()
+    assert youtube.broadcasts[0].status == "complete"
+
+
+def test_a_camera_that_drops_while_live_comes_back_live(club, youtube, open_link):
+    camera = club.add_court()
+    court = Court(club, open_link)
+    court.go_live()
+    court.wait_until_live()
+
+    camera.kill()
+    wait_for(lambda: not court.encoders(), "the end of the encoder", 60)
+    camera.start()
+    back = time.time()
+
+    (broadcast,) = youtube.broadcasts
+    wait_for_picture_after(back, broadcast.sink, GOING_LIVE_SECONDS)
+    assert broadcast.status == "live" and court.tile["live"] and len(court.encoders()) == 1
+
+
+def test_a_stalled_ingest_costs_the_recording_nothing_and_its_loss_only_a_restart(cloud, club, youtube, open_link):
+    club.add_court(kbps=12_000)
+    court = Court(club, open_link)
+    court.go_live()
+    court.wait_until_live()
+
+    sink = youtube.broadcasts[0].sink
+    sink.stall()
+    stalled = time.time()
+    court.station.wait_for_log("disconnected it so the camera keeps recording", timeout=90)
+    club.buttons.press(1)
+
+    sink.hang_up()
+    court.wait_for_log("YouTube FFmpeg stderr: ")
+    court.wait_for_log(r"Starting YouTube FFmpeg \(unexpected-exit\)")
+
+    times = np.array(capture_times(cloud.videos.wait_for_upload(timeout=90).path), float)
+    print(f"cut off after {times[-1] - stalled:.0f} s; longest step {np.diff(times).max():.3f}")
+    assert times[0] < stalled < times[-1] and np.diff(times).max() < 0.5

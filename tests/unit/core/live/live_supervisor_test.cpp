@@ -1,0 +1,159 @@
+#include "core/live/live_supervisor.h"
+
+#include "support/actions.h"
+
+#include <gtest/gtest.h>
+
+namespace mavlix::core {
+namespace {
+
+using namespace live;
+using test::holds;
+using test::only;
+using Lines = std::vector<std::string>;
+
+Lines logged(const LiveActions& actions) {
+    Lines lines;
+    for (const auto& line : only<LogLine>(actions)) lines.push_back(line.text);
+    return lines;
+}
+
+/// A supervisor whose broadcast has been set up, and a clock.
+struct Broadcast {
+    explicit Broadcast(bool scoreboard = false, std::optional<Duration> length = {})
+        : supervisor{9001, length, scoreboard} {
+        hear(SetupDone{});
+    }
+
+    LiveActions hear(const LiveInput& input, Duration later = 0s) {
+        now += later;
+        auto actions = supervisor.handle(input, now);
+        for (const auto& start : only<StartAttempt>(actions)) attempt = start.attempt;
+        return actions;
+    }
+
+    void encoder_works() {
+        hear(Started{attempt});
+        hear(OutputLine{attempt, "frame=1"});
+    }
+
+    LiveActions go_live() {
+        encoder_works();
+        hear(TimerFired{LiveTimer::GoLiveCheck});
+        return hear(GoLiveDone{1, {}});
+    }
+
+    LiveSupervisor supervisor;
+    Instant now;
+    AttemptId attempt = 0;
+};
+
+TEST(LiveSupervisor, ReplacesAnEncoderThatIsNotDeliveringAtTheCheckAndAlwaysStopsTheOldOne) {
+    const struct {
+        std::vector<LiveInput> news;
+        bool replaced;
+    } cases[]{
+        {{Started{1}, OutputLine{1, "frame=1"}}, false},
+        {{}, true},
+        {{Started{1}, OutputLine{1, "Input #0"}}, true},
+        {{Started{1}, OutputLine{1, "frame=1"}, Exited{1}}, true},
+    };
+    for (const auto& [news, replaced] : cases) {
+        Broadcast broadcast;
+        for (const auto& input : news) EXPECT_FALSE(holds<StartAttempt>(broadcast.hear(input)));
+        const auto actions = broadcast.hear(TimerFired{LiveTimer::GoLiveCheck});
+        EXPECT_EQ(only<GoLiveAttempt>(actions).at(0).number, 1);
+        ASSERT_EQ(holds<StartAttempt>(actions), replaced) << news.size();
+        if (replaced) EXPECT_EQ(only<StartAttempt>(actions)[0].previous, 1);
+    }
+}
+
+TEST(LiveSupervisor, TriesFiveTimesWithAFreshEncoderEachAndThenGivesUp) {
+    Broadcast broadcast;
+    broadcast.hear(TimerFired{LiveTimer::GoLiveCheck});
+    for (unsigned number = 1; number < 5; ++number) {
+        const auto failed = broadcast.hear(GoLiveDone{number, fail("no")});
+        EXPECT_EQ(only<StartTimer>(failed).at(0).delay, 10s);
+        EXPECT_FALSE(holds<StartAttempt>(failed));
+
+        const auto retried = broadcast.hear(TimerFired{LiveTimer::Retry});
+        EXPECT_EQ(only<StartAttempt>(retried).at(0).reason, fmt::format("go-live-retry-{}", number + 1));
+        EXPECT_EQ(only<GoLiveAttempt>(retried).at(0).number, number + 1);
+    }
+
+    const auto last = broadcast.hear(GoLiveDone{5, fail("no")});
+    EXPECT_EQ(only<Notify>(last).at(0).text, "YouTube go-live failed for port 9001 after 5 attempts");
+    EXPECT_EQ(only<StopAttempt>(last).at(0).attempt, broadcast.attempt);
+    EXPECT_TRUE(holds<EndOrDeleteBroadcast>(last) && holds<ResumeHealthChecks>(last));
+    EXPECT_TRUE(broadcast.hear(Stop{LiveStopReason::StopButton}).empty());
+}
+
+TEST(LiveSupervisor, CountsThePlannedLengthFromGoingLive) {
+    EXPECT_FALSE(holds<StartTimer>(Broadcast{}.go_live()));
+
+    Broadcast broadcast{false, 90min};
+    EXPECT_EQ(only<StartTimer>(broadcast.go_live()).at(0).delay, 90min);
+    const auto actions = broadcast.hear(TimerFired{LiveTimer::Duration});
+    EXPECT_TRUE(holds<EndBroadcast>(actions));
+    EXPECT_EQ(only<Notify>(actions).at(0).text, "Stream finished");
+}
+
+TEST(LiveSupervisor, RestartsADeadEncoderOnceUnlessItsCameraIsGone) {
+    Broadcast broadcast;
+    broadcast.go_live();
+    for (int line = 1; line <= 9; ++line) broadcast.hear(OutputLine{1, std::to_string(line)});
+    const auto died = broadcast.hear(Exited{1});
+    EXPECT_EQ(logged(died).front(), "YouTube FFmpeg stderr: 2");
+    EXPECT_EQ(only<StartAttempt>(died).at(0).reason, "unexpected-exit");
+
+    EXPECT_TRUE(broadcast.hear(OutputLine{1, "frame=9"}).empty()) << "late news of the old one";
+    EXPECT_FALSE(holds<StartAttempt>(broadcast.hear(Exited{2}))) << "it never got anywhere";
+
+    broadcast.hear(CameraReconnect{});
+    broadcast.encoder_works();
+    EXPECT_TRUE(holds<StartAttempt>(broadcast.hear(Exited{3})));
+    broadcast.encoder_works();
+    EXPECT_FALSE(holds<StartAttempt>(broadcast.hear(Exited{.attempt = 4, .camera_dropped = true})));
+}
+
+TEST(LiveSupervisor, ACameraThatIsBackGetsANewEncoderUnlessTheOldOneWorksOrHasJustBeenReplaced) {
+    EXPECT_TRUE(Broadcast{}.hear(CameraReconnect{}, 1h).empty()) << "the first check is still to come";
+
+    const struct {
+        bool scoreboard;
+        Duration quiet_limit, cooldown;
+    } cases[]{{false, 45s, 60s}, {true, 90s, 120s}};
+    for (const auto& [scoreboard, quiet_limit, cooldown] : cases) {
+        Broadcast broadcast{scoreboard};
+        broadcast.go_live();
+        const auto restarts = [&](Duration later) {
+            const auto actions = broadcast.hear(CameraReconnect{}, later);
+            EXPECT_TRUE(holds<PauseHealthChecks>(actions));
+            return holds<StartAttempt>(actions);
+        };
+        EXPECT_FALSE(restarts(quiet_limit));
+        EXPECT_TRUE(restarts(1ms));
+        EXPECT_FALSE(restarts(cooldown - 1ms));
+        EXPECT_TRUE(restarts(1ms));
+    }
+}
+
+TEST(LiveSupervisor, SaysOnceThatTheEncoderIsTooSlowAndOnceThatItHasRecovered) {
+    Broadcast broadcast;
+    broadcast.go_live();
+    const auto progress = [&](std::string_view speed, Duration later) {
+        return logged(
+            broadcast.hear(OutputLine{1, fmt::format("frame=9 bitrate=1747.6kbits/s speed={}", speed)}, later));
+    };
+    EXPECT_EQ(progress("0.5x", 0s), Lines{});
+    EXPECT_EQ(progress("0.95x", 5s), Lines{});
+    EXPECT_EQ(progress("0.9x", 5s), Lines{});
+    EXPECT_EQ(progress("N/A", 0s), Lines{});
+    EXPECT_EQ(progress("0.9x", 9999ms), Lines{});
+    EXPECT_EQ(progress("  0.87x", 1ms), Lines{"Encoder slower than real time for 10 s (0.87x, 1.7 Mbit/s)"});
+    EXPECT_EQ(progress("0.87x", 1min), Lines{});
+    EXPECT_EQ(progress("1x", 1s), Lines{"Encoder back to real time (1.00x)"});
+}
+
+}  // namespace
+}  // namespace mavlix::core

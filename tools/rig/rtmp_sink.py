@@ -1,0 +1,62 @@
+"""An RTMP ingest that keeps what it is sent."""
+
+import itertools
+import signal
+import subprocess
+import threading
+
+from rig.ports import PortBlock
+
+
+class RtmpSink:
+    """Takes one publisher after the other at `address`, each into a file of its own in `folder`, until `close`."""
+
+    def __init__(self, folder, stream_key):
+        self._ports = PortBlock()
+        self.address = f"rtmp://127.0.0.1:{self._ports.take()}/live2"
+        self.stream_key = stream_key
+        self._folder = folder
+        self._folder.mkdir(parents=True)
+        self._lock = threading.Lock()
+        self._closed = False
+        self._listener = None
+        self._current = None
+        self._thread = threading.Thread(target=self._serve, name="rtmp sink", daemon=True)
+        self._thread.start()
+
+    @property
+    def recordings(self):
+        """One FLV file per publisher, oldest first. The last grows while its publisher stays."""
+        return sorted(self._folder.glob("*.flv"))
+
+    @property
+    def receiving(self):
+        return self._current in self.recordings
+
+    def stall(self):
+        """Reads nothing more, though the connection stays."""
+        self._listener.send_signal(signal.SIGSTOP)
+
+    def hang_up(self):
+        """Cuts the publisher off, and waits for the next."""
+        self._listener.kill()
+
+    def close(self):
+        with self._lock:
+            self._closed = True
+            if self._listener:
+                self.hang_up()
+        self._thread.join()
+        self._ports.close()
+
+    def _serve(self):
+        command = ["setpriv", "--pdeathsig", "KILL", "ffmpeg", "-v", "fatal", "-nostdin", "-analyzeduration", "500000"]
+        command += ["-tcp_mss", "536", "-recv_buffer_size", "8192"]  # or loopback buffers hide a stall for minutes
+        command += ["-listen", "1", "-i", f"{self.address}/{self.stream_key}", "-c", "copy", "-flush_packets", "1"]
+        for number in itertools.count(1):
+            with self._lock:
+                if self._closed:
+                    return
+                self._current = self._folder / f"{number:03}.flv"
+                self._listener = subprocess.Popen([*command, self._current])
+            self._listener.wait()
