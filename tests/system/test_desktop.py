@@ -55,8 +55,10 @@ def test_the_service_outlives_its_display_and_starts_without_one(station, deskto
 
     desktop.add_tray()
     station.start(headless=False)
+    desktop.window()
     click_tray_icon(desktop)
     desktop.unplug()
+    del station.env["DISPLAY"]  # its number may go to another test's desktop
     station.wait_for_log(r"\[Tray\] unavailable: The X11 connection broke")
     assert station.stop() == 0
 
