@@ -10,10 +10,12 @@ import pytest
 from rig import branding
 from rig.camera import capture_times
 from rig.cloud import HANG
+from rig.cloud.scoreboard import SESSIONS
 from rig.cloud.youtube import BROADCASTS, STREAMS, TOKEN
 from rig.club import CLUB_ID
 from rig.microphone import tone_times
 from rig.processes import children_of, command_line
+from rig.score_panel import leads_shown
 from rig.waiting import wait_for
 
 GOING_LIVE_SECONDS = 120
@@ -55,7 +57,8 @@ class Court:
 def youtube(station, cloud):
     """Whatever the test does, none of its secrets may reach the log."""
     yield cloud.youtube
-    assert [secret for secret in cloud.youtube.secrets() if secret in station.log()] == []
+    secrets = [*cloud.youtube.secrets(), *(session.token for session in cloud.scoreboard.sessions.values())]
+    assert [secret for secret in secrets if secret in station.log()] == []
 
 
 def wait_for_picture_after(moment, sink, timeout=60):
@@ -65,7 +68,11 @@ def wait_for_picture_after(moment, sink, timeout=60):
     wait_for(lambda: latest_capture() > moment, "fresh pictures at the ingest", timeout, interval=2)
 
 
-def test_a_court_goes_live_with_picture_branding_and_commentary_until_it_is_stopped(
+def wait_for_lead(lead, sink):
+    wait_for(lambda: lead in leads_shown(sink.recordings[-1]), f"a scoreboard that shows {lead}", 90, interval=2)
+
+
+def test_a_court_goes_live_with_picture_branding_scoreboard_and_commentary_until_it_is_stopped(
     cloud, club, youtube, microphone, open_link
 ):
     camera = club.add_court()
@@ -92,7 +99,17 @@ def test_a_court_goes_live_with_picture_branding_and_commentary_until_it_is_stop
     assert f"/support?topic=stream&s={report['ref']}&" in broadcast.resource["snippet"]["description"]
     (listed,) = cloud.dashboard.wait_for_snapshot(lambda each: each["liveStreams"], "the broadcast")["liveStreams"]
     assert datetime.fromisoformat(listed["endsAt"]) - datetime.fromisoformat(listed["liveSince"]) == timedelta(minutes=90)
+
+    (match,) = cloud.scoreboard.sessions.values()
+    page = f"{cloud.url}/match-scoreboard?sessionId={match.id}&otpCode={match.otp}&otp={match.otp}"
+    assert court.tile["scoreboard"] == {"otp": match.otp, "sport": "padel_standard", "url": page + "&sportType=padel_standard"}
+    assert (match.config["clubId"], match.config["courtId"]) == (CLUB_ID, camera.mapping()["courtId"])
+    wait_for_lead("level", broadcast.sink)
+    cloud.scoreboard.score(match, home=15, away=0)
+    cloud.scoreboard.tell(match, "score.error", {"message": "That set is over"})
+    court.link.wait_for_toast("^That set is over$")
     wait_for_picture_after(time.time(), broadcast.sink)
+    wait_for_lead("home", broadcast.sink)
     assert len(court.encoders()) == 1
 
     court.link.send("StopLive", court.port)
@@ -100,6 +117,8 @@ def test_a_court_goes_live_with_picture_branding_and_commentary_until_it_is_stop
     court.wait_for_log("Stopping: the Stop button")
     assert broadcast.status == "complete" and court.tile["watch_url"] is None
     cloud.dashboard.wait_for_snapshot(lambda each: not each["liveStreams"], "no broadcast")
+    wait_for(lambda: match.ended and not court.tile["scoreboard"], "the end of the scoreboard")
+    assert match.heartbeats > 0
 
     wait_for(lambda: not broadcast.sink.receiving, "the end of the recording")
     recording = broadcast.sink.recordings[-1]
@@ -110,6 +129,7 @@ def test_a_court_goes_live_with_picture_branding_and_commentary_until_it_is_stop
     assert np.diff(times).min() >= 0 and longest_step < 1
     assert abs(shift) < 2 and len(heard) > 0.9 * 10 * (times[-1] - tone_began - 2)
     assert branding.shown_in(recording, camera.options.size) == [True, True]
+    assert leads_shown(recording) == ["level", "home"]
 
 
 def test_a_set_up_that_fails_says_why_and_leaves_the_court_free_for_the_next(cloud, club, youtube, open_link):
@@ -131,8 +151,16 @@ def test_a_set_up_that_fails_says_why_and_leaves_the_court_free_for_the_next(clo
         court.wait_until_over(re.escape(f"Court 1: {reason}"))
         court.wait_for_log(re.escape(f"Failed to start YouTube stream: {reason}"))
 
+    cloud.script("GET", SESSIONS + "/.*/overlay.*", 403)
+    court.go_live(scoreboard=True)
+    court.wait_for_log(r"YouTube FFmpeg stderr: .*/overlay\.stream\?token=\[REDACTED\]: Server returned 403", timeout=90)
+    court.link.send("StopLive", court.port)
+    court.wait_until_over("^Court 1: Stopped$")
+
     cloud.script("POST", "/api/streams", 500)
-    court.go_live()
+    cloud.script("POST", SESSIONS, HANG)
+    court.go_live(scoreboard=True)
+    court.link.wait_for_toast("^Scoreboard request timed out after 5000ms$")
     court.wait_for_log(r"Stream reference not saved: record stream: .* \(HTTP 500\)")
     wait_for(court.encoders, "an encoder")
 
@@ -172,13 +200,15 @@ def test_a_failed_poll_is_retried_with_a_new_encoder_and_a_shutdown_completes_th
     club.add_court(audio=False)
     court = Court(club, open_link)
     cloud.script("GET", BROADCASTS, 200, {"items": []}, times=1)
+    cloud.script("GET", SESSIONS + "/.*/overlay.png", 500)  # ffmpeg then reads the overlay from the backend
 
-    court.go_live()
+    court.go_live(scoreboard=True)
     court.wait_for_log("Camera audio: none, adding a silent track")
     court.wait_for_log(r"Go-live attempt 1 failed: Broadcast \[REDACTED_VIDEO_ID\] not found", timeout=60)
     court.wait_for_log(r"Starting YouTube FFmpeg \(go-live-retry-2\)")
     court.wait_until_live()
     assert len(court.encoders()) == 1
+    wait_for_lead("level", youtube.broadcasts[0].sink)
 
     assert court.station.stop() == 0
     court.wait_for_log("Stopping: the app is closing")

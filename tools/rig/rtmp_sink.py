@@ -50,7 +50,7 @@ class RtmpSink:
         self._ports.close()
 
     def _serve(self):
-        command = ["setpriv", "--pdeathsig", "KILL", "ffmpeg", "-v", "fatal", "-nostdin", "-analyzeduration", "500000"]
+        command = ["setpriv", "--pdeathsig", "KILL", "ffmpeg", "-v", "fatal", "-nostdin"]
         command += ["-tcp_mss", "536", "-recv_buffer_size", "8192"]  # or loopback buffers hide a stall for minutes
         command += ["-listen", "1", "-i", f"{self.address}/{self.stream_key}", "-c", "copy", "-flush_packets", "1"]
         for number in itertools.count(1):

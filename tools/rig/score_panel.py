@@ -8,20 +8,21 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 _LEADS = {"level": (150, 40, 255), "home": (60, 255, 40), "away": (0, 250, 250)}
-_WIDTH, _HEIGHT, _POINTS_LEFT = 320, 112, 220
+# It fits between the logo and a sponsor even in a picture 640 pixels wide.
+_WIDTH, _HEIGHT, _POINTS_LEFT, _BORDER = 200, 100, 130, 12
 _READ_AT = 320, 180
 
 
 def draw(home, away):
-    """A PNG file, clear around its rounded corners."""
+    """A PNG file, with a clear border on the left and at the top."""
     image = Image.new("RGBA", (_WIDTH, _HEIGHT))
     pen = ImageDraw.Draw(image)
     lead = "level" if home == away else "home" if home > away else "away"
-    pen.rounded_rectangle((0, 12, _WIDTH - 1, _HEIGHT - 1), 12, fill=(16, 22, 36, 230))
-    pen.rounded_rectangle((_POINTS_LEFT, 12, _WIDTH - 1, _HEIGHT - 1), 12, fill=_LEADS[lead])
-    font = ImageFont.truetype("DejaVuSans-Bold.ttf", 26)
-    for y, name, points in (38, "Home", home), (84, "Away", away):
-        pen.text((20, y), name, "white", font, anchor="lm")
+    pen.rounded_rectangle((_BORDER, _BORDER, _WIDTH - 1, _HEIGHT - 1), 12, fill=(16, 22, 36, 230))
+    pen.rounded_rectangle((_POINTS_LEFT, _BORDER, _WIDTH - 1, _HEIGHT - 1), 12, fill=_LEADS[lead])
+    font = ImageFont.truetype("DejaVuSans-Bold.ttf", 22)
+    for y, name, points in (36, "Home", home), (76, "Away", away):
+        pen.text((2 * _BORDER, y), name, "white", font, anchor="lm")
         pen.text(((_POINTS_LEFT + _WIDTH) / 2, y), str(points), "black", font, anchor="mm")
     png = io.BytesIO()
     image.save(png, "PNG")
@@ -39,6 +40,6 @@ def leads_shown(video):
 
 
 def _lead_in(frame):
-    enough = 60  # pixels; the points cover over 200 even in a full HD picture
+    enough = 40  # pixels; the points cover about 100 even in a full HD picture
     areas = {lead: np.all(np.abs(frame.astype(int) - colour) < 45, axis=2).sum() for lead, colour in _LEADS.items()}
     return next((lead for lead, area in areas.items() if area >= enough), None)
