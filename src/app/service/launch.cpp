@@ -11,6 +11,7 @@
 #include "host/paths.h"
 #include "host/program.h"
 #include "host/stop_signals.h"
+#include "net/base_url.h"
 
 namespace mavlix::app {
 namespace {
@@ -28,6 +29,13 @@ Result<core::StationConfig> load_station_config() {
 
     auto config = core::parse_station_config(*text);
     if (!config) return fail("{}: {}", path.string(), config.error());
+    return config;
+}
+
+/// The site is the one address that the environment may name: it is only ever linked to, never sent a key.
+core::StationConfig with_site_override(core::StationConfig config) {
+    if (const auto site = host::env("MAVLIX_SITE_URL"))
+        config.site_url = config.dev_site_url = net::without_trailing_slash(*site);
     return config;
 }
 
@@ -59,7 +67,7 @@ void run_service_process(const core::CommandLine& command_line, TrayRunner run_t
     if (!main_log) host::exit_saying(1, fmt::format("cannot open the log: {}", main_log.error()));
 
     const Launch launch{.command_line = command_line,
-                        .config = std::move(*config),
+                        .config = with_site_override(std::move(*config)),
                         .user_data_dir = host::paths::user_data_dir(),
                         .log_dir = target.directory,
                         .headless = command_line.headless() || host::env_is_set("MAVLIX_HEADLESS"),
