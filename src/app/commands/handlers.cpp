@@ -3,9 +3,15 @@
 namespace mavlix::app::commands {
 namespace {
 
+/// The event loop takes the first two, and on neither of our systems is there an application bundle to move.
+/// Any other command without a handler does not compile.
+template <class Case>
+constexpr bool needs_no_handler =
+    std::same_as<Case, link::Quit> || std::same_as<Case, link::Restart> || std::same_as<Case, link::MoveToApplications>;
+
 template <class Case>
 Task<> dispatch(const CommandContext& context, const Case& command) {
-    if constexpr (requires { handle(context, command); }) co_await handle(context, command);
+    if constexpr (!needs_no_handler<Case>) co_await handle(context, command);
     co_return;
 }
 
