@@ -78,6 +78,7 @@ def test_a_court_goes_live_with_picture_branding_scoreboard_and_commentary_until
     camera = club.add_court()
     club.settings["camera-mappings"][0]["microphone"] = microphone.setting()
     club.settings["youtube-privacy"] = "Unlisted"
+    club.station.env["MAVLIX_SITE_URL"] = "https://site.example/"
     court = Court(club, open_link)
     court.station.wait_for_log("status=capturing")
 
@@ -96,7 +97,8 @@ def test_a_court_goes_live_with_picture_branding_scoreboard_and_commentary_until
     assert court.tile["watch_url"] == f"https://www.youtube.com/watch?v={broadcast.id}"
     (report,) = youtube.reports
     assert (report["videoId"], report["clubId"]) == (broadcast.id, CLUB_ID)
-    assert f"/support?topic=stream&s={report['ref']}&" in broadcast.resource["snippet"]["description"]
+    support_link = f"https://site.example/support?topic=stream&s={report['ref']}&"
+    assert support_link in broadcast.resource["snippet"]["description"]
     (listed,) = cloud.dashboard.wait_for_snapshot(lambda each: each["liveStreams"], "the broadcast")["liveStreams"]
     assert datetime.fromisoformat(listed["endsAt"]) - datetime.fromisoformat(listed["liveSince"]) == timedelta(minutes=90)
 
