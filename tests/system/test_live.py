@@ -100,7 +100,8 @@ def test_a_court_goes_live_with_picture_branding_scoreboard_and_commentary_until
     support_link = f"https://site.example/support?topic=stream&s={report['ref']}&"
     assert support_link in broadcast.resource["snippet"]["description"]
     (listed,) = cloud.dashboard.wait_for_snapshot(lambda each: each["liveStreams"], "the broadcast")["liveStreams"]
-    assert datetime.fromisoformat(listed["endsAt"]) - datetime.fromisoformat(listed["liveSince"]) == timedelta(minutes=90)
+    planned = datetime.fromisoformat(listed["endsAt"]) - datetime.fromisoformat(listed["liveSince"])
+    assert planned == timedelta(minutes=90)
 
     (match,) = cloud.scoreboard.sessions.values()
     page = f"{cloud.url}/match-scoreboard?sessionId={match.id}&otpCode={match.otp}&otp={match.otp}"
@@ -234,19 +235,16 @@ def test_a_camera_that_drops_while_live_comes_back_live(club, youtube, open_link
     assert broadcast.status == "live" and court.tile["live"] and len(court.encoders()) == 1
 
 
-def test_a_stalled_ingest_costs_the_recording_nothing_and_its_loss_only_a_restart(cloud, club, youtube, open_link):
+def test_a_stalled_ingest_costs_the_recording_nothing_and_the_broadcast_a_new_encoder(cloud, club, youtube, open_link):
     club.add_court(kbps=12_000)
     court = Court(club, open_link)
     court.go_live()
     court.wait_until_live()
 
-    sink = youtube.broadcasts[0].sink
-    sink.stall()
+    youtube.broadcasts[0].sink.stall()
     stalled = time.time()
     court.station.wait_for_log("disconnected it so the camera keeps recording", timeout=90)
     club.buttons.press(1)
-
-    sink.hang_up()
     court.wait_for_log("YouTube FFmpeg stderr: ")
     court.wait_for_log(r"Starting YouTube FFmpeg \(unexpected-exit\)")
 

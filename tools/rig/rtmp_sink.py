@@ -37,15 +37,11 @@ class RtmpSink:
         """Reads nothing more, though the connection stays."""
         self._listener.send_signal(signal.SIGSTOP)
 
-    def hang_up(self):
-        """Cuts the publisher off, and waits for the next."""
-        self._listener.kill()
-
     def close(self):
         with self._lock:
             self._closed = True
             if self._listener:
-                self.hang_up()
+                self._listener.kill()
         self._thread.join()
         self._ports.close()
 

@@ -119,6 +119,7 @@ void FanoutHub::queue_for_live_encoders(std::string_view bytes) {
         if (event && event->kind == HubEvent::Kind::Dropped) {
             encoder->server.cancel();
             std::erase(live_encoders_, encoder);
+            on_cut_off();
         } else {
             encoder->queue.sender.try_send(chunk);
         }

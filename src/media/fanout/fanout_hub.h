@@ -27,6 +27,9 @@ public:
     /// Where live encoders connect.
     const host::Endpoint& live_addr() const { return live_addr_; }
 
+    /// Called whenever a live encoder has been cut off.
+    std::function<void()> on_cut_off = [] {};
+
     /// From now on the stream comes from here.
     void attach(host::Pipe source);
 

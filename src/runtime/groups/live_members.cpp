@@ -24,6 +24,11 @@ void ProcessGroup::start_live(StartLive request) {
     start("live encoder", live_watch_task(member, std::move(request.events)));
 }
 
+void ProcessGroup::kill_live_members() {
+    for (const auto& member : members_)
+        if (member.live_key) member.child.kill();
+}
+
 void ProcessGroup::stop_live(LiveKey key) {
     for (const auto& member : members_)
         if (member.live_key == key) member.child.kill();

@@ -53,11 +53,14 @@ Task<> ProcessGroup::close(Duration limit) {
 
 void ProcessGroup::start_hub() {
     const host::Endpoint address{context_.config.fanout_bind, core::consumer_port(port_)};
-    if (auto hub = media::FanoutHub::start(context_.strand, port_, address, context_.log()))
+    if (auto hub = media::FanoutHub::start(context_.strand, port_, address, context_.log())) {
         hub_ = std::move(*hub);
-    else
+        // An encoder that is cut off would hang in its upload, or send scoreboard and sound over a still picture.
+        hub_->on_cut_off = [this] { kill_live_members(); };
+    } else {
         context_.log().error("[TCP Server {}] failed to listen on {}: {}", port_, address.port(),
                              hub.error().message());
+    }
 }
 
 void ProcessGroup::kill_members() {

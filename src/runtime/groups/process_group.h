@@ -43,6 +43,7 @@ private:
 
     void start_hub();
     void kill_members();
+    void kill_live_members();
     void remove(Members::iterator member);
     void start(std::string name, Task<> task) { tasks_.add(spawn(context_.strand, std::move(name), std::move(task))); }
 

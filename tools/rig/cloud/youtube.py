@@ -32,7 +32,7 @@ class YouTube(Area):
     """Every club has the same `credentials`. `reports` are what the backend was told."""
 
     def __init__(self, folder):
-        self.credentials = {"client_id": "rig-client", "client_secret": "rig s3cret&", "refresh_token": "1//rig-refresh"}
+        self.credentials = {"client_id": "rig", "client_secret": "rig s3cret&", "refresh_token": "1//rig-refresh"}
         self.access_token = "rig-access-token"
         self.broadcasts = []
         self.reports = []
@@ -115,7 +115,8 @@ class YouTube(Area):
     def _read(self, sent):
         broadcast = self._find(sent.query["id"])
         monitor = {"streamStatus": "active" if broadcast.sink.receiving else "inactive"}
-        return {"items": [{"status": {"lifeCycleStatus": broadcast.status}, "contentDetails": {"monitorStream": monitor}}]}
+        item = {"status": {"lifeCycleStatus": broadcast.status}, "contentDetails": {"monitorStream": monitor}}
+        return {"items": [item]}
 
     def _transition(self, sent):
         broadcast, wanted = self._find(sent.query["id"]), sent.query["broadcastStatus"]
