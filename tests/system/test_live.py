@@ -226,7 +226,7 @@ def test_a_camera_that_drops_while_live_comes_back_live(club, youtube, open_link
     court.wait_until_live()
 
     camera.kill()
-    wait_for(lambda: not court.encoders(), "the end of the encoder", 60)
+    wait_for(lambda: not court.encoders(), "the end of the encoder", 120)  # a drop can take 60 s of silence to count
     camera.start()
     back = time.time()
 
