@@ -34,9 +34,10 @@ def processor_seconds(pid):
     return time.clock_gettime(clock.value)
 
 
-def megabytes(pid):
-    """Its proportional set size, in which a page that n processes share counts 1/n."""
-    return int(re.search(r"^Pss: +(\d+) kB", Path(f"/proc/{pid}/smaps_rollup").read_text(), re.MULTILINE)[1]) / 1024
+def megabytes(pid, kind="Pss"):
+    """Its proportional set size, in which a page that n processes share counts 1/n. "Pss_Anon" leaves files out."""
+    sizes = Path(f"/proc/{pid}/smaps_rollup").read_text()
+    return int(re.search(rf"^{kind}: +(\d+) kB", sizes, re.MULTILINE)[1]) / 1024
 
 
 def command_line(pid):

@@ -42,8 +42,8 @@ def measure(executable, courts, folder, cleanup):
         "Service's memory (PSS) / its children's": (
             f"**{last.service_mb / last.ffmpeg_mb:.1%}** ({last.service_mb:.0f} / {last.ffmpeg_mb:.0f} MB)"
         ),
-        "Service's memory at first, with full buffers, and after the clips": (
-            f"{first.service_mb:.1f}, {full.service_mb:.1f}, {last.service_mb:.1f} MB"
+        "Service's memory (its data alone) at first, with full buffers, and after the clips": (
+            ", ".join(f"{usage.service_mb:.1f} ({usage.service_data_mb:.1f})" for usage in (first, full, last)) + " MB"
         ),
         "Press to upload, less the 10 s wait / the same ffmpeg steps by hand": (
             f"**{by_station / by_hand:.2f}** ({by_station:.1f} / {by_hand:.1f} s)"

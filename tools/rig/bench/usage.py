@@ -13,6 +13,7 @@ class Usage:
     taken: float
     service_seconds: float
     service_mb: float
+    service_data_mb: float  # without its code, whose share moves as other programs come and go
     ffmpeg_seconds: dict  # by process id
     ffmpeg_mb: float
 
@@ -25,6 +26,7 @@ class Usage:
             service_seconds=processor_seconds(service),
             ffmpeg_seconds={pid: processor_seconds(pid) for pid in ffmpegs},
             service_mb=megabytes(service),
+            service_data_mb=megabytes(service, "Pss_Anon"),
             ffmpeg_mb=sum(map(megabytes, ffmpegs)),
         )
 
