@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <tuple>
 
 namespace mavlix {
 namespace {

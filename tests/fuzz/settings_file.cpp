@@ -2,6 +2,7 @@
 
 #include "fuzz.h"
 #include "host/files.h"
+#include "store/store_cipher.h"
 #include "support/scratch_dir.h"
 
 #include <cassert>
@@ -11,8 +12,8 @@ namespace mavlix {
 void fuzz::check(std::string_view input) {
     using namespace store;
 
-    // Deriving a key is slow by design, so half of the inputs go without one.
-    const std::string key = input.size() % 2 == 0 ? "" : "key";
+    // Deriving a key is slow by design, so only what looks encrypted meets one.
+    const std::string key = input.find(':', store_iv_size) == store_iv_size ? "key" : "";
     const test::ScratchDir folder;
     const auto path = folder / "config.json";
     host::write_file(path, input).value();

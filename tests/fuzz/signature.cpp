@@ -3,6 +3,7 @@
 #include "fuzz.h"
 
 #include <cassert>
+#include <tuple>
 
 namespace mavlix {
 

@@ -2,6 +2,7 @@
 #include "fuzz.h"
 
 #include <cassert>
+#include <tuple>
 
 namespace mavlix {
 
