@@ -53,7 +53,7 @@ void LiveSupervisor::on(const live::SetupDone& setup, Instant) {
     add(live::StartTimer{LiveTimer::GoLiveCheck, go_live_check_delay});
 }
 
-void LiveSupervisor::on(live::TimerFired fired, Instant) {
+void LiveSupervisor::on(live::TimerFired fired, Instant now) {
     if (fired.timer == LiveTimer::GoLiveCheck && state_ == LiveState::Starting) {
         state_ = LiveState::GoingLive;
         if (!attempt_.receiving || !attempt_.running) start_attempt("go-live-unhealthy-feed");
@@ -64,6 +64,8 @@ void LiveSupervisor::on(live::TimerFired fired, Instant) {
     } else if (fired.timer == LiveTimer::Duration && state_ == LiveState::Live) {
         log("Stream duration elapsed; stopping");
         stop("Stream finished");
+    } else if (fired.timer == LiveTimer::ReconnectCooldown) {
+        revive_encoder(now);
     }
 }
 
@@ -109,17 +111,25 @@ void LiveSupervisor::on(live::CameraReconnect, Instant now) {
     if (state_ != LiveState::GoingLive && state_ != LiveState::Live) return;
     const auto& limits = patience(scoreboard_);
     add(live::PauseHealthChecks{limits.reconnect_reason, limits.health_pause});
-
-    const bool cooling_down = last_reconnect_ && now - *last_reconnect_ < limits.reconnect_cooldown;
-    const bool still_working = attempt_.running && last_output_ && now - *last_output_ <= limits.quiet_limit;
-    if (cooling_down || still_working) return;
-    last_reconnect_ = now;
-    start_attempt("camera-reconnect");
+    revive_encoder(now);
 }
 
 void LiveSupervisor::on(live::Stop request, Instant) {
     log(fmt::format("Stopping: {}", describe(request.reason)));
     stop("Stopped");
+}
+
+void LiveSupervisor::revive_encoder(Instant now) {
+    const auto& limits = patience(scoreboard_);
+    if (attempt_.running && last_output_ && now - *last_output_ <= limits.quiet_limit) return;
+
+    // Put off, not dropped: a camera that stays up from now on gives no further occasion.
+    if (last_reconnect_ && now - *last_reconnect_ < limits.reconnect_cooldown) {
+        const auto rest = std::chrono::ceil<Duration>(*last_reconnect_ + limits.reconnect_cooldown - now);
+        return add(live::StartTimer{LiveTimer::ReconnectCooldown, rest});
+    }
+    last_reconnect_ = now;
+    start_attempt("camera-reconnect");
 }
 
 void LiveSupervisor::start_attempt(std::string reason) {
@@ -151,7 +161,7 @@ void LiveSupervisor::give_up(std::string reason) {
 
 void LiveSupervisor::stop(std::string notice) {
     const bool was_live = std::exchange(state_, LiveState::Stopped) == LiveState::Live;
-    for (const auto timer : {LiveTimer::GoLiveCheck, LiveTimer::Duration, LiveTimer::Retry})
+    for (const auto timer : {LiveTimer::GoLiveCheck, LiveTimer::Duration, LiveTimer::Retry, LiveTimer::ReconnectCooldown})
         add(live::CancelTimer{timer});
     add(live::ResumeHealthChecks{});
     if (attempt_.id != 0) add(live::StopAttempt{attempt_.id});

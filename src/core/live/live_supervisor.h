@@ -40,6 +40,7 @@ private:
     void on(live::CameraReconnect, Instant now);
     void on(live::Stop request, Instant now);
 
+    void revive_encoder(Instant now);
     void start_attempt(std::string reason);
     void try_to_go_live();
     void retry_or_give_up();

@@ -138,6 +138,21 @@ TEST(LiveSupervisor, ACameraThatIsBackGetsANewEncoderUnlessTheOldOneWorksOrHasJu
     }
 }
 
+TEST(LiveSupervisor, ACameraThatIsBackAgainTooSoonGetsItsEncoderWhenTheCooldownEnds) {
+    for (const bool works_by_then : {false, true}) {
+        Broadcast broadcast;
+        broadcast.go_live();
+        broadcast.hear(Exited{.attempt = 1, .camera_dropped = true});
+        broadcast.hear(CameraReconnect{});
+        if (!works_by_then) broadcast.hear(Exited{.attempt = 2, .camera_dropped = true});
+
+        const auto timer = only<StartTimer>(broadcast.hear(CameraReconnect{}, 25s)).at(0);
+        EXPECT_EQ(timer.delay, 35s);
+        if (works_by_then) broadcast.encoder_works();
+        EXPECT_EQ(holds<StartAttempt>(broadcast.hear(TimerFired{timer.timer}, timer.delay)), !works_by_then);
+    }
+}
+
 TEST(LiveSupervisor, SaysOnceThatTheEncoderIsTooSlowAndOnceThatItHasRecovered) {
     Broadcast broadcast;
     broadcast.go_live();
