@@ -2,6 +2,7 @@
 
 #include "base/encoding.h"
 #include "base/text.h"
+#include "youtube/broadcast_status.h"
 
 #include <algorithm>
 
@@ -77,6 +78,28 @@ Task<Result<std::string>> find_or_create_playlist(YouTubeClient& client, const s
     co_return created->id;
 }
 
+Task<Result<LiveSetup>> equip_broadcast(YouTubeClient& client, const std::string& broadcast_id,
+                                        const BroadcastPlan& plan) {
+    const auto stream = co_await insert(client, "/youtube/v3/liveStreams?part=snippet,cdn,contentDetails,status",
+                                        "insert stream", stream_body(plan));
+    if (!stream) co_return fail(stream.error());
+    const auto& ingestion = json_field(json_field(stream->resource, "cdn"), "ingestionInfo");
+    LiveSetup setup{broadcast_id, json_field_text(ingestion, "ingestionAddress"),
+                    json_field_text(ingestion, "streamName")};
+    if (!is_rtmp_address(setup.ingest_address)) co_return fail("YouTube insert stream returned no RTMP address");
+
+    const auto bind_path = fmt::format("/youtube/v3/liveBroadcasts/bind?part=id,contentDetails&id={}&streamId={}",
+                                       percent_encode(broadcast_id), percent_encode(stream->id));
+    if (const auto bound = co_await client.send("POST", bind_path, "bind"); !bound) co_return fail(bound.error());
+
+    const auto playlist_id = co_await find_or_create_playlist(client, plan.playlist_title);
+    if (!playlist_id) co_return fail(playlist_id.error());
+    // A broadcast outside its playlist is still worth having.
+    std::ignore = co_await client.send("POST", "/youtube/v3/playlistItems?part=snippet", "add to playlist",
+                                       playlist_item_body(*playlist_id, broadcast_id));
+    co_return setup;
+}
+
 }  // namespace
 
 std::string LiveSetup::watch_url() const { return "https://www.youtube.com/watch?v=" + percent_encode(broadcast_id); }
@@ -86,23 +109,9 @@ Task<Result<LiveSetup>> create_live(YouTubeClient& client, const BroadcastPlan& 
                                            "insert broadcast", broadcast_body(plan));
     if (!broadcast) co_return fail(broadcast.error());
 
-    const auto stream = co_await insert(client, "/youtube/v3/liveStreams?part=snippet,cdn,contentDetails,status",
-                                        "insert stream", stream_body(plan));
-    if (!stream) co_return fail(stream.error());
-    const auto& ingestion = json_field(json_field(stream->resource, "cdn"), "ingestionInfo");
-    LiveSetup setup{broadcast->id, json_field_text(ingestion, "ingestionAddress"),
-                    json_field_text(ingestion, "streamName")};
-    if (!is_rtmp_address(setup.ingest_address)) co_return fail("YouTube insert stream returned no RTMP address");
-
-    const auto bind_path = fmt::format("/youtube/v3/liveBroadcasts/bind?part=id,contentDetails&id={}&streamId={}",
-                                       percent_encode(broadcast->id), percent_encode(stream->id));
-    if (const auto bound = co_await client.send("POST", bind_path, "bind"); !bound) co_return fail(bound.error());
-
-    const auto playlist_id = co_await find_or_create_playlist(client, plan.playlist_title);
-    if (!playlist_id) co_return fail(playlist_id.error());
-    // A broadcast outside its playlist is still worth having.
-    std::ignore = co_await client.send("POST", "/youtube/v3/playlistItems?part=snippet", "add to playlist",
-                                       playlist_item_body(*playlist_id, broadcast->id));
+    auto setup = co_await equip_broadcast(client, broadcast->id, plan);
+    // Or the club's channel would announce it for ever.
+    if (!setup) std::ignore = co_await delete_broadcast(client, broadcast->id);
     co_return setup;
 }
 

@@ -23,7 +23,7 @@ struct LiveSetup {
 };
 
 /// Creates a broadcast and its stream, binds them, and files the broadcast in the playlist, which is created if need
-/// be. After a failure, what was already made stays on YouTube.
+/// be. A broadcast whose set-up fails is deleted again.
 Task<Result<LiveSetup>> create_live(YouTubeClient& client, const BroadcastPlan& plan);
 
 }  // namespace mavlix::youtube

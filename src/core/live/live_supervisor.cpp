@@ -161,7 +161,8 @@ void LiveSupervisor::give_up(std::string reason) {
 
 void LiveSupervisor::stop(std::string notice) {
     const bool was_live = std::exchange(state_, LiveState::Stopped) == LiveState::Live;
-    for (const auto timer : {LiveTimer::GoLiveCheck, LiveTimer::Duration, LiveTimer::Retry, LiveTimer::ReconnectCooldown})
+    for (const auto timer :
+         {LiveTimer::GoLiveCheck, LiveTimer::Duration, LiveTimer::Retry, LiveTimer::ReconnectCooldown})
         add(live::CancelTimer{timer});
     add(live::ResumeHealthChecks{});
     if (attempt_.id != 0) add(live::StopAttempt{attempt_.id});

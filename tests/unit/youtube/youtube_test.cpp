@@ -77,7 +77,7 @@ TEST(CreateLive, EscapesTheIdsAndReusesTheClubsPlaylist) {
     EXPECT_EQ(seen[4].body, R"({"snippet":{"playlistId":"p7","resourceId":{"kind":"youtube#video","videoId":"b&1"}}})");
 }
 
-TEST(CreateLive, FailsAtAnyStepButTheLast) {
+TEST(CreateLive, FailsAtAnyStepButTheLastAndLeavesNoBroadcastBehind) {
     const struct {
         std::size_t step;
         Reply reply;
@@ -99,7 +99,11 @@ TEST(CreateLive, FailsAtAnyStepButTheLast) {
         const HttpServer api{script};
         const auto setup = set_up(api);
         EXPECT_EQ(setup ? "none" : setup.error(), error);
-        EXPECT_EQ(api.requests().size(), step + 1);
+
+        const auto seen = api.requests();
+        const bool orphaned = step > 0 && !setup;
+        ASSERT_EQ(seen.size(), step + (orphaned ? 2 : 1)) << error;
+        if (orphaned) EXPECT_EQ(seen.back().method + seen.back().target, "DELETE/youtube/v3/liveBroadcasts?id=b%261");
     }
 }
 
