@@ -3,7 +3,7 @@
 ; It writes and removes only the files named here, so station.json and ffmpeg.exe beside the program stay, as does the
 ; user's data. It stops nothing: a running station records on, and is the new version once it restarts.
 ;
-; The build defines VERSION, EXECUTABLE, ICON, NOTICES (a folder) and OUTPUT.
+; The build defines VERSION, EXECUTABLE, ICON, LOGO, NOTICES (a folder) and OUTPUT.
 
 Target amd64-unicode
 RequestExecutionLevel user
@@ -97,6 +97,8 @@ FunctionEnd
 Section Install
     SetOutPath "$INSTDIR\licenses"
     File "${NOTICES}/*.txt"
+    SetOutPath "$INSTDIR\assets"
+    File "${LOGO}"
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -126,8 +128,10 @@ Section Uninstall
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
     Delete "${SHORTCUT}"
     Delete "$INSTDIR\licenses\*.txt"
+    Delete "$INSTDIR\assets\icon.png"
     Delete "${PROGRAM}.new"
     Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR\assets"
     RMDir "$INSTDIR\licenses"
     RMDir "$INSTDIR"
 SectionEnd
