@@ -53,11 +53,9 @@ void detail::keep_from_children(NativeSocket socket) {
     ::SetHandleInformation(reinterpret_cast<HANDLE>(static_cast<SOCKET>(socket)), HANDLE_FLAG_INHERIT, 0);
 }
 
-void detail::claim_port_exclusively(NativeSocket socket) {
-    // Otherwise any program could bind over us with SO_REUSEADDR.
-    const BOOL on = TRUE;
-    ::setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
-}
+// A plain bind already refuses a second listener. SO_REUSEADDR would let one in, and with SO_EXCLUSIVEADDRUSE the last
+// run's closed connections could block the port for minutes, far longer than a relaunched copy waits.
+void detail::claim_port_exclusively(NativeSocket /*socket*/) {}
 
 bool peer_is_same_user(const TcpSocket& socket) {
     boost::system::error_code our_error, their_error;
