@@ -48,8 +48,10 @@ void MainLog::write(LogLevel level, std::string_view text) {
     std::ignore = file->write(line);
     if (file->size().value_or(0) <= rotate_above_bytes) return;
 
-    // If the rename fails the same file is opened again, and the next line tries anew.
-    std::ignore = rename_durably(target_.directory / log_file_name, target_.directory / old_log_file_name);
+    // If the rename fails the same file is opened again, and the next line tries anew. It must fail at once: on Windows
+    // a viewer can hold the log for hours, and every thread that logs would be waiting here.
+    std::error_code held;
+    std::filesystem::rename(target_.directory / log_file_name, target_.directory / old_log_file_name, held);
     file.reset();
     if (auto fresh = open_log_file(target_)) file = std::move(*fresh);
 }

@@ -64,9 +64,9 @@ const Json& LogCursor::position() const { return json_field(json_field(state_, "
 std::uint64_t LogCursor::offset() const { return json_unsigned(json_field(position(), "offset")).value_or(0); }
 
 std::uint64_t LogCursor::log_size() const {
-    std::error_code missing;
-    const auto size = std::filesystem::file_size(log_path_, missing);
-    return missing ? 0 : size;
+    // Asked of the file itself: on Windows, the size that its folder lists lags while the log is open.
+    const auto file = host::File::open(log_path_, host::File::Mode::Read);
+    return file ? file->size().value_or(0) : 0;
 }
 
 void LogCursor::set_offset(std::uint64_t offset, std::string_view file_head) {

@@ -77,7 +77,7 @@ IoResult<CreatedProcess> create_process(const std::filesystem::path& program, st
                                            .hStdInput = copies[0].get(),
                                            .hStdOutput = copies[1].get(),
                                            .hStdError = copies[2].get()},
-                           .lpAttributeList = inherited.list()};
+                           .lpAttributeList = open.empty() ? nullptr : inherited.list()};
     auto line = join_command_line(program, arguments);
     PROCESS_INFORMATION created{};
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, !open.empty(),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace mavlix::host {
@@ -31,13 +32,31 @@ HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 DWORD one_transfer(std::size_t bytes) { return static_cast<DWORD>(std::min<std::size_t>(bytes, 1U << 30)); }
 
+/// Repeats a call that fails because the file is held: a virus scanner opens each new one for a moment, and one that
+/// is just being replaced, as a playlist is every few seconds, cannot be opened.
+IoResult<> despite_brief_holders(const std::function<bool()>& call) {
+    constexpr int attempts = 10;
+    constexpr std::chrono::milliseconds pause{25};
+    for (int attempt = 1; !call(); ++attempt) {
+        const DWORD code = ::GetLastError();
+        const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+        if (!held || attempt == attempts) return std::unexpected{error_of(code)};
+        std::this_thread::sleep_for(pause);
+    }
+    return {};
+}
+
 }  // namespace
 
 IoResult<File> File::open(const std::filesystem::path& path, Mode mode) {
     const auto [access, disposition] = opening_of(mode);
-    HANDLE handle = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::unexpected{last_error()};
+    HANDLE handle{};
+    const auto opened = despite_brief_holders([&] {
+        handle = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    });
+    if (!opened) return std::unexpected{opened.error()};
     return File{reinterpret_cast<std::intptr_t>(handle)};
 }
 
@@ -67,16 +86,8 @@ IoResult<std::uint64_t> File::size() const {
 IoResult<> File::flush_to_disk() { return checked(::FlushFileBuffers(native(handle_))); }
 
 IoResult<> rename_durably(const std::filesystem::path& from, const std::filesystem::path& to) {
-    // An open file cannot be replaced, and a virus scanner opens each new one for a moment.
-    constexpr int attempts = 10;
-    constexpr std::chrono::milliseconds pause{25};
-    for (int attempt = 1;; ++attempt) {
-        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
-        const auto error = last_error();
-        const bool held = error.value() == ERROR_ACCESS_DENIED || error.value() == ERROR_SHARING_VIOLATION;
-        if (!held || attempt == attempts) return std::unexpected{error};
-        std::this_thread::sleep_for(pause);
-    }
+    return despite_brief_holders(
+        [&] { return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); });
 }
 
 IoResult<> flush_directory(const std::filesystem::path&) { return {}; }

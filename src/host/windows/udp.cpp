@@ -1,8 +1,8 @@
 #include "host/udp.h"
 
-#include <iphlpapi.h>
+#include "host/windows/win32.h"
 
-#include <system_error>
+#include <iphlpapi.h>
 
 namespace mavlix::host {
 
@@ -15,7 +15,8 @@ Result<std::vector<Ipv4Address>> interface_addresses() {
         room.resize(bytes / sizeof(IP_ADAPTER_ADDRESSES) + 1);
         status = ::GetAdaptersAddresses(AF_INET, unicast_only, nullptr, room.data(), &bytes);
     }
-    if (status != ERROR_SUCCESS) return fail(std::system_category().message(static_cast<int>(status)));
+    if (status == ERROR_NO_DATA) return {};
+    if (status != ERROR_SUCCESS) return fail(error_of(status).message());
 
     std::vector<Ipv4Address> addresses;
     for (const auto* adapter = room.data(); adapter; adapter = adapter->Next) {

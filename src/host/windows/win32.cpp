@@ -4,10 +4,12 @@
 
 namespace mavlix::host {
 
-std::error_code last_error() {
+std::error_code error_of(DWORD code) {
     // MinGW's std::system_category would take the number for an errno.
-    return boost::system::error_code{static_cast<int>(::GetLastError()), boost::system::system_category()};
+    return boost::system::error_code{static_cast<int>(code), boost::system::system_category()};
 }
+
+std::error_code last_error() { return error_of(::GetLastError()); }
 
 IoResult<> checked(BOOL succeeded) {
     if (!succeeded) return std::unexpected{last_error()};

@@ -13,6 +13,7 @@
 namespace mavlix::host {
 
 /// Compares equal to the matching `std::errc`, and has Windows' own message.
+std::error_code error_of(DWORD code);
 std::error_code last_error();
 
 /// The outcome of a call that has just returned `succeeded`.

@@ -79,6 +79,8 @@ void Transfer::set_connection() {
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_QUICK_EXIT, 1L);  // or an abort would wait for a name lookup that hangs
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    // Windows would otherwise refuse a good certificate whenever its revocation list is out of reach.
+    set(CURLOPT_SSL_OPTIONS, long{CURLSSLOPT_REVOKE_BEST_EFFORT});
     if (request_.bypass_proxy || origin_.is_loopback()) set(CURLOPT_PROXY, "");
     if (const auto trusted = host::env("SSL_CERT_FILE"); trusted && !trusted->empty())
         set(CURLOPT_CAINFO, trusted->c_str());
