@@ -4,7 +4,6 @@ from contextlib import ExitStack, closing, suppress
 import pytest
 
 from rig.camera import Camera
-from rig.cloud import Cloud
 from rig.club import Club
 from rig.desktop import Desktop
 from rig.link import Link
@@ -23,15 +22,6 @@ def station(request, tmp_path):
         yield station
         print(station.log()[-20_000:])  # shown when the test fails
         assert not re.search(r"Uncaught Exception|Sanitizer|runtime error:", station.output()), station.output()
-
-
-@pytest.fixture
-def cloud(station, tmp_path):
-    """A running cloud, which the station is configured to use."""
-    with closing(Cloud(tmp_path / "cloud")) as cloud:
-        cloud.start()
-        station.config |= cloud.station_config()
-        yield cloud
 
 
 @pytest.fixture

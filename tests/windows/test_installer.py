@@ -1,3 +1,4 @@
+from rig.cloud.releases import SigningKey
 from rig.waiting import wait_for
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mav-Lix Ririzid"
@@ -12,7 +13,8 @@ def test_installs_replaces_a_running_copy_and_removes_only_its_own_files(pc, sta
     for name in clubs_own:
         (pc.program_dir / name).write_text("the club's")
     assert (pc.program_dir / "licenses" / "qt.txt").exists()
-    assert pc.run("reg", "query", UNINSTALL_KEY) == 0
+    assert (pc.program_dir / "assets" / "icon.png").exists()
+    assert pc.registry_text(UNINSTALL_KEY, "InstallLocation") == pc.path(pc.program_dir)
 
     station.write_settings({"written": "on Linux"})
     station.start()
@@ -30,3 +32,18 @@ def test_installs_replaces_a_running_copy_and_removes_only_its_own_files(pc, sta
     assert {(pc.program_dir / name).read_text() for name in clubs_own} == {"the club's"}
     assert station.settings()["written"] == "on Linux"
     assert pc.run("reg", "query", UNINSTALL_KEY) == 1
+
+
+def test_an_update_runs_the_installer_and_starts_what_it_installed(pc, station, cloud, tmp_path):
+    released = pc.program.read_bytes()
+    pc.program.write_bytes(released.replace(b"3.0.8\0", b"3.0.7\0"))
+    key = SigningKey(tmp_path / "key")
+    station.config |= cloud.releases.feed_config(key)
+    cloud.releases.publish("3.0.8", pc.installer.read_bytes(), key)
+    station.start()
+
+    assert station.process.wait(timeout=120) == 0
+    station.wait_for_log("Detected version change from 3.0.7 to 3.0.8", timeout=60)
+    assert pc.program.read_bytes() == released
+    assert not list(pc.program_dir.glob("update-*"))
+    assert len(cloud.requests("GET", "/updates/desktop/windows-x86_64.json")) == 2
