@@ -11,7 +11,7 @@
 namespace mavlix::audio {
 namespace {
 
-constexpr auto open_limit = 10s;
+constexpr auto open_limit = 30s;
 constexpr auto liveness_period = 250ms;
 constexpr unsigned frames_per_buffer = 512;
 

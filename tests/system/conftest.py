@@ -1,3 +1,4 @@
+import os
 import re
 from contextlib import ExitStack, closing, suppress
 
@@ -11,14 +12,16 @@ from rig.microphone import Microphone
 from rig.station import Station
 
 
-def pytest_addoption(parser):
-    parser.addoption("--executable", default="target/release/mavlix", help="the build under test")
+@pytest.fixture
+def executable():
+    """The build under test, which scripts/test names."""
+    return os.environ.get("MAVLIX_UNDER_TEST", "target/release/mavlix")
 
 
 @pytest.fixture
-def station(request, tmp_path):
+def station(executable, tmp_path):
     """A station that has not been started. Whatever the test does, it must neither panic nor upset a sanitizer."""
-    with closing(Station(request.config.getoption("--executable"), tmp_path / "station")) as station:
+    with closing(Station(executable, tmp_path / "station")) as station:
         yield station
         print(station.log()[-20_000:])  # shown when the test fails
         assert not re.search(r"Uncaught Exception|Sanitizer|runtime error:", station.output()), station.output()

@@ -5,6 +5,8 @@ import re
 import signal
 import socket
 
+import pytest
+
 from rig.buttons import KEY_HEADER, ButtonController
 from rig.clip_queue import job_statuses, open_jobs
 from rig.cloud.videos import PATH as VIDEOS
@@ -24,6 +26,7 @@ def report_of_size(size):
     return json.dumps({"court": 0}).ljust(size)
 
 
+@pytest.mark.main
 def test_only_a_press_with_the_key_counts_as_one(station, open_link):
     buttons = start(station, headless=False)
     key = buttons.key

@@ -52,6 +52,7 @@ def test_health_comes_at_once_and_every_30_s_with_the_true_camera_states(station
     assert len(cloud.dashboard.logins) == 1, "pings were not answered"
 
 
+@pytest.mark.main
 def test_events_of_an_outage_arrive_in_order_and_a_silent_backend_is_left(station, cloud):
     restart_with_pings(cloud, interval=1, timeout=4)
     station.write_settings(CLUB)

@@ -7,6 +7,8 @@ import subprocess
 import sys
 from pathlib import Path
 
+import pytest
+
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
 from rig.processes import children_of
 from rig.waiting import wait_for
@@ -29,6 +31,7 @@ def is_closed_unanswered(connection):
             return True
 
 
+@pytest.mark.main
 def test_bad_frames_are_skipped_or_end_only_their_own_link(station, open_link):
     station.start(headless=False)
     patient, greedy = open_link(), open_link()

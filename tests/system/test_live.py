@@ -72,6 +72,7 @@ def wait_for_lead(lead, sink):
     wait_for(lambda: lead in leads_shown(sink.recordings[-1]), f"a scoreboard that shows {lead}", 90, interval=2)
 
 
+@pytest.mark.main
 def test_a_court_goes_live_with_picture_branding_scoreboard_and_commentary_until_it_is_stopped(
     cloud, club, youtube, microphone, open_link
 ):
@@ -172,6 +173,7 @@ def test_a_set_up_that_fails_says_why_and_leaves_the_court_free_for_the_next(clo
     assert "[Stop] 1 live broadcast(s) still running after 5 s" in court.station.log()
 
 
+@pytest.mark.main
 def test_whatever_takes_the_camera_away_ends_its_broadcast_first(club, youtube, open_link):
     camera = club.add_court()
     court = Court(club, open_link)

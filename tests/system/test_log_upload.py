@@ -4,6 +4,8 @@ import json
 import os
 import time
 
+import pytest
+
 from rig.cloud.logs import PATH
 
 
@@ -12,6 +14,7 @@ def make_upload_due(station):
     path.write_text(json.dumps(json.loads(path.read_text()) | {"nextDueMs": 0}))
 
 
+@pytest.mark.main
 def test_log_and_samples_are_kept_through_a_refusal_and_delivered_once(station, cloud, club):
     club.start()
     station.wait_for_log(r"\[Machine\] .* threads, .*; ffmpeg \d")

@@ -10,6 +10,8 @@ from contextlib import closing, suppress
 from datetime import datetime
 from pathlib import Path
 
+import pytest
+
 from rig.network import Network
 from rig.waiting import wait_for
 
@@ -64,6 +66,7 @@ def test_the_morning_restart_is_reported_and_remembered(station, cloud):
     station.wait_for_log(r"Time until restart: 143\d minutes")
 
 
+@pytest.mark.main
 def test_a_remote_restart_hands_everything_to_a_new_process_but_not_twice(station, cloud, club):
     club.add_court()
     club.start()
@@ -100,8 +103,10 @@ def test_a_remote_restart_that_cannot_start_its_copy_leaves_the_station_running(
 
 
 def test_a_station_that_stood_still_wakes_without_false_alarms(station, cloud, club):
+    station.env["MAVLIX_TRACE_EVENTS"] = "1"
     club.add_court()
     club.start()
+    station.wait_for_log(r"\[Trace\] stream ready")
     club.wait_for_footage(1)
 
     station.process.send_signal(signal.SIGSTOP)

@@ -27,6 +27,7 @@ def live_port(station):
     return port
 
 
+@pytest.mark.main
 def test_two_courts_record_and_one_recovers_from_losing_its_camera(station, add_camera, open_link):
     steady, flaky = add_camera(), add_camera(audio=False)
     station.write_settings({"camera-mappings": [steady.mapping(), {"courtName": "No camera"}, flaky.mapping()]})

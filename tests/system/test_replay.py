@@ -6,6 +6,7 @@ import subprocess
 import time
 
 import numpy as np
+import pytest
 
 from rig import branding
 from rig.camera import capture_times
@@ -27,6 +28,7 @@ def spoil_sponsor(station, camera):
     picture.write_bytes(picture.read_bytes()[:40])
 
 
+@pytest.mark.main
 def test_a_clip_is_the_46_seconds_that_end_just_after_the_press(station, cloud, club):
     courts = [(club.add_court(audio=audio), encoded) for encoded in (True, False) for audio in (True, False)]
     club.start()
@@ -61,6 +63,7 @@ def test_a_clip_is_the_46_seconds_that_end_just_after_the_press(station, cloud, 
     assert not list((station.user_data / "hls").glob("*/merged_*"))
 
 
+@pytest.mark.main
 def test_a_restart_of_the_streams_spares_a_clip_that_is_cut_and_fails_one_that_is_not(station, cloud, club, open_link):
     gate = station.folder / "gate"
     ffmpeg = station.folder / "gated-ffmpeg"

@@ -35,6 +35,7 @@ def outcome(link, name, payload=None, /, **fields):
     return link.next_toast()["text"]
 
 
+@pytest.mark.main
 def test_from_an_empty_station_to_a_recording_court_and_back(station, cloud, signed_in, add_camera, picture, open_link):
     link, camera = signed_in, add_camera().list_entry()
     assert link.state["places_available"] and link.state["notifications"].startswith("logged only")

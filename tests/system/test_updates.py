@@ -29,6 +29,7 @@ def next_version(station):
     return station.executable.read_bytes().replace(b"3.0.8\0", b"3.0.9\0")
 
 
+@pytest.mark.main
 def test_a_signed_release_is_installed_started_and_reported_once(station, cloud, club, key, open_link):
     package = next_version(station)
     cloud.releases.publish("3.0.9", package, key)

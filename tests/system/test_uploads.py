@@ -5,6 +5,8 @@ import signal
 import time
 from contextlib import closing
 
+import pytest
+
 from rig.clip_queue import job_statuses, seed_clip
 from rig.cloud import Cloud
 from rig.cloud.videos import PATH as VIDEOS
@@ -36,6 +38,7 @@ def test_a_clip_arrives_with_its_record_and_a_lost_one_holds_nothing_up(station,
     assert cloud.api_key not in station.log()
 
 
+@pytest.mark.main
 def test_a_clip_outlasts_an_outage_and_a_kill(station, cloud):
     clip = seed_clip(station)
     cloud.script("POST", VIDEOS, 503)

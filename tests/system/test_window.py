@@ -45,6 +45,7 @@ def open_window(station, service, desktop):
     return process, window
 
 
+@pytest.mark.main
 def test_a_new_user_gets_from_the_sign_in_to_an_uploaded_clip(station, cloud, desktop, add_camera, open_link):
     camera = add_camera().list_entry()
     cloud.add_account(EMAIL, PASSWORD)

@@ -1,6 +1,8 @@
 """What a court's buffer holds, judged by the capture times in its frames."""
 
+import contextlib
 from itertools import pairwise
+from subprocess import CalledProcessError
 
 from rig.camera import capture_times
 from rig.waiting import wait_for
@@ -27,7 +29,9 @@ def wait_for_footage_after(moment, station, port, timeout=90):
     """Waits for a segment that began after `moment`."""
 
     def newest_footage():
-        times = legible_times(file for file in segments(station, port)[-1:] if file.stat().st_size)
-        return times and times[0] > moment
+        with contextlib.suppress(FileNotFoundError, CalledProcessError):  # a new stream empties the buffer
+            times = legible_times(file for file in segments(station, port)[-1:] if file.stat().st_size)
+            return times and times[0] > moment
+        return False
 
     wait_for(newest_footage, f"new footage on port {port}", timeout, interval=1)

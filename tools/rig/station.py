@@ -44,6 +44,7 @@ class Station:
             "MAVLIX_NO_AUTOSTART": "1",
             "MAVLIX_NO_BEACON": "1",
         }
+        self.env |= {name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")}
         self.process = None
         self._started = []
         self._log_start = 0
