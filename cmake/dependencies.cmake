@@ -17,5 +17,6 @@ pkg_check_modules(re2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(rtaudio REQUIRED IMPORTED_TARGET rtaudio)
 pkg_check_modules(soxr REQUIRED IMPORTED_TARGET soxr)
 
-# Debian's re2.pc asks for an old language standard, which would override ours.
-set_target_properties(PkgConfig::re2 PROPERTIES INTERFACE_COMPILE_OPTIONS "")
+# These ask for compiler flags that we do not need: an old language standard, which would override ours, and others
+# that would not fit the precompiled headers.
+set_target_properties(PkgConfig::re2 PkgConfig::rtaudio PROPERTIES INTERFACE_COMPILE_OPTIONS "")

@@ -1,5 +1,5 @@
-# Reading windows.h and Asio is most of the work on a small file, so the cross-build reads them once.
-# The Linux builds do without, and so notice a missing #include.
+# Reading the libraries' headers is most of the work on a small file, so they are read once.
+# The debug build does without, and so notices a missing #include.
 
 set(common_headers
     <algorithm> <chrono> <deque> <expected> <filesystem> <functional> <map> <mutex> <ranges> <set> <thread> <variant>
