@@ -17,7 +17,7 @@ namespace mavlix::app {
 namespace {
 
 // The service only moves bytes and decides; ffmpeg does the heavy work.
-constexpr unsigned worker_threads = 3;
+constexpr unsigned worker_threads = 2;
 
 Result<core::StationConfig> load_station_config() {
     const auto named = host::env("MAVLIX_CONFIG");

@@ -12,7 +12,7 @@ namespace mavlix::host::detail {
 namespace {
 
 Result<std::filesystem::path> config_home() {
-    if (const std::filesystem::path named = env("XDG_CONFIG_HOME").value_or(""); named.is_absolute()) return named;
+    if (std::filesystem::path named = env("XDG_CONFIG_HOME").value_or(""); named.is_absolute()) return named;
     if (const std::filesystem::path home = env("HOME").value_or(""); home.is_absolute()) return home / ".config";
     return fail("HOME is not set");
 }

@@ -110,7 +110,9 @@ struct Form<std::map<Key, T>> {
         if (!json.is_object()) return false;
         for (const auto& [name, value] : json.get_ref<const Json::object_t&>()) {
             const auto key = key_named(name);
-            if (!key || !read_form(value, map[*key] = T{})) return false;
+            T element{};
+            if (!key || !read_form(value, element)) return false;
+            map.insert_or_assign(*key, std::move(element));
         }
         return true;
     }

@@ -7,10 +7,10 @@
 namespace mavlix::media {
 namespace {
 
-constexpr std::size_t chunk_bytes = 65'536;
+constexpr std::size_t chunk_bytes = 192 * 1024;  // a beat of a 6 Mbit/s camera
 
 // ffmpeg writes every frame by itself. Letting them collect, with all courts on one beat, saves nearly every wake-up.
-constexpr auto beat = 100ms;
+constexpr auto beat = 250ms;
 
 Instant next_beat() {
     const auto now = monotonic_now();

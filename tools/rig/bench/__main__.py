@@ -5,7 +5,7 @@ import tempfile
 from contextlib import ExitStack, closing
 from pathlib import Path
 
-from rig.bench.presses import ClipSteps, press_all, press_one
+from rig.bench.presses import ClipSteps, judge_all, press_all, press_one
 from rig.bench.usage import Usage
 from rig.cloud import Cloud
 from rig.club import Club
@@ -32,8 +32,13 @@ def measure(executable, courts, folder, cleanup):
     full = Usage.of(station)
     service_load, ffmpeg_load = full.cores_since(first)
     by_station, by_hand = press_one(club, steps)
-    right, unbroken = press_all(club, folder / "footage")
+    pressed, ended = press_all(club, folder / "footage")
     last = Usage.of(station)
+
+    # Reading every frame back needs the whole machine.
+    station.stop()
+    club.close()
+    right, unbroken = judge_all(cloud.videos.uploads, folder / "footage", pressed, ended)
 
     return {
         "Service's processor time / its ffmpeg children's": (

@@ -87,7 +87,8 @@ def is_right_clip(clip, pressed):
 
 
 def press_all(club, folder):
-    """The number of courts whose right clip arrives, and of those that record without a gap until the last has."""
+    """Presses every button, and keeps each court's footage in `folder` until the last clip has arrived.
+    Returns when it began and when it ended."""
     station, uploads = club.station, club.cloud.videos.uploads
     ports = range(station.first_port, station.first_port + len(club.cameras))
     uploads.clear()
@@ -102,13 +103,17 @@ def press_all(club, folder):
 
     with contextlib.suppress(TimeoutError):
         wait_for(all_have_arrived, "every clip", CLIP_LIMIT_SECONDS + 30 * len(ports), interval=1)
-    ended = time.time()
+    return pressed, time.time()
 
-    def is_unbroken(port):
-        times = legible_times(["concat:" + "|".join(map(str, sorted((folder / str(port)).iterdir())))])
+
+def judge_all(uploads, folder, pressed, ended):
+    """The number of courts whose right clip arrived, and of those that recorded without a gap meanwhile."""
+
+    def is_unbroken(court_folder):
+        times = legible_times(["concat:" + "|".join(map(str, sorted(court_folder.iterdir())))])
         return longest_gap(times) < GAP_SECONDS and times[-1] > ended - UNFINISHED_SECONDS
 
-    with ThreadPoolExecutor(max(1, os.cpu_count() // 2)) as pool:  # the other half goes on recording
+    with ThreadPoolExecutor(os.cpu_count()) as pool:
         verdicts = pool.map(lambda upload: is_right_clip(upload.path, pressed), uploads)
         right = {upload.fields["courtId"] for upload, is_right in zip(uploads, verdicts) if is_right}
-        return len(right), sum(pool.map(is_unbroken, ports))
+        return len(right), sum(pool.map(is_unbroken, folder.iterdir()))

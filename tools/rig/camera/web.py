@@ -36,7 +36,7 @@ class _Handler(BaseHTTPRequestHandler):
         if answer := onvif.answer(self.server.options, self.path, call):
             self._grant(operation, answer)
         else:
-            self._reply(400, onvif.fault("ActionNotSupported", "Optional action not implemented"))
+            self._reply(400, onvif.fault("ActionNotSupported", "This camera does not offer that action"))
 
     def do_GET(self):
         if not self._admit_to_isapi():
