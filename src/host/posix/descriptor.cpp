@@ -4,6 +4,8 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <poll.h>
+
 namespace mavlix::host {
 namespace {
 
@@ -14,14 +16,23 @@ struct Watch {
     asio::posix::stream_descriptor watched;
 };
 
+bool is_ready(const Descriptor& descriptor, Readiness readiness) {
+    pollfd asked{.fd = descriptor.number(),
+                 .events = readiness == Readiness::Readable ? short{POLLIN} : short{POLLOUT}};
+    return ::poll(&asked, 1, 0) > 0;
+}
+
 }  // namespace
 
 Task<> wait_until_ready(const Descriptor& descriptor, Readiness readiness) {
     using Base = asio::posix::descriptor_base;
     Watch watch{{co_await this_strand, descriptor.number()}};
-    co_await watch.watched.async_wait(readiness == Readiness::Readable ? Base::wait_read : Base::wait_write,
-                                      asio::as_tuple(asio::use_awaitable));
-    co_await cancellation_point();
+    // Asio reuses its records of descriptors, and so may pass on a late event that was meant for another one.
+    do {
+        co_await watch.watched.async_wait(readiness == Readiness::Readable ? Base::wait_read : Base::wait_write,
+                                          asio::as_tuple(asio::use_awaitable));
+        co_await cancellation_point();
+    } while (!is_ready(descriptor, readiness));
 }
 
 }  // namespace mavlix::host
