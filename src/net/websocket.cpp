@@ -130,8 +130,10 @@ Task<Result<host::TcpSocket>> connect_tcp(const Address& address) {
     if (!endpoints) co_return fail(endpoints.error());
 
     Result<host::TcpSocket> socket = fail("{} has no address", address.host);
-    for (const auto& endpoint : *endpoints)
-        if ((socket = co_await host::connect_to(endpoint))) break;
+    for (const auto& endpoint : *endpoints) {
+        socket = co_await host::connect_to(endpoint);
+        if (socket) break;
+    }
     co_return socket;
 }
 

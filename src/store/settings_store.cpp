@@ -5,7 +5,10 @@
 namespace mavlix::store {
 namespace {
 
-bool is_set(const Json& value) { return !value.is_null() && value != false && value != 0 && value != ""; }
+bool is_set(const Json& value) {
+    if (const auto text = json_string(value)) return !text->empty();
+    return !value.is_null() && value != false && value != 0;
+}
 
 }  // namespace
 
