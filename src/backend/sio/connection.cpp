@@ -12,14 +12,16 @@ Task<Result<Connection>> Connection::open(std::string_view base_url, Namespace s
     if (!ping_total) co_return fail("bad open packet");
 
     Connection connection{std::move(*socket), std::move(space), *ping_total};
-    if (const auto joined = co_await connection.join(auth); !joined) co_return fail(joined.error());
+    if (const auto joined = co_await connection.join(auth, limit); !joined) co_return fail(joined.error());
     co_return connection;
 }
 
-Task<Result<>> Connection::join(const Json& auth) {
+Task<Result<>> Connection::join(const Json& auth, Duration limit) {
+    const auto deadline = monotonic_now() + limit;
     auto sent = co_await send(space_.connect_packet(auth));
     while (sent) {
-        const auto text = co_await socket_.texts().next(monotonic_now() + ping_total_);
+        // A server that pings but never lets us in would otherwise hold the caller for good.
+        const auto text = co_await socket_.texts().next(std::min(deadline, monotonic_now() + ping_total_));
         if (!text) co_return fail(socket_.texts().ended() ? "closed during connect" : "no namespace reply");
 
         if (const auto reply = space_.parse_connect_reply(*text)) {

@@ -13,7 +13,8 @@ namespace mavlix::backend::sio {
 /// One stay in one namespace, from the handshake to its end. It answers pings and notices when they stop.
 class Connection {
 public:
-    /// `limit` holds for the WebSocket's opening, and again for the server's first packet.
+    /// `limit` holds for the WebSocket's opening, again for the server's first packet, and again for the namespace's
+    /// answer, however often the server pings meanwhile.
     static Task<Result<Connection>> open(std::string_view base_url, Namespace space, Json auth, Duration limit);
 
     const std::string& session_id() const { return session_id_; }
@@ -34,7 +35,7 @@ private:
     Connection(net::WebSocket socket, Namespace space, Duration ping_total)
         : socket_{std::move(socket)}, space_{std::move(space)}, ping_total_{ping_total} {}
 
-    Task<Result<>> join(const Json& auth);
+    Task<Result<>> join(const Json& auth, Duration limit);
     void expect_next_ping() { ping_deadline_ = monotonic_now() + ping_total_; }
 
     net::WebSocket socket_;

@@ -53,6 +53,7 @@ TEST(SocketConnection, NamesWhatWentWrongAtEachStep) {
         {{hang_up}, "closed before the open packet"},
         {{"40"}, "bad open packet"},
         {{hasty, "40"}, "no namespace reply"},
+        {{patient, "2", "2", "2"}, "no namespace reply", 200ms},
         {{patient, listen, hang_up}, "closed during connect"},
         {{patient, "2", R"(44/agent,{"message":"bad key"})"}, "bad key"},
         {{patient, "44/agent,rubbish"}, "connect refused"},
@@ -60,7 +61,11 @@ TEST(SocketConnection, NamesWhatWentWrongAtEachStep) {
         {{patient, "40/agent,", "41/agent,{}"}, "io server disconnect"},
         {{hasty, "40/agent,", "2"}, "ping timeout"},
     };
-    for (const auto& [script, end, limit] : cases) EXPECT_EQ(test::run(end_of(script, limit)), end);
+    for (const auto& [script, end, limit] : cases) {
+        const auto started = monotonic_now();
+        EXPECT_EQ(test::run(end_of(script, limit)), end);
+        EXPECT_LT(monotonic_now() - started, 5s) << end;  // every script ends long before the default ping time
+    }
 }
 
 TEST(SocketConnection, GivesUpOnAPeerThatNeverAnswersTheUpgradeOrTls) {
