@@ -13,12 +13,12 @@ Task<> Runtime::on(SetClipPipeline message) {
 }
 
 Task<> Runtime::on(ClipForButton message) {
-    request_clip(clips_.find_stream_for_button(message.button), std::move(message.time));
+    request_clip(clips_.find_stream_for_button(message.button), std::move(message.press));
     co_return;
 }
 
 Task<> Runtime::on(ClipForPort message) {
-    request_clip(clips_.find_stream_for_port(message.port), std::move(message.time));
+    request_clip(clips_.find_stream_for_port(message.port), std::move(message.press));
     co_return;
 }
 
@@ -27,11 +27,11 @@ Task<> Runtime::on(CountClipJobs message) {
     co_return;
 }
 
-void Runtime::request_clip(const Result<core::ClipMapping>& court, std::string time) {
+void Runtime::request_clip(const Result<core::ClipMapping>& court, core::ClipRequest press) {
     if (!court) return context_.log().write(LogLevel::Error, court.error());
     const auto* const stream = find_stream(court->port);
     const bool recording = stream && stream->is_recording();
-    run_clip_effects(clips_.save(*court, {std::move(time), now_}, clip_steps_.clip_dir(court->port), recording));
+    run_clip_effects(clips_.save(*court, std::move(press), clip_steps_.clip_dir(court->port), recording));
 }
 
 void Runtime::run_clip_effects(const core::ClipEffects& effects) {

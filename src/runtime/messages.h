@@ -3,6 +3,7 @@
 #include "base/channel.h"
 #include "core/camera/stream_camera.h"
 #include "core/clip/clip_config.h"
+#include "core/clip/clip_job.h"
 #include "core/clip/footage.h"
 #include "core/stream/events.h"
 #include "host/tcp.h"
@@ -44,14 +45,15 @@ struct SetClipPipeline {
     core::ClipConfig config;
 };
 
+/// Each carries the moment of its press: a retirement may hold it in the inbox for some seconds.
 struct ClipForButton {
     std::string button;
-    std::string time;  ///< of the press, as `local_timestamp` writes it
+    core::ClipRequest press;
 };
 
 struct ClipForPort {
     std::uint16_t port;
-    std::string time;
+    core::ClipRequest press;
 };
 
 struct CountClipJobs {

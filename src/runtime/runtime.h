@@ -63,7 +63,7 @@ private:
     Task<> on(ClipForButton message);
     Task<> on(ClipForPort message);
     Task<> on(CountClipJobs message);
-    void request_clip(const Result<core::ClipMapping>& court, std::string time);
+    void request_clip(const Result<core::ClipMapping>& court, core::ClipRequest press);
     void run_clip_effects(const core::ClipEffects& effects);
     Task<> wait_clip_end_task(core::clip_effect::WaitForFootage wait);
     Task<> cut_task(core::clip_effect::Cut cut);

@@ -33,7 +33,7 @@ void ButtonEvents::button_pressed(const std::string& button) {
     log_.info("[LAN] {}", text);
     ui_.show_toast(text, link::ToastKind::Info);
     ui_.push_button_log(with_time(text, now), false);
-    spawn(strand_, "button-clip", button_clip_task({button, local_timestamp(now)}));
+    spawn(strand_, "button-clip", button_clip_task({button, {local_timestamp(now), now}}));
 }
 
 void ButtonEvents::heartbeat() {

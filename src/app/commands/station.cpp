@@ -42,7 +42,8 @@ Json stored_form(const link::CameraEntry& camera) {
 }  // namespace
 
 Task<> handle(const CommandContext& context, const link::SaveClip& command) {
-    co_await context.runtime.send(runtime::ClipForPort{command.port, local_timestamp(wall_now())});
+    const auto now = wall_now();
+    co_await context.runtime.send(runtime::ClipForPort{command.port, {local_timestamp(now), now}});
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {

@@ -137,7 +137,8 @@ TEST_F(RuntimeTest, AClipThatAStopCutsShortIsReportedAsFailed) {
     start_recording("admin");
     send(SetClipPipeline{{.mappings = {{"c1", "Centre", "1", port_}}}});
     // A press is refused until the recorder's start has been reported.
-    while (test::run(runtime_.handle().clip_jobs_running()) == 0) send(ClipForPort{port_, "2024-05-01T18:30:12"});
+    while (test::run(runtime_.handle().clip_jobs_running()) == 0)
+        send(ClipForPort{port_, {"2024-05-01T18:30:12", wall_now()}});
 
     shut_down();
     EXPECT_THAT(outputs_.captured.lines(), Contains(HasSubstr("The station stopped before the clip was saved")));
