@@ -15,14 +15,15 @@ struct Address {
 };
 
 std::optional<Address> parse_rtsp_address(std::string_view text) {
-    if (!text.starts_with("rtsp://") && !text.starts_with("rtsps://")) return std::nullopt;
+    // Some cameras answer in capitals, which ffmpeg would not take.
+    const auto scheme = to_lower(text.substr(0, text.find("://") + 3));
+    if (scheme != "rtsp://" && scheme != "rtsps://") return std::nullopt;
     if (std::ranges::any_of(text, [](char c) { return c == ' ' || is_control(c); })) return std::nullopt;
 
-    const auto scheme = text.substr(0, text.find("://") + 3);
     auto rest = text.substr(scheme.size());
     const auto authority = rest.substr(0, rest.find_first_of("/?#"));
     if (const auto at = authority.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
-    return Address{std::string{scheme}, std::string{rest}};
+    return Address{scheme, std::string{rest}};
 }
 
 std::optional<Address> with_first_replaced(Address address, std::string_view from, std::string_view to) {

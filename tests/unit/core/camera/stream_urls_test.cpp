@@ -14,6 +14,7 @@ TEST(StreamUrls, ThePreviewFollowsAChannelConventionOrElseTheSubStream) {
         {"rtsp://h/Streaming/Channels/101", "rtsp://h/sub", "rtsp://u:p@h/Streaming/Channels/102"},
         {"rtsps://h/channels/101/channels/101", {}, "rtsps://u:p@h/channels/102/channels/101"},
         {"rtsp://h/live?channel=1", {}, "rtsp://u:p@h/live?channel=2"},
+        {"RTSP://h/live?channel=1", {}, "rtsp://u:p@h/live?channel=2"},
         {"rtsp://h/cam/realmonitor?channel=1&subtype=0", {}, "rtsp://u:p@h/cam/realmonitor?channel=1&subtype=1"},
         {"rtsp://h/cam/realmonitor?channel=1", "rtsp://h/sub", "rtsp://u:p@h/sub"},
         {"rtsp://old:l@gin@h:554/a@b", {}, "rtsp://u:p@h:554/a@b"},
