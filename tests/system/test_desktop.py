@@ -1,6 +1,7 @@
 """The service on the user's desktop: its tray icon, its entry among the programs started at log-on, and life without."""
 
 import shutil
+from contextlib import suppress
 from pathlib import Path
 
 from rig.desktop import TRAY_ICON
@@ -16,11 +17,21 @@ def click_tray_icon(desktop, button=1):
     desktop.click(x, y, button)
 
 
+def until_it_works(action, done, what, attempts=10):
+    """This desktop may lose a click or a key that comes the instant a window appears: no person is that quick."""
+    for _ in range(attempts - 1):
+        action()
+        with suppress(TimeoutError):
+            return wait_for(done, what, timeout=3)
+    action()
+    return wait_for(done, what)
+
+
 def choose_in_tray(desktop, item):
     below_icon = 20, 40, 60, 80
     before = desktop.screenshot(below_icon)
-    click_tray_icon(desktop, RIGHT_BUTTON)
-    wait_for(lambda: desktop.screenshot(below_icon) != before, "the tray's menu")
+    until_it_works(lambda: click_tray_icon(desktop, RIGHT_BUTTON),
+                   lambda: desktop.screenshot(below_icon) != before, "the tray's menu")
     desktop.press(*["Down"] * (1 + ["Show App", "Restart", "Quit"].index(item)), "Return")
 
 
@@ -34,8 +45,8 @@ def test_the_tray_brings_the_window_back_restarts_and_quits(station, desktop):
     assert desktop.window().id == first.id
 
     window_process = desktop.xdotool("getwindowpid", first.id)
-    desktop.press("alt+F4")
-    wait_for(lambda: not Path("/proc", window_process).exists(), "the window to end")
+    until_it_works(lambda: desktop.press("alt+F4"), lambda: not Path("/proc", window_process).exists(),
+                   "the window to end")
     choose_in_tray(desktop, "Show App")
     desktop.window()
 
