@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <optional>
@@ -22,6 +23,11 @@ bool equals_ignoring_case(std::string_view a, std::string_view b);
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_alphanumeric(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+/// Whether the text is one word that a command line or an address can carry as it is.
+constexpr bool is_one_word(std::string_view text) {
+    return !text.empty() && std::ranges::none_of(text, [](char c) { return c == ' ' || is_control(c); });
+}
 
 /// The pieces between the separators, empty ones included.
 std::vector<std::string_view> split(std::string_view text, char separator);

@@ -44,7 +44,12 @@ Json playlist_item_body(const std::string& playlist_id, const std::string& video
 
 /// The address becomes ffmpeg's output, where any other would name a file or another protocol.
 bool is_rtmp_address(std::string_view address) {
-    return address.starts_with("rtmp://") || address.starts_with("rtmps://");
+    for (const std::string_view scheme : {"rtmp://", "rtmps://"})
+        if (address.starts_with(scheme)) {
+            const auto host_and_path = address.substr(scheme.size());
+            return is_one_word(host_and_path) && !host_and_path.starts_with('/');
+        }
+    return false;
 }
 
 struct Inserted {
@@ -87,6 +92,7 @@ Task<Result<LiveSetup>> equip_broadcast(YouTubeClient& client, const std::string
     LiveSetup setup{broadcast_id, json_field_text(ingestion, "ingestionAddress"),
                     json_field_text(ingestion, "streamName")};
     if (!is_rtmp_address(setup.ingest_address)) co_return fail("YouTube insert stream returned no RTMP address");
+    if (!is_one_word(setup.stream_key)) co_return fail("YouTube insert stream returned no stream name");
 
     const auto bind_path = fmt::format("/youtube/v3/liveBroadcasts/bind?part=id,contentDetails&id={}&streamId={}",
                                        percent_encode(broadcast_id), percent_encode(stream->id));

@@ -3,8 +3,6 @@
 #include "base/encoding.h"
 #include "base/text.h"
 
-#include <algorithm>
-
 namespace mavlix::core {
 namespace {
 
@@ -18,7 +16,7 @@ std::optional<Address> parse_rtsp_address(std::string_view text) {
     // Some cameras answer in capitals, which ffmpeg would not take.
     const auto scheme = to_lower(text.substr(0, text.find("://") + 3));
     if (scheme != "rtsp://" && scheme != "rtsps://") return std::nullopt;
-    if (std::ranges::any_of(text, [](char c) { return c == ' ' || is_control(c); })) return std::nullopt;
+    if (!is_one_word(text)) return std::nullopt;
 
     auto rest = text.substr(scheme.size());
     const auto authority = rest.substr(0, rest.find_first_of("/?#"));

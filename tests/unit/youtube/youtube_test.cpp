@@ -18,9 +18,10 @@ const Reply refused{403, R"({"error": {"errors": [{"reason": "quota"}], "message
 
 YouTubeClient client_of(const HttpServer& api) { return {{"id", "secret", "", "fixed"}, api.url("//"), ""}; }
 
-Reply stream_at(std::string_view address) {
-    return ok(fmt::format(
-        R"({{"id": "s 1", "cdn": {{"ingestionInfo": {{"ingestionAddress": "{}", "streamName": "key"}}}}}})", address));
+Reply stream_at(std::string_view address, std::string_view key = "key") {
+    return ok(
+        fmt::format(R"({{"id": "s 1", "cdn": {{"ingestionInfo": {{"ingestionAddress": "{}", "streamName": "{}"}}}}}})",
+                    address, key));
 }
 
 std::vector<Reply> good_setup() {
@@ -88,6 +89,10 @@ TEST(CreateLive, FailsAtAnyStepButTheLastAndLeavesNoBroadcastBehind) {
         {1, {500, R"({"error": {"message": "Busy"}})"}, "YouTube insert stream failed (HTTP 500): Busy"},
         {1, ok(R"({"id": "s1"})"), "YouTube insert stream returned no RTMP address"},
         {1, stream_at("file:/etc"), "YouTube insert stream returned no RTMP address"},
+        {1, stream_at("rtmp://"), "YouTube insert stream returned no RTMP address"},
+        {1, stream_at("rtmp:///live2"), "YouTube insert stream returned no RTMP address"},
+        {1, stream_at("rtmp://ingest/live2", ""), "YouTube insert stream returned no stream name"},
+        {1, stream_at("rtmp://ingest/live2", "a b"), "YouTube insert stream returned no stream name"},
         {2, {502, "<html>"}, "YouTube bind failed (HTTP 502): "},
         {3, refused, "YouTube list playlists failed (HTTP 403): quota"},
         {4, ok("{}"), "YouTube create playlist returned no id"},
