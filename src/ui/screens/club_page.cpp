@@ -40,10 +40,11 @@ public:
           suggestions_{new SuggestionList{send}},
           save_{new Button{{}, send.press(ClubSavePressed{}), theme::primary_button}} {
         auto* choose = new Button{"Choose image", send.press(ClubLogoChoosePressed{})};
-        auto* form =
-            column(10, {field_name("Club name"), name_, field_name("Address"),
-                        column(4, {address_, suggestions_, coordinates_, no_search_}), field_name("Club picture/logo"),
-                        row(12, {logo_, choose, spacer}), row(0, {save_, spacer})});
+        // A caption sits close to its field, and apart from the field above.
+        auto* form = column(16, {column(6, {field_name("Club name"), name_}),
+                                 column(6, {field_name("Address"), address_, suggestions_, coordinates_, no_search_}),
+                                 column(6, {field_name("Club picture/logo"), row(12, {logo_, choose, spacer})}),
+                                 row(0, {save_, spacer})});
         setLayout(page("Club", {}, {panel(16, row(0, {with_width(560, group(form)), spacer}))}));
     }
 
