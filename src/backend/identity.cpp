@@ -62,8 +62,10 @@ Task<Result<Identity>> IdentityClient::authenticate(std::string_view operation, 
     Json body{{"email", email}, {"password", password}, {"returnSecureToken", true}};
     const auto answer = co_await request(operation, std::move(body), explain);
     if (!answer) co_return fail(answer.error());
-    co_return Identity{json_string(json_field(*answer, "email")).value_or(std::string{email}),
-                       json_field_text(*answer, "localId")};
+    // A gateway's page is no word on the password, and a new account without its id would be filed as nobody's.
+    auto local_id = json_field_text(*answer, "localId");
+    if (local_id.empty()) co_return fail(unreachable_text);
+    co_return Identity{json_string(json_field(*answer, "email")).value_or(std::string{email}), std::move(local_id)};
 }
 
 Task<Result<Json>> IdentityClient::request(std::string_view operation, Json body, Explain explain) const {
