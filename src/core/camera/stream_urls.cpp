@@ -13,8 +13,10 @@ struct Address {
 };
 
 std::optional<Address> parse_rtsp_address(std::string_view text) {
+    const auto scheme_end = text.find("://");
+    if (scheme_end == std::string_view::npos) return std::nullopt;
     // Some cameras answer in capitals, which ffmpeg would not take.
-    const auto scheme = to_lower(text.substr(0, text.find("://") + 3));
+    const auto scheme = to_lower(text.substr(0, scheme_end + 3));
     if (scheme != "rtsp://" && scheme != "rtsps://") return std::nullopt;
     if (!is_one_word(text)) return std::nullopt;
 
