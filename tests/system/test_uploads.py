@@ -77,7 +77,8 @@ def test_a_backend_gets_neither_key_nor_clip_until_its_certificate_is_trusted(st
         station.stop()
         station.env["SSL_CERT_FILE"] = str(impostor.certificate)
         station.start()
-        impostor.videos.wait_for_upload()
+        # The refusal may already have been retried once, which puts the next try a minute away.
+        impostor.videos.wait_for_upload(timeout=90)
 
 
 def test_old_clips_are_swept_at_start_but_not_one_that_waits(station):
