@@ -83,6 +83,7 @@ protected:
 
     /// Gives the means to answer the camera's first probe.
     Sender<bool> add_camera(std::string user) {
+        if (!keep_hub_port_taken_) hub_port_holder_.reset();
         send(AddCamera{port_, {.host = "camera", .username = std::move(user), .password = "secret"}});
         return test::run(cameras_.probes.receiver.next()).value();
     }
@@ -102,7 +103,10 @@ protected:
     }
 
     const Executor strand_ = test::scheduler().make_strand();
-    const std::uint16_t hub_port_ = host::listen_on(strand_, host::loopback(0))->local_endpoint().port();
+    // Held until a camera is added, so that no other socket is given the port meanwhile.
+    std::optional<host::TcpListener> hub_port_holder_ = host::listen_on(strand_, host::loopback(0)).value();
+    const std::uint16_t hub_port_ = hub_port_holder_->local_endpoint().port();
+    bool keep_hub_port_taken_ = false;
     const std::uint16_t port_ = hub_port_ - core::consumer_port(0);
     test::ScratchDir folder_;
     HeldCameras cameras_;
@@ -186,7 +190,7 @@ TEST_F(RuntimeTest, TheAudioProbeWaitsForFootageWithoutHoldingTheSupervisorUp) {
 }
 
 TEST_F(RuntimeTest, ATakenHubPortOrAMissingFfmpegIsReported) {
-    const auto squatter = host::listen_on(strand_, host::loopback(hub_port_));
+    keep_hub_port_taken_ = true;
     std::filesystem::remove(folder_ / "ffmpeg");
 
     add_camera("admin").try_send(true);
