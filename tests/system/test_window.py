@@ -80,8 +80,13 @@ def test_a_new_user_gets_from_the_sign_in_to_an_uploaded_clip(station, cloud, de
 
     at.open_tab(window, "Stream Maps")
     window.click_until_changed(at.ADD_ROW, at.PAGE_TOP)
-    window.click_until_changed(at.FIRST_ROW, at.FIRST_MENU)
-    desktop.press("Down", "Return", "Tab", "Down", "Tab", "Tab", "Return")
+    # Each pick waits for its menu to close: a key or a click that comes meanwhile is the menu's.
+    for pick, menu in (at.FIRST_ROW, at.FIRST_MENU), (at.FIRST_ROW_SECOND_PICK, at.SECOND_MENU):
+        closed = window.screenshot(menu)
+        window.click_until_changed(pick, menu)
+        desktop.press("Down", "Return")
+        wait_for(lambda: window.screenshot(menu) == closed, "the menu to close")
+    desktop.press("Tab", "Tab", "Return")
     link.wait_for_toast("Successfully saved mappings")
 
     at.open_tab(window, "Streams")
