@@ -245,11 +245,18 @@ def test_a_stalled_ingest_costs_the_recording_nothing_and_the_broadcast_a_new_en
 
     youtube.broadcasts[0].sink.stall()
     stalled = time.time()
+    # The encoder is cut off when its queue is full, some 30 to 50 s on. One clip holds the stall and one the cut-off.
+    time.sleep(20)
+    club.buttons.press(1)
     court.station.wait_for_log("disconnected it so the camera keeps recording", timeout=90)
+    cut_off = time.time()
+    time.sleep(max(0, stalled + 26 - cut_off))  # past the buttons' cool-down
     club.buttons.press(1)
     court.wait_for_log("YouTube FFmpeg stderr: ")
     court.wait_for_log(r"Starting YouTube FFmpeg \(unexpected-exit\)")
 
-    times = np.array(capture_times(cloud.videos.wait_for_upload(timeout=90).path), float)
-    print(f"cut off after {times[-1] - stalled:.0f} s; longest step {np.diff(times).max():.3f}")
-    assert times[0] < stalled < times[-1] and np.diff(times).max() < 0.5
+    cloud.videos.wait_for_upload(count=2, timeout=120)
+    first, second = (np.array(capture_times(upload.path), float) for upload in cloud.videos.uploads)
+    print(f"cut off after {cut_off - stalled:.0f} s; longest steps {np.diff(first).max():.3f}, {np.diff(second).max():.3f}")
+    assert first[0] < stalled < first[-1] and np.diff(first).max() < 0.5
+    assert second[0] < cut_off < second[-1] and np.diff(second).max() < 0.5
