@@ -1,11 +1,10 @@
 """The service on the user's desktop: its tray icon, its entry among the programs started at log-on, and life without."""
 
 import shutil
-from contextlib import suppress
 from pathlib import Path
 
 from rig.desktop import TRAY_ICON
-from rig.waiting import wait_for
+from rig.waiting import until_it_works, wait_for
 
 RIGHT_BUTTON = 3
 
@@ -15,16 +14,6 @@ def click_tray_icon(desktop, button=1):
     icon = x - 8, y - 8, x + 8, y + 8
     wait_for(lambda: any(green - blue > 100 for _, green, blue in desktop.screenshot(icon).getdata()), "the tray icon")
     desktop.click(x, y, button)
-
-
-def until_it_works(action, done, what, attempts=10):
-    """This desktop may lose a click or a key that comes the instant a window appears: no person is that quick."""
-    for _ in range(attempts - 1):
-        action()
-        with suppress(TimeoutError):
-            return wait_for(done, what, timeout=3)
-    action()
-    return wait_for(done, what)
 
 
 def choose_in_tray(desktop, item):

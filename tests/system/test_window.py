@@ -10,7 +10,7 @@ from PIL import Image
 from rig import window_map as at
 from rig.link import PREVIEW, SNAPSHOT, frame
 from rig.scripted_service import NO_CLUB, ScriptedService, tile
-from rig.waiting import wait_for
+from rig.waiting import until_it_works, wait_for
 
 EMAIL, PASSWORD = "owner@club.example", "correct horse"
 SCOREBOARD_URL = "https://score.example/control?sessionId=3f1c9a7e-52b4-4e0b-9d11-7a60c2f4e8aa&otpCode=482913&otp=482913"
@@ -83,7 +83,7 @@ def test_a_new_user_gets_from_the_sign_in_to_an_uploaded_clip(station, cloud, de
     # Each pick waits for its menu to close: a key or a click that comes meanwhile is the menu's.
     for pick, menu in (at.FIRST_ROW, at.FIRST_MENU), (at.FIRST_ROW_SECOND_PICK, at.SECOND_MENU):
         closed = window.screenshot(menu)
-        window.click_until_changed(pick, menu)
+        until_it_works(lambda: window.click(pick), lambda: window.screenshot(menu) != closed, "the menu")
         desktop.press("Down", "Return")
         wait_for(lambda: window.screenshot(menu) == closed, "the menu to close")
     desktop.press("Tab", "Tab", "Return")
