@@ -157,7 +157,9 @@ def test_a_set_up_that_fails_says_why_and_leaves_the_court_free_for_the_next(clo
 
     cloud.script("GET", SESSIONS + "/.*/overlay.*", 403)
     court.go_live(scoreboard=True)
-    court.wait_for_log(r"YouTube FFmpeg stderr: .*/overlay\.stream\?token=\[REDACTED\]: Server returned 403", timeout=90)
+    # ffmpeg's wording differs between versions: the refusal and the overlay's address may stand on separate lines.
+    court.wait_for_log(r"YouTube FFmpeg stderr: .*\b403 Forbidden", timeout=90)
+    court.wait_for_log(r"YouTube FFmpeg stderr: .*/overlay\.stream\?token=\[REDACTED\]")
     court.link.send("StopLive", court.port)
     court.wait_until_over("^Court 1: Stopped$")
 

@@ -1,7 +1,6 @@
 """A press becomes the right clip. What is right is read from the uploaded clip's own frames."""
 
 import json
-import shutil
 import subprocess
 import time
 
@@ -69,7 +68,7 @@ def test_a_restart_of_the_streams_spares_a_clip_that_is_cut_and_fails_one_that_i
     ffmpeg = station.folder / "gated-ffmpeg"
     ffmpeg.write_text(f"""#!/bin/sh
 case "$*" in *faststart*) until [ -e '{gate}' ]; do sleep 0.1; done;; esac
-exec '{shutil.which("ffmpeg")}' "$@"
+exec '{station.ffmpeg}' "$@"
 """)
     ffmpeg.chmod(0o755)
     station.env["MAVLIX_FFMPEG"] = str(ffmpeg)

@@ -4,6 +4,7 @@ import contextlib
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 from pathlib import Path
@@ -45,6 +46,10 @@ class Station:
             "MAVLIX_NO_BEACON": "1",
         }
         self.env |= {name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")}
+        # The ffmpeg that the station runs: the one on the path, unless a run of the suite names another.
+        self.ffmpeg = os.environ.get("MAVLIX_TEST_FFMPEG") or shutil.which("ffmpeg")
+        if "MAVLIX_TEST_FFMPEG" in os.environ:
+            self.env["MAVLIX_FFMPEG"] = self.ffmpeg
         self.process = None
         self._started = []
         self._log_start = 0

@@ -2,7 +2,6 @@
 
 import contextlib
 import os
-import shutil
 import subprocess
 import time
 from concurrent.futures import ThreadPoolExecutor
@@ -37,7 +36,7 @@ class ClipSteps:
         wrapper.write_text(f"""#!/bin/sh
 printf '%s\\0' "$@" '' >>'{self._notes}'
 [ "$2" != concat ] || cp "$6" '{folder}'
-exec '{shutil.which("ffmpeg")}' "$@"
+exec '{station.ffmpeg}' "$@"
 """)
         wrapper.chmod(0o755)
         station.env["MAVLIX_FFMPEG"] = str(wrapper)
