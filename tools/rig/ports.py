@@ -14,7 +14,8 @@ class PortBlock:
     """Consecutive ports, reserved until `close` by a listener on the first of them."""
 
     def __init__(self):
-        for first in random.sample(_BLOCKS, len(_BLOCKS)):
+        # Apart from the tests' seeded generator: workers that share a seed would all try the same blocks in turn.
+        for first in random.SystemRandom().sample(_BLOCKS, len(_BLOCKS)):
             try:
                 self._claim = socket.create_server(("127.0.0.1", first))
             except OSError:
