@@ -190,7 +190,9 @@ def test_whatever_takes_the_camera_away_ends_its_broadcast_first(club, youtube, 
         start=1,
     ):
         court.go_live()
-        wait_for(court.encoders, "an encoder")
+        # Going live while the last step's restart of the streams is still under way, the first encoder finds no
+        # feed and ends at once; the next one comes at the go-live check, 30 s on.
+        wait_for(court.encoders, "an encoder", timeout=60)
         court.link.send(*command)
         court.wait_for_log(f"Stopping: {reason}")
         broadcast = youtube.wait_for_broadcast(count)
