@@ -4,12 +4,16 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 
+#include <array>
+
 namespace mavlix::host {
 namespace {
 
 constexpr auto no_throw = asio::as_tuple(asio::use_awaitable);
 constexpr int listen_backlog = 128;
 constexpr auto accept_retry_pause = 500ms;
+// What a read takes at a time; a length that the peer announces reserves no more than this ahead of its bytes.
+constexpr std::size_t read_piece = 64 << 10;
 
 }  // namespace
 
@@ -60,14 +64,27 @@ Task<Result<std::size_t>> read_some(TcpSocket& socket, std::span<char> into) {
 }
 
 Task<Result<std::string>> read_exactly(TcpSocket& socket, std::size_t count) {
-    std::string bytes(count, '\0');
-    for (std::span<char> rest = bytes; !rest.empty();) {
-        const auto read = co_await read_some(socket, rest);
+    std::string bytes;
+    while (bytes.size() < count) {
+        const auto had = bytes.size();
+        bytes.resize(had + std::min(read_piece, count - had));
+        const auto read = co_await read_some(socket, std::span{bytes}.subspan(had));
         if (!read) co_return fail(read.error());
         if (*read == 0) co_return fail("early eof");
-        rest = rest.subspan(*read);
+        bytes.resize(had + *read);
     }
     co_return bytes;
+}
+
+Task<Result<>> skip_exactly(TcpSocket& socket, std::size_t count) {
+    std::array<char, read_piece> discarded;
+    while (count > 0) {
+        const auto read = co_await read_some(socket, std::span{discarded}.first(std::min(count, discarded.size())));
+        if (!read) co_return fail(read.error());
+        if (*read == 0) co_return fail("early eof");
+        count -= *read;
+    }
+    co_return Result<>{};
 }
 
 Task<Result<>> write_all(TcpSocket& socket, std::string_view bytes) {

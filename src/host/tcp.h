@@ -34,8 +34,11 @@ Task<Result<TcpSocket>> connect_to(Endpoint endpoint);
 /// The number of bytes read; 0 when the peer has closed.
 Task<Result<std::size_t>> read_some(TcpSocket& socket, std::span<char> into);
 
-/// Fails with "early eof" when the peer closes first.
+/// Fails with "early eof" when the peer closes first. Takes memory as the bytes arrive, not for all of `count` at once.
 Task<Result<std::string>> read_exactly(TcpSocket& socket, std::size_t count);
+
+/// As `read_exactly`, keeping none of the bytes.
+Task<Result<>> skip_exactly(TcpSocket& socket, std::size_t count);
 
 Task<Result<>> write_all(TcpSocket& socket, std::string_view bytes);
 

@@ -8,6 +8,22 @@ namespace {
 
 constexpr std::size_t header_size = 5;
 constexpr std::uint32_t max_body_size = 16 * 1024 * 1024;
+// Far more than the window ever sends: a save of a thousand cameras, each with long names, takes some 300 KiB.
+// A longer command frame is passed over unread, since its parse alone would take a worker for seconds.
+constexpr std::uint32_t max_command_size = 1024 * 1024;
+
+struct Header {
+    FrameType type;
+    std::uint32_t size;
+};
+
+Task<Result<Header>> read_header(host::TcpSocket& socket) {
+    const auto header = co_await host::read_exactly(socket, header_size);
+    if (!header) co_return fail(header.error());
+    const auto size = from_little_endian<std::uint32_t>(std::string_view{*header}.substr(1));
+    if (size > max_body_size) co_return fail("message too large");
+    co_return Header{static_cast<FrameType>(header->front()), size};
+}
 
 }  // namespace
 
@@ -18,20 +34,22 @@ Task<Result<>> write_frame(host::TcpSocket& socket, FrameType type, std::string_
 }
 
 Task<Result<Frame>> read_frame(host::TcpSocket& socket) {
-    const auto header = co_await host::read_exactly(socket, header_size);
+    const auto header = co_await read_header(socket);
     if (!header) co_return fail(header.error());
-    const auto size = from_little_endian<std::uint32_t>(std::string_view{*header}.substr(1));
-    if (size > max_body_size) co_return fail("message too large");
-
-    auto body = co_await host::read_exactly(socket, size);
+    auto body = co_await host::read_exactly(socket, header->size);
     if (!body) co_return fail(body.error());
-    co_return Frame{static_cast<FrameType>(header->front()), std::move(*body)};
+    co_return Frame{header->type, std::move(*body)};
 }
 
 Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands) {
-    while (const auto frame = co_await read_frame(socket)) {
-        if (frame->type != FrameType::Command) continue;
-        if (auto command = decode_command(frame->body)) co_await commands.send(std::move(*command));
+    while (const auto header = co_await read_header(socket)) {
+        if (header->type != FrameType::Command || header->size > max_command_size) {
+            if (!co_await host::skip_exactly(socket, header->size)) break;
+            continue;
+        }
+        const auto body = co_await host::read_exactly(socket, header->size);
+        if (!body) break;
+        if (auto command = decode_command(*body)) co_await commands.send(std::move(*command));
     }
 }
 
