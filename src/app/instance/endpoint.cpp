@@ -1,11 +1,16 @@
 #include "app/instance/endpoint.h"
 
+#include "base/task_set.h"
 #include "link/wire/frames.h"
 
 namespace mavlix::app {
 namespace {
 
 constexpr auto greeting_limit = 2s;
+
+// Windows and second copies greet at once, so they get through however many connections any user of the machine
+// holds open in silence.
+constexpr std::size_t most_waiting_greetings = 32;
 
 // Of "show\n", only as much is read as a window's greeting has.
 constexpr std::string_view show_greeting = "sho";
@@ -16,13 +21,19 @@ void answer(OperatorWindow& window, std::string_view greeting, host::TcpSocket s
     if (greeting == show_greeting) window.show();
 }
 
+Task<> greet(host::TcpSocket socket, OperatorWindow* window) {
+    const auto greeting = co_await with_timeout(greeting_limit, host::read_exactly(socket, link::greeting.size()));
+    if (window && greeting && *greeting) answer(*window, **greeting, std::move(socket));
+}
+
 }  // namespace
 
 Task<> instance_listener_task(host::TcpListener listener, Logger log, OperatorWindow* window) {
+    const auto strand = co_await this_strand;
+    OldestMakesRoom greetings{most_waiting_greetings};
     for (;;) {
         auto socket = co_await host::accept_next(listener, log, "[Launch]");
-        const auto greeting = co_await with_timeout(greeting_limit, host::read_exactly(socket, link::greeting.size()));
-        if (window && greeting && *greeting) answer(*window, **greeting, std::move(socket));
+        greetings.add(spawn(strand, "greeting", greet(std::move(socket), window)));
     }
 }
 

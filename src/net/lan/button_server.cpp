@@ -1,11 +1,12 @@
 #include "net/lan/button_server.h"
 
+#include "base/task_set.h"
+
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/string_body.hpp>
 
 #include <array>
-#include <deque>
 
 namespace mavlix::net {
 namespace {
@@ -78,13 +79,10 @@ Task<> serve_connection(host::TcpSocket socket, ButtonRouter router) {
 
 Task<> serve_buttons(host::TcpListener listener, ButtonRouter router, Logger log) {
     const auto strand = co_await this_strand;
-    std::deque<ScopedTask> connections;
+    OldestMakesRoom connections{most_connections};
     for (;;) {
         auto socket = co_await host::accept_next(listener, log, "[LAN]");
-        std::erase_if(connections, [](const ScopedTask& connection) { return !connection->running(); });
-        // The oldest makes room: a controller needs milliseconds, so idlers can never lock it out.
-        if (connections.size() >= most_connections) connections.pop_front();
-        connections.emplace_back(spawn(strand, "lan-connection", serve_connection(std::move(socket), router)));
+        connections.add(spawn(strand, "lan-connection", serve_connection(std::move(socket), router)));
     }
 }
 
