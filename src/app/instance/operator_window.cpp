@@ -18,6 +18,7 @@ void OperatorWindow::spawn_ui_child() {
     if (!child) return;
 
     process_id_ = child->id();
+    starts_.lock()->on_started(monotonic_now());
     start_thread("ui-reaper", [this, child = std::move(*child)] {
         std::ignore = child.wait();
         auto ended = child.id();
@@ -26,10 +27,10 @@ void OperatorWindow::spawn_ui_child() {
 }
 
 void OperatorWindow::show() {
-    if (links_ > 0)
-        link_.ui_state.request_show();
-    else
+    if (starts_.lock()->should_start(links_ > 0, process_id_ != 0, monotonic_now()))
         spawn_ui_child();
+    else
+        link_.ui_state.request_show();
 }
 
 void OperatorWindow::adopt(host::TcpSocket socket) {
@@ -39,8 +40,9 @@ void OperatorWindow::adopt(host::TcpSocket socket) {
 }
 
 Task<> OperatorWindow::serve(host::TcpSocket socket) {
+    // However the session ends, a panic or cancellation included, or no window would ever be started again.
+    const std::unique_ptr<std::atomic<int>, decltype([](std::atomic<int>* links) { --*links; })> linked{&links_};
     co_await link::serve_session(std::move(socket), link_);
-    --links_;
 }
 
 Task<> OperatorWindow::dismiss() {

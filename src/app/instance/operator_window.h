@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/guarded.h"
 #include "core/command_line.h"
+#include "core/window_starts.h"
 #include "host/program.h"
 #include "host/tcp.h"
 #include "link/shared.h"
@@ -18,7 +20,7 @@ public:
     /// Starts a window process. The service runs on if that fails.
     void spawn_ui_child();
 
-    /// Raises the window, or starts one when none is linked.
+    /// Raises the window, or starts one when none is linked or on its way.
     void show();
 
     /// Serves a window's link, in a task on the socket's strand.
@@ -37,6 +39,7 @@ private:
     link::LinkShared& link_;
     std::atomic<int> links_ = 0;
     std::atomic<host::ProcessId> process_id_ = 0;
+    Guarded<core::WindowStarts> starts_;
 };
 
 }  // namespace mavlix::app
