@@ -3,14 +3,17 @@
 import contextlib
 import os
 import signal
+import socket
 import subprocess
 import sys
+import threading
+import time
 from pathlib import Path
 
 import pytest
 
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
-from rig.processes import children_of
+from rig.processes import children_of, megabytes, processor_seconds
 from rig.waiting import wait_for
 
 NOBODY = 65534
@@ -48,6 +51,61 @@ def test_bad_frames_are_skipped_or_end_only_their_own_link(station, open_link):
     assert station.process.wait(timeout=60) == 0
     assert "Shutting down (Quit): stopping streams" in station.log()
     patient.wait_for(lambda state: state["service_stopped"], "the farewell")
+
+
+def test_silent_connections_hold_no_window_up(station, open_link):
+    station.start(headless=False)
+    with contextlib.ExitStack() as silent:
+        for _ in range(40):  # more than may wait at once: the oldest make room
+            silent.enter_context(socket.create_connection(("127.0.0.1", station.instance_port)))
+        started = time.monotonic()
+        open_link()
+        assert time.monotonic() - started < 1.5  # each silent one may take 2 s
+
+
+def test_what_a_link_announces_or_sends_costs_what_a_command_can(station, open_link):
+    station.start(headless=False)
+    link = open_link()
+    pid = station.process.pid
+    memory, processor = megabytes(pid, "Pss_Anon"), processor_seconds(pid)
+    announcers = [connect(station.instance_port) for _ in range(20)]
+    for announcer in announcers:
+        announcer.sendall(HEADER.pack(COMMAND, 2**24) + b"[" * 1000)
+
+    for kind in (COMMAND, SNAPSHOT):
+        link.send_bytes(frame(kind, b'{"SaveCameras":[' + b",".join([b"[]"] * 5_000_000) + b"]}"))
+    link.send("SetPreviewMode", "full")
+    link.wait_for(lambda state: state["preview_mode"] == "full", "the command after them")
+
+    assert megabytes(pid, "Pss_Anon") - memory < 50  # 20 announced bodies took 320 MB; a parse of one 430 MB
+    assert processor_seconds(pid) - processor < 0.5  # a parse took over a second
+    for announcer in announcers:
+        announcer.close()
+
+
+def test_show_requests_at_once_start_one_window(station):
+    station.env["QT_QPA_PLATFORM"] = "offscreen"
+    station.start(headless=False)
+
+    def windows():
+        children = children_of(station.process.pid, station.executable.name)
+        return [pid for pid in children if command_line(pid).endswith(b"--ui\0")]
+
+    os.kill(wait_for(windows, "the first window")[0], signal.SIGKILL)
+    wait_for(lambda: not windows(), "the window to be reaped")
+
+    def show():
+        connect(station.instance_port, b"show\n").close()
+
+    requests = [threading.Thread(target=show) for _ in range(5)]
+    for request in requests:
+        request.start()
+    for request in requests:
+        request.join()
+    wait_for(windows, "a window")
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        assert len(windows()) == 1
 
 
 def test_a_second_copy_raises_the_linked_window_once(station, open_link):
