@@ -1,5 +1,6 @@
 """The station against cameras that really check its login."""
 
+import socket
 from contextlib import closing
 from urllib.parse import quote
 
@@ -39,6 +40,23 @@ def test_a_refused_login_is_cured_by_setting_the_clock_unless_the_password_is_wr
     for camera in strangers:
         station.wait_for_log(rf"\[FAILED\] .*host={camera.host} .*Failed to fetch HikVision time config \(status 401\)")
         assert set(camera.requests()) <= {"GetSystemDateAndTime"}
+
+
+def test_a_stream_named_on_another_host_is_read_from_the_camera_with_the_port_and_path_given(station, add_camera):
+    camera, elsewhere = add_camera(), "127.0.1.99"
+    camera.options.main_uri = f"rtsp://{elsewhere}:{camera.options.rtsp_port}/main"
+    camera.kill()
+    camera.start()
+    with socket.create_server((elsewhere, camera.options.rtsp_port)) as stranger:
+        stranger.setblocking(False)
+        station.write_settings({"camera-mappings": [camera.mapping()]})
+        station.start()
+
+        wait_for(lambda: "DESCRIBE /main" in camera.requests(), "the camera's own stream to be read")
+        station.wait_for_log(rf"gives its stream on another host, {elsewhere}; reading it from {camera.host} ")
+        with pytest.raises(BlockingIOError):
+            stranger.accept()
+    assert station.log().count("gives its stream on another host") == 1
 
 
 @pytest.fixture

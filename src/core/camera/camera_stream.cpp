@@ -3,6 +3,7 @@
 
 #include "base/overloaded.h"
 #include "base/redact.h"
+#include "base/text.h"
 #include "core/camera/stream_urls.h"
 
 namespace mavlix::core {
@@ -11,6 +12,7 @@ namespace {
 using enum LogLevel;
 
 constexpr Duration give_up_toast = 15s;
+constexpr std::size_t longest_quoted_host = 100;
 
 constexpr bool is_camera_timer(TimerKind kind) {
     return kind == TimerKind::Reconnect || kind == TimerKind::InitRetry || kind == TimerKind::TimeSyncWait;
@@ -104,8 +106,11 @@ void CameraStream::on_probe_result(bool has_profile, CommandList& out) {
 
 void CameraStream::on(const event::StreamUris& answer, CommandList& out) {
     if (state_ != CameraState::FetchingUris) return;
-    const auto urls = stream_urls(answer.main, answer.sub, camera_.username, camera_.password);
+    const auto urls = stream_urls(answer.main, answer.sub, camera_);
     if (!urls) return on_init_failure(urls.error(), /*counted=*/false, out);
+    if (urls->named_host && !std::exchange(named_host_logged_, true))
+        out.warn("The camera gives its stream on another host, {}; reading it from {} with the port and path given",
+                 first_characters(*urls->named_host, longest_quoted_host), camera_.host);
     log_urls(*urls, out);
 
     auto args = stream_args_;

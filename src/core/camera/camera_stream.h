@@ -103,6 +103,7 @@ private:
     InitRetry init_retry_;
     ReconnectCycle reconnect_;
     bool fallback_recovery_pending_ = false;  ///< The fallback brought ONVIF back; the stream has yet to follow.
+    bool named_host_logged_ = false;          ///< The addresses are fetched again at every reconnect.
 };
 
 }  // namespace mavlix::core

@@ -9,7 +9,9 @@ namespace {
 /// An address without its user information.
 struct Address {
     std::string scheme;  ///< With its "://".
-    std::string rest;    ///< From the host on.
+    std::string host;    ///< As the camera named it, an IPv6 address in its brackets.
+    std::string port;    ///< Digits, or empty for the scheme's own.
+    std::string rest;    ///< From the path on.
 };
 
 std::optional<Address> parse_rtsp_address(std::string_view text) {
@@ -20,10 +22,28 @@ std::optional<Address> parse_rtsp_address(std::string_view text) {
     if (scheme != "rtsp://" && scheme != "rtsps://") return std::nullopt;
     if (!is_one_word(text)) return std::nullopt;
 
-    auto rest = text.substr(scheme.size());
-    const auto authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
-    return Address{scheme, std::string{rest}};
+    const auto after_scheme = text.substr(scheme.size());
+    const auto rest_at = std::min(after_scheme.find_first_of("/?#"), after_scheme.size());
+    auto authority = after_scheme.substr(0, rest_at);
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+
+    const auto host_end = authority.starts_with('[') ? authority.find(']') + 1 : authority.find(':');
+    if (host_end == 0) return std::nullopt;
+    const auto host = authority.substr(0, host_end);
+    auto port = host_end < authority.size() ? authority.substr(host_end) : std::string_view{};
+    if (!port.empty() && !(port.starts_with(':') && parse_integer<std::uint16_t>(port.substr(1)))) return std::nullopt;
+    if (!port.empty()) port.remove_prefix(1);
+    return Address{scheme, std::string{host}, std::string{port}, std::string{after_scheme.substr(rest_at)}};
+}
+
+/// The host in the form that an address carries.
+std::string address_host(std::string_view host) {
+    const auto name = trim(host);
+    return name.contains(':') && !name.starts_with('[') ? fmt::format("[{}]", name) : std::string{name};
+}
+
+bool is_plain_host(std::string_view host) {
+    return is_one_word(host) && host.find_first_of("/?#@") == std::string_view::npos;
 }
 
 std::optional<Address> with_first_replaced(Address address, std::string_view from, std::string_view to) {
@@ -50,24 +70,35 @@ Failure refuse(std::string_view which) {
 
 }  // namespace
 
-Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::string>& sub, std::string_view username,
-                               std::string_view password) {
+Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::string>& sub,
+                               const StreamCamera& camera) {
     using enum StreamUrls::PreviewSource;
+    // The login goes only to the host that the operator gave: a camera behind a router, with a stale setting or in
+    // hostile hands may name another.
+    const auto host = address_host(camera.host);
+    if (!is_plain_host(host)) return fail("The camera's host name cannot stand in an rtsp:// address");
     const auto with_credentials = [&](const Address& address) {
-        return fmt::format("{}{}:{}@{}", address.scheme, encode_userinfo(username), encode_userinfo(password),
-                           address.rest);
+        const auto port = address.port.empty() ? std::string{} : ":" + address.port;
+        return fmt::format("{}{}:{}@{}{}{}", address.scheme, encode_userinfo(camera.username),
+                           encode_userinfo(camera.password), host, port, address.rest);
     };
 
     const auto main_address = parse_rtsp_address(main);
     if (!main_address) return refuse("stream");
+    std::optional<std::string> named_host;
+    const auto note_host = [&](const Address& address) {
+        if (!named_host && !equals_ignoring_case(address.host, host)) named_host = address.host;
+    };
+    note_host(*main_address);
     const auto main_url = with_credentials(*main_address);
     if (const auto variant = preview_variant(*main_address))
-        return StreamUrls{main_url, with_credentials(*variant), Channel};
-    if (!sub) return StreamUrls{main_url, main_url, Main};
+        return StreamUrls{main_url, with_credentials(*variant), Channel, named_host};
+    if (!sub) return StreamUrls{main_url, main_url, Main, named_host};
 
     const auto sub_address = parse_rtsp_address(*sub);
     if (!sub_address) return refuse("sub-stream");
-    return StreamUrls{main_url, with_credentials(*sub_address), SubProfile};
+    note_host(*sub_address);
+    return StreamUrls{main_url, with_credentials(*sub_address), SubProfile, named_host};
 }
 
 }  // namespace mavlix::core

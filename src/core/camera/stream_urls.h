@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "core/camera/stream_camera.h"
 
 #include <optional>
 #include <string>
@@ -19,10 +20,12 @@ struct StreamUrls {
     std::string main;
     std::string preview;
     PreviewSource preview_source;
+    std::optional<std::string> named_host;  ///< The other host that the camera named, where it did.
 };
 
 /// Fails for anything but plain RTSP addresses: they come from the network, and ffmpeg would open a file just as well.
-Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::string>& sub, std::string_view username,
-                               std::string_view password);
+/// Each address keeps the camera's port and path, but its host is always the camera's own.
+Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::string>& sub,
+                               const StreamCamera& camera);
 
 }  // namespace mavlix::core

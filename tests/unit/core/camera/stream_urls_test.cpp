@@ -5,6 +5,8 @@
 namespace mavlix::core {
 namespace {
 
+const StreamCamera camera{.host = "h", .username = "u", .password = "p"};
+
 TEST(StreamUrls, ThePreviewFollowsAChannelConventionOrElseTheSubStream) {
     const struct {
         const char* main;
@@ -19,11 +21,12 @@ TEST(StreamUrls, ThePreviewFollowsAChannelConventionOrElseTheSubStream) {
         {"rtsp://h/cam/realmonitor?channel=1", "rtsp://h/sub", "rtsp://u:p@h/sub"},
         {"rtsp://old:l@gin@h:554/a@b", {}, "rtsp://u:p@h:554/a@b"},
     };
-    for (const auto& [main, sub, preview] : cases) EXPECT_EQ(stream_urls(main, sub, "u", "p").value().preview, preview);
+    for (const auto& [main, sub, preview] : cases) EXPECT_EQ(stream_urls(main, sub, camera).value().preview, preview);
 }
 
 TEST(StreamUrls, TheLoginIsEscapedAndNeverTakenForAChannel) {
-    const auto urls = stream_urls("rtsp://h/main", {}, "a b", "channel=1@:/#%é").value();
+    const auto urls =
+        stream_urls("rtsp://h/main", {}, {.host = "h", .username = "a b", .password = "channel=1@:/#%é"}).value();
     EXPECT_EQ(urls.main, "rtsp://a%20b:channel=1%40%3A%2F%23%25%C3%A9@h/main");
     EXPECT_EQ(urls.preview, urls.main);
 }
@@ -31,9 +34,35 @@ TEST(StreamUrls, TheLoginIsEscapedAndNeverTakenForAChannel) {
 TEST(StreamUrls, AnythingButAPlainRtspAddressIsRefused) {
     for (const std::string bad :
          {"", "/etc/passwd", "http://h/", "concat:rtsp://h/", "rtsp://h/a b", "rtsp://h/\r\n"}) {
-        EXPECT_FALSE(stream_urls(bad, {}, "u", "p")) << bad;
-        EXPECT_FALSE(stream_urls("rtsp://h/main", bad, "u", "p")) << bad;
+        EXPECT_FALSE(stream_urls(bad, {}, camera)) << bad;
+        EXPECT_FALSE(stream_urls("rtsp://h/main", bad, camera)) << bad;
     }
+}
+
+TEST(StreamUrls, TheLoginGoesOnlyToTheConfiguredHostWithTheCamerasPortAndPath) {
+    const struct {
+        const char* host;
+        const char* main;
+        const char* url;
+        std::optional<std::string> named_host;
+    } cases[]{
+        {"h", "rtsp://H:8554/live", "rtsp://u:p@h:8554/live", {}},
+        {"h", "rtsp://elsewhere.example:8554/live?x=1", "rtsp://u:p@h:8554/live?x=1", "elsewhere.example"},
+        {"h", "rtsp://them:pw@10.0.0.9/a@b", "rtsp://u:p@h/a@b", "10.0.0.9"},
+        {"h", "rtsp://h@10.0.0.9", "rtsp://u:p@h", "10.0.0.9"},
+        {" fe80::1 ", "rtsp://[fe80::2]:554/", "rtsp://u:p@[fe80::1]:554/", "[fe80::2]"},
+        {"[fe80::1]", "rtsp://[FE80::1]/", "rtsp://u:p@[fe80::1]/", {}},
+    };
+    for (const auto& [host, main, url, named_host] : cases) {
+        const auto urls = stream_urls(main, {}, {.host = host, .username = "u", .password = "p"}).value();
+        EXPECT_EQ(urls.main, url) << main;
+        EXPECT_EQ(urls.named_host, named_host) << main;
+    }
+    EXPECT_EQ(stream_urls("rtsp://h/main", "rtsp://other/sub", camera).value().preview, "rtsp://u:p@h/sub");
+    EXPECT_EQ(stream_urls("rtsp://h/main", "rtsp://other/sub", camera).value().named_host, "other");
+    for (const auto* bad : {"rtsp://h:port/", "rtsp://h:99999/", "rtsp://[::1/", "rtsp://[::1]x/", "rtsp://:554/"})
+        EXPECT_FALSE(stream_urls(bad, {}, camera)) << bad;
+    EXPECT_FALSE(stream_urls("rtsp://h/main", {}, {.host = "h/evil", .username = "u", .password = "p"}));
 }
 
 }  // namespace
