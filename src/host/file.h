@@ -60,4 +60,13 @@ IoResult<> flush_directory(const std::filesystem::path& directory);
 /// Whether the entry stands for another: a symbolic link or a junction.
 bool is_link(const std::filesystem::path& path);
 
+/// From now on, what this process and the children that it starts create is for their user alone: folders, logs,
+/// footage and clips name courts and players, and a log can name a camera. Call it before anything is written.
+/// On Windows a folder takes its access from the folder that holds it, and the user's profile is already theirs alone.
+void keep_new_files_private();
+
+/// Creates the folder with its missing parents, and takes other users' access to it away where it is ours. A folder
+/// that others may write into, as the system's temporary one, stays as it is. Does nothing more on Windows.
+IoResult<> create_private_directories(const std::filesystem::path& directory);
+
 }  // namespace mavlix::host

@@ -101,3 +101,20 @@ def test_a_corrupt_settings_file_is_kept(station):
 
     moved_to = station.wait_for_log(r'\[warn\] \[Settings\] Corrupt \{ moved_to: "(/.*)", reason: "Decrypt" \}')[1]
     assert Path(moved_to).read_bytes() == damaged
+
+
+def test_what_it_writes_is_for_its_user_alone(station, add_camera):
+    logs_apart = station.folder / "logs apart"
+    logs_apart.mkdir(mode=0o755)
+    station.user_data.chmod(0o755)
+    station.env["MAVLIX_LOG_DIR"] = str(logs_apart)
+    station.log_path = logs_apart / "main.log"
+    station.write_settings({"camera-mappings": [add_camera().mapping()]})
+    written_by_the_rig = {station.settings_path}
+    station.start()
+    wait_for(lambda: list(station.user_data.glob("hls/*/segment_*.ts")), "ffmpeg's footage")
+
+    for folder in (station.user_data, logs_apart):
+        entries = {folder, *folder.rglob("*")} - written_by_the_rig
+        readable = [(str(entry), oct(mode)) for entry in entries if (mode := entry.stat().st_mode & 0o777) & 0o077]
+        assert not readable

@@ -49,6 +49,11 @@ host::TcpListener take_lock_or_exit(Scheduler& scheduler, const Logger& log, boo
 }  // namespace
 
 void run_service_process(const core::CommandLine& command_line, TrayRunner run_tray) {
+    host::keep_new_files_private();
+    // Failures show when the folders are used.
+    std::ignore = host::create_private_directories(host::paths::user_data_dir());
+    std::ignore = host::create_private_directories(host::paths::log_dir());
+
     const host::LogTarget target{host::paths::log_dir(), command_line.dev() || host::env_is_set("MAVLIX_LOG_ECHO")};
     // Until the lock is ours, another copy may be rotating the log.
     const Logger early_log{[&](LogLevel level, std::string_view text) { host::append_log_line(target, level, text); }};

@@ -1,5 +1,6 @@
 #include "host/file.h"
 
+#include "host/files.h"
 #include "host/posix/last_error.h"
 
 #include <fcntl.h>
@@ -34,8 +35,9 @@ IoResult<File> File::open(const std::filesystem::path& path, Mode mode) {
     const mode_t permissions = mode == Mode::CreatePrivate ? 0600 : mode == Mode::CreateProgram ? 0755 : 0666;
     const int descriptor = ::open(path.c_str(), flags_of(mode) | O_CLOEXEC, permissions);
     if (descriptor < 0) return std::unexpected{last_error()};
-    // A file that was already there has kept its old permissions.
-    if (mode == Mode::CreatePrivate) ::fchmod(descriptor, permissions);
+    // A file that was already there has kept its old permissions, and a new one has lost what the mask takes away.
+    // A program is no secret: others may run it.
+    if (mode == Mode::CreatePrivate || mode == Mode::CreateProgram) ::fchmod(descriptor, permissions);
     return File{descriptor};
 }
 
@@ -84,6 +86,17 @@ IoResult<> flush_directory(const std::filesystem::path& directory) {
 bool is_link(const std::filesystem::path& path) {
     std::error_code unreadable;
     return std::filesystem::is_symlink(path, unreadable);
+}
+
+void keep_new_files_private() { ::umask(S_IRWXG | S_IRWXO); }
+
+IoResult<> create_private_directories(const std::filesystem::path& directory) {
+    if (auto made = host::create_directories(directory); !made) return made;
+    struct stat facts{};
+    if (::stat(directory.empty() ? "." : directory.c_str(), &facts) != 0) return std::unexpected{last_error()};
+    // A shared folder is marked sticky, so that its users cannot remove each other's files.
+    if (facts.st_uid != ::geteuid() || (facts.st_mode & S_ISVTX) != 0) return {};
+    return checked(::chmod(directory.empty() ? "." : directory.c_str(), facts.st_mode & S_IRWXU));
 }
 
 }  // namespace mavlix::host

@@ -1,5 +1,6 @@
 #include "host/file.h"
 
+#include "host/files.h"
 #include "host/windows/win32.h"
 
 #include <algorithm>
@@ -99,6 +100,12 @@ bool is_link(const std::filesystem::path& path) {
     ::FindClose(search);
     // A file kept in the cloud is a reparse point too, but stands for no other.
     return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(entry.dwReserved0);
+}
+
+void keep_new_files_private() {}
+
+IoResult<> create_private_directories(const std::filesystem::path& directory) {
+    return host::create_directories(directory);
 }
 
 }  // namespace mavlix::host
