@@ -40,6 +40,7 @@ class Link:
 
     def __init__(self, port, new_socket=socket.socket):
         self.snapshots = []
+        self.largest_snapshot = 0  # in bytes
         self.toasts = []
         self.previews = {}
         self._toasts_taken = 0
@@ -102,5 +103,6 @@ class Link:
         if kind == PREVIEW:
             self.previews[int.from_bytes(body[:2], "little")] = body[2:]
         elif kind == SNAPSHOT:
+            self.largest_snapshot = max(self.largest_snapshot, len(body))
             self.snapshots.append(json.loads(body))
             self.toasts += [toast for toast in self.state["toasts"] if toast not in self.toasts]

@@ -56,7 +56,63 @@ MAVLIX_DESCRIBE_CASE(MoveToApplications)
 MAVLIX_DESCRIBE_CASE(MoveQuestion, answer)
 MAVLIX_DESCRIBE_CASE(Quit)
 
-std::string encode_snapshot(const Snapshot& snapshot) { return json_text(write_form(snapshot)); }
+namespace {
+
+// Peers fill most of a snapshot, and the window refuses a frame of more than 16 MiB: with every list at its longest and
+// every character escaped to six bytes, these keep the whole below 13 MB.
+constexpr std::size_t max_entries = 128;
+
+/// Static members, so that each overload sees all the others whatever their order.
+struct Bounds {
+    template <class T>
+    static void apply(T&) {}
+
+    static void apply(std::string& text) { text = bounded_text(std::move(text)); }
+
+    template <class T>
+    static void apply(std::optional<T>& value) {
+        if (value) apply(*value);
+    }
+
+    template <class First, class Second>
+    static void apply(std::pair<First, Second>& pair) {
+        apply(pair.first);
+        apply(pair.second);
+    }
+
+    template <class List>
+        requires requires(List list) { list.resize(0); }
+    static void apply(List& list) {
+        if (list.size() > max_entries) list.resize(max_entries);
+        for (auto& entry : list) apply(entry);
+    }
+
+    template <class Key, class T>
+    static void apply(std::map<Key, T>& map) {
+        while (map.size() > max_entries) map.erase(std::prev(map.end()));
+        for (auto& [key, value] : map) apply(value);
+    }
+
+    template <class Record>
+        requires boost::describe::has_describe_members<Record>::value
+    static void apply(Record& record) {
+        boost::mp11::mp_for_each<FieldsOf<Record>>([&](auto field) { apply(record.*field.pointer); });
+    }
+};
+
+}  // namespace
+
+std::string bounded_text(std::string text) {
+    if (count_characters(text) <= max_text_characters) return text;
+    return std::string{first_characters(text, max_text_characters - 1)} + "\u2026";
+}
+
+Snapshot bounded_for_the_link(Snapshot snapshot) {
+    Bounds::apply(snapshot);
+    return snapshot;
+}
+
+std::string encode_snapshot(const Snapshot& snapshot) { return json_text(write_form(bounded_for_the_link(snapshot))); }
 
 std::optional<Snapshot> decode_snapshot(std::string_view body) { return parse_form<Snapshot>(body); }
 

@@ -8,6 +8,15 @@
 // The bodies of the link's frames.
 namespace mavlix::link {
 
+/// A text from a peer is cut to this many characters, the last of which is then an ellipsis.
+constexpr std::size_t max_text_characters = 512;
+
+std::string bounded_text(std::string text);
+
+/// With every text and list cut to what a frame can carry.
+Snapshot bounded_for_the_link(Snapshot snapshot);
+
+/// Bounded first.
 std::string encode_snapshot(const Snapshot& snapshot);
 std::optional<Snapshot> decode_snapshot(std::string_view body);
 

@@ -1,5 +1,6 @@
 #include "link/wire/messages.h"
 
+#include "base/json.h"
 #include "base/text.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,46 @@ TEST(SnapshotJson, OneFaultRefusesTheWhole) {
                                                       {R"("discovered":[])", R"("discovered":{})"},
                                                       {R"("version":"1")", R"("version":null)"}};
     for (const auto& [from, to] : edits) EXPECT_FALSE(decode_snapshot(replace_all(full_snapshot, from, to))) << to;
+}
+
+/// Every text as long as a peer likes, of characters that JSON writes as six bytes, and every list as long too.
+Json swamped(Json json, std::string_view key = "") {
+    constexpr int entries = 130;
+    constexpr std::size_t characters = 1000;
+    if (json.is_string() && key != "status" && key != "kind") return std::string(characters, '\x01');
+    if (json.is_object() && key == "tiles") {
+        Json tiles = Json::object();
+        for (int port = 1; port <= entries; ++port) {
+            auto tile = swamped(json.back());
+            tile["port"] = port;
+            tiles[std::to_string(port)] = std::move(tile);
+        }
+        return tiles;
+    }
+    if (json.is_array() && !key.empty()) {
+        Json list = Json::array();
+        for (int n = 0; n < entries; ++n) list.push_back(swamped(json.at(0)));
+        return list;
+    }
+    if (json.is_array())
+        for (auto& value : json) value = swamped(value);
+    if (json.is_object())
+        for (auto& [name, value] : json.items()) value = swamped(value, name);
+    return json;
+}
+
+TEST(SnapshotJson, TheLargestSnapshotStillFitsInAFrame) {
+    auto json = Json::parse(full_snapshot);
+    json["discovered"] = json["cameras"];
+    const auto huge = decode_snapshot(swamped(json).dump());
+    ASSERT_TRUE(huge);
+
+    EXPECT_LT(encode_snapshot(*huge).size(), 16u << 20);
+    const auto sent = bounded_for_the_link(*huge);
+    EXPECT_EQ(sent.tiles.size(), 128);
+    EXPECT_EQ(sent.button_log.size(), 128);
+    EXPECT_EQ(count_characters(sent.tiles.at(1).scoreboard->url), max_text_characters);
+    EXPECT_TRUE(sent.address_pick->address.ends_with("\u2026"));
 }
 
 TEST(CommandJson, EveryCommandIsWrittenAsItIsRead) {
