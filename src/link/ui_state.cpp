@@ -3,6 +3,7 @@
 #include "base/decimal.h"
 #include "base/text.h"
 #include "base/version.h"
+#include "link/wire/messages.h"
 
 #include <fmt/core.h>
 
@@ -33,6 +34,10 @@ void hide_configured_cameras(Snapshot& state) {
 
 }  // namespace
 
+BusyMark::BusyMark(UiState& ui, bool Snapshot::* flag) : ui_{ui}, flag_{flag} { (*ui_.state_.lock()).*flag_ = true; }
+
+BusyMark::~BusyMark() { (*ui_.state_.lock()).*flag_ = false; }
+
 void UiState::set_startup_info(std::string club) {
     const auto state = state_.lock();
     state->club = std::move(club);
@@ -50,7 +55,8 @@ void UiState::show_toast(std::string text, ToastKind kind) {
 void UiState::push_toast(std::string text, ToastKind kind, WallTime now, Duration duration) {
     const auto state = state_.lock();
     auto& toasts = state->toasts;
-    toasts.push_back({std::move(text), kind, since_epoch_ms(now + duration)});
+    // An error can carry a whole answer of a backend.
+    toasts.push_back({bounded_text(std::move(text)), kind, since_epoch_ms(now + duration)});
     if (toasts.size() > max_toasts) toasts.erase(toasts.begin(), toasts.end() - max_toasts);
 }
 

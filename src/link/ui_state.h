@@ -25,6 +25,21 @@ struct CachedClubData {
     std::optional<std::uint64_t> sponsor_limit;
 };
 
+class UiState;
+
+/// Keeps a busy flag of the state set until it is destroyed, however the work that it covers ends: a panic included.
+class [[nodiscard]] BusyMark {
+public:
+    BusyMark(UiState& ui, bool Snapshot::* flag);
+    ~BusyMark();
+    BusyMark(const BusyMark&) = delete;
+    BusyMark& operator=(const BusyMark&) = delete;
+
+private:
+    UiState& ui_;
+    bool Snapshot::* flag_;
+};
+
 /// What the window shows. The service's components write to theirs from any thread, and the link keeps the window's
 /// own up to date. Each operation is one short step under the lock, so no reader sees half a change.
 class UiState {
@@ -71,8 +86,7 @@ public:
     void set_discovered(std::vector<CameraEntry> found);
     void set_cameras(std::vector<CameraEntry> cameras);
     void set_mappings(TextPairs mappings) { state_.lock()->mappings = std::move(mappings); }
-    void mark_club_busy() { state_.lock()->club_busy = true; }
-    void clear_club_busy() { state_.lock()->club_busy = false; }
+    BusyMark hold_club_busy() { return {*this, &Snapshot::club_busy}; }
     void set_address_suggestions(TextPairs places) { state_.lock()->address_suggestions = std::move(places); }
     void set_address_pick(std::string address, double latitude, double longitude);
 
@@ -80,6 +94,7 @@ public:
     /// Who is signed in at start-up: nobody when the address is empty.
     void set_account(std::string email, std::optional<std::string> message);
     void mark_auth_busy() { state_.lock()->auth_busy = true; }
+    BusyMark hold_auth_busy() { return {*this, &Snapshot::auth_busy}; }
     void set_auth_message(std::string message) { state_.lock()->auth_message = std::move(message); }
     void set_signed_in(std::string club, std::string_view email);
     void set_sign_in_refused(std::string message);
@@ -91,6 +106,8 @@ public:
     void apply_snapshot(Snapshot received);
 
 private:
+    friend BusyMark;
+
     template <class Change>
     void change_tile(CourtPort port, Change change);
 

@@ -148,6 +148,23 @@ def test_ids_and_file_names_cannot_steer_a_request_or_a_path(station, cloud, sig
     assert refused_key not in station.log()
 
 
+def test_neither_a_huge_answer_nor_a_huge_picture_swamps_the_window(station, cloud, signed_in, tmp_path):
+    link = signed_in
+    outcome(link, "SaveClub", **CLUB)
+    cloud.script("POST", "/api/courts/", 500, {"message": "Overloaded " * ((16 << 20) // 11 - 10)}, times=1)
+    refusal = outcome(link, "SaveCourt", id="", name="Centre", button="1")
+    print(f"toast {refusal[:80]!r} of {len(refusal)} characters, largest snapshot {link.largest_snapshot} bytes")
+    assert refusal.startswith("Create court: Overloaded Overloaded") and refusal.endswith("\u2026") and len(refusal) == 512
+    assert link.largest_snapshot < 64 << 10
+
+    (huge := tmp_path / "huge.png").write_bytes(branding.logo())
+    os.truncate(huge, 64 << 20)
+    link.send("SaveClub", **CLUB, image_path=str(huge))
+    assert link.next_toast()["text"] == "Could not read the image: it is larger than 16 MiB"
+    link.wait_for(lambda state: not state["club_busy"], "the end of the save")
+    assert not [request for request in cloud.requests("PATCH") if len(request.body) > 1 << 20]
+
+
 def test_a_failed_save_is_shown_in_place_of_the_success(station, signed_in):
     link = signed_in
     station.settings_path.unlink()

@@ -53,7 +53,7 @@ void report_sign_in_refused(const CommandContext& context, std::string reason) {
 template <class SignInOrUp>
 Task<> sign_in_or_up(const CommandContext& context, const SignInOrUp& command) {
     if (!context.api) co_return report_sign_in_refused(context, "This build has no API key, so it cannot sign in.");
-    context.ui.mark_auth_busy();
+    const auto busy = context.ui.hold_auth_busy();
     context.ui.set_auth_message("");
 
     if (const auto admitted = co_await admit(context, command); !admitted) {

@@ -12,12 +12,18 @@ constexpr auto no_club_text = "Please ensure Club details has been saved.";
 
 using OptionalImage = std::optional<backend::ImageUpload>;
 
+// The upload holds it in memory whole. A logo is a few hundred kilobytes; a photograph straight from a camera, a few
+// MB.
+constexpr std::size_t max_image_bytes = 16 << 20;
+
 Result<OptionalImage> read_image_file(const std::filesystem::path& path) {
     // A pipe or a device would never end.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return fail(error ? error.message() : "not a regular file");
-    auto bytes = host::read_file(path);
+    // Read one byte past the bound, since the file may grow meanwhile.
+    auto bytes = host::read_file(path, max_image_bytes + 1);
     if (!bytes) return fail(bytes.error().message());
+    if (bytes->size() > max_image_bytes) return fail("it is larger than {} MiB", max_image_bytes >> 20);
     return backend::ImageUpload{path.filename().string(), std::move(*bytes)};
 }
 
@@ -72,9 +78,8 @@ Task<> finish_change(const CommandContext& context, Task<> refresh, std::string 
 }  // namespace
 
 Task<> handle(const CommandContext& context, const link::SaveClub& command) {
-    context.ui.mark_club_busy();
+    const auto busy = context.ui.hold_club_busy();
     co_await save_club(context, command);
-    context.ui.clear_club_busy();
 }
 
 Task<> handle(const CommandContext& context, const link::SaveCourt& command) {

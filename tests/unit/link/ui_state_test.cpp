@@ -42,6 +42,17 @@ TEST(UiState, AReceivedSnapshotLosesNeitherOwnToastsNorAnUnhandledShowRequest) {
     EXPECT_TRUE(window.snapshot().show_requested);
 }
 
+TEST(UiState, ABusyMarkEndsWithItsWorkEvenWhenThatFailsByAnException) {
+    UiState ui;
+    const auto work = [&] {
+        const auto busy = ui.hold_club_busy();
+        EXPECT_TRUE(ui.snapshot().club_busy);
+        throw std::bad_alloc{};
+    };
+    EXPECT_THROW(work(), std::bad_alloc);
+    EXPECT_FALSE(ui.snapshot().club_busy);
+}
+
 TEST(UiState, AConfiguredCameraIsNeverListedAsDiscovered) {
     UiState ui;
     ui.set_cameras({camera("a")});
