@@ -145,6 +145,7 @@ void RtspStream::on_scan(const HlsScan& scan, WallTime now, const SupervisorCont
     if (!restart) return;
     mark_exits_expected("hls-restart:" + restart->reason, out);
     emit_stream_dropped(now, restart->reason, out, restart->force);
+    if (!health_.restarting()) health_.segments().drop_restart_request();  // held back as a duplicate drop
 }
 
 }  // namespace mavlix::core

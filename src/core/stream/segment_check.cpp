@@ -32,6 +32,7 @@ std::optional<HlsRestart> SegmentCheck::check_failsafe(WallTime now, CommandList
     const auto silence = elapsed(last_new_segment_at_, now);
     if (silence < failsafe_silence || within(failsafe_repeat, failsafe_at_, now)) return std::nullopt;
     failsafe_at_ = last_restart_at_ = now;
+    restart_requested_ = false;
     out.error("HLS FAILSAFE TRIGGERED: no new segment for {}s. Forcing camera restart/reconnect.",
               nearest_seconds(silence));
     return HlsRestart{.reason = "hls-no-segment-10m", .force = true};
@@ -48,8 +49,13 @@ std::optional<HlsRestart> SegmentCheck::check_segments(const std::vector<std::op
                         : newest == WallTime{} ? judge_unreadable(now, limits.no_segments, out)
                                                : judge_newest(newest, now, limits.stale, failures, out);
     if (!fault) return std::nullopt;
+    if (std::exchange(restart_requested_, true)) {
+        out.warn("HLS restart already in progress, skipping duplicate restart");
+        return std::nullopt;
+    }
     if (within(limits.restart_cooldown, last_restart_at_, now)) {
         out.warn("Suppressing HLS restart ({}): cooldown active", *fault);
+        restart_requested_ = false;
         return std::nullopt;
     }
     last_restart_at_ = now;
@@ -63,6 +69,7 @@ SegmentCheck::Fault SegmentCheck::judge_newest(WallTime newest, WallTime now, Du
     if (age <= limit) {
         if (newest > last_new_segment_at_) forgive(newest);
         failures.on_healthy(out);
+        if (std::exchange(restart_requested_, false)) out.info("HLS health restored");
         out.info("HLS segments healthy ({}s since last update)", age_seconds);
         return std::nullopt;
     }

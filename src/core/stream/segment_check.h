@@ -18,6 +18,9 @@ public:
     /// Time without segments counts from now.
     void forgive(WallTime now);
 
+    /// The restart that was asked for has not gone out, or the stream starts over: the next fault may ask again.
+    void drop_restart_request() { restart_requested_ = false; }
+
     /// The last resort, which no pause or cooldown holds back: ten minutes without a segment.
     std::optional<HlsRestart> check_failsafe(WallTime now, CommandList& out);
 
@@ -36,6 +39,8 @@ private:
     WallTime last_new_segment_at_;
     std::optional<WallTime> failsafe_at_;
     std::optional<WallTime> last_restart_at_;
+    // Set from a restart that went out until the segments are healthy, or the stream starts over.
+    bool restart_requested_ = false;
 };
 
 }  // namespace mavlix::core

@@ -167,6 +167,7 @@ bool StreamHealth::segments_excused(WallTime now, CommandList& out) {
     }
     pause_.reset();
     const auto left = startup_grace_left(now);
+    if (left > 0s) segments_.drop_restart_request();
     if (left > 0s) out.info("HLS check skipped - in startup grace period ({}s remaining)", nearest_seconds(left));
     return left > 0s;
 }

@@ -43,6 +43,7 @@ public:
                                       const SupervisorContext& context, CommandList& out);
 
     HlsFailureTracker& failures() { return failures_; }
+    SegmentCheck& segments() { return segments_; }
 
 private:
     struct ArmedTimeout {

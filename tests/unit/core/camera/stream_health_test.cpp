@@ -123,6 +123,40 @@ TEST(StreamHealth, APreviewTimeoutThatIsOffItsTimeStartsOver) {
     }
 }
 
+TEST(SegmentCheck, AsksForOneRestartUntilTheSegmentsAreHealthyOrTheCooldownHeldItBack) {
+    const Generation token = 1;
+    CommandList out{9001, token};
+    HlsFailureTracker failures;
+    const auto start = from_unix_ms(1'700'000'000'000);
+    SegmentCheck check{start};
+    const SupervisorContext quiet, scoreboard{.live_streaming = true, .live_scoreboard = true};
+    const struct {
+        Duration at, newest_age;
+        const SupervisorContext& context;
+        bool restarts;
+        std::string_view says;
+    } scans[]{
+        {30s, 20s, quiet, true, "restarting HLS buffer"},
+        {60s, 50s, quiet, false, "HLS restart already in progress, skipping duplicate restart"},
+        {90s, 2s, quiet, false, "HLS health restored"},
+        {120s, 20s, quiet, true, "restarting HLS buffer"},
+        {135s, 2s, quiet, false, "HLS health restored"},
+        {150s, 50s, scoreboard, false, "cooldown active"},
+        {180s, 80s, scoreboard, false, "cooldown active"},  // not taken for a restart under way
+        {250s, 150s, scoreboard, true, "restarting HLS buffer"},
+    };
+    for (const auto& [at, newest_age, context, restarts, says] : scans) {
+        const auto now = start + at;
+        EXPECT_EQ(check.check_segments({now - newest_age}, now, context, failures, out).has_value(), restarts)
+            << at.count();
+        const auto commands = out.take();
+        EXPECT_TRUE(std::ranges::any_of(commands, [&](const RuntimeCommand& command) {
+            const auto* line = std::get_if<LogLine>(&command);
+            return line && line->text.contains(says);
+        })) << at.count();
+    }
+}
+
 TEST(HlsFailureTracker, AlertsFromTheThirdFailureOnWithGrowingPauses) {
     const Generation token = 1;
     CommandList out{9001, token};
