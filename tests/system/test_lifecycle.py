@@ -20,6 +20,7 @@ def test_starts_and_stops_with_its_lines_in_order(station, how, name):
 
     lines = [
         f"[info] [Launch] Started pid {station.process.pid} (3.0.8, headless)",
+        "/target/release, a build folder: it does not update itself",
         "[info] App starting...",
         f"[info] Shutting down ({name}): stopping streams",
         "[info] Stopped",

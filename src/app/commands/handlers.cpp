@@ -3,11 +3,9 @@
 namespace mavlix::app::commands {
 namespace {
 
-/// The event loop takes the first two, and on neither of our systems is there an application bundle to move.
-/// Any other command without a handler does not compile.
+/// The event loop takes these. Any other command without a handler does not compile.
 template <class Case>
-constexpr bool needs_no_handler =
-    std::same_as<Case, link::Quit> || std::same_as<Case, link::Restart> || std::same_as<Case, link::MoveToApplications>;
+constexpr bool needs_no_handler = std::same_as<Case, link::Quit> || std::same_as<Case, link::Restart>;
 
 template <class Case>
 Task<> dispatch(const CommandContext& context, const Case& command) {

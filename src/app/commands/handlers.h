@@ -19,6 +19,7 @@ Task<> handle(const CommandContext& context, const link::Discover& command);
 Task<> handle(const CommandContext& context, const link::SaveCameras& command);
 Task<> handle(const CommandContext& context, const link::SaveMappings& command);
 Task<> handle(const CommandContext& context, const link::WindowInfo& command);
+Task<> handle(const CommandContext& context, const link::MoveToApplications& command);
 Task<> handle(const CommandContext& context, const link::MoveQuestion& command);
 
 // live.cpp

@@ -4,6 +4,7 @@
 #include "app/dashboard/notifier.h"
 #include "app/live/stream_control.h"
 #include "app/streams/streams.h"
+#include "app/update/install_location.h"
 #include "base/text.h"
 #include "core/setup/camera_forms.h"
 #include "onvif/discovery.h"
@@ -107,6 +108,10 @@ Task<> handle(const CommandContext& context, const link::SaveMappings& command) 
 Task<> handle(const CommandContext& context, const link::WindowInfo& command) {
     context.notifier.machine.note_ui_renderer(context.log, command.backend, command.adapter);
     co_return;
+}
+
+Task<> handle(const CommandContext& context, const link::MoveToApplications&) {
+    start_move_to_applications(co_await this_strand, context.log);
 }
 
 Task<> handle(const CommandContext& context, const link::MoveQuestion& command) {
