@@ -203,6 +203,19 @@ def test_whatever_takes_the_camera_away_ends_its_broadcast_first(club, youtube, 
     court.link.wait_for_toast(r"^Sign in to a club to stream to YouTube\.$")
 
 
+def test_a_court_without_an_id_is_listed_as_live_and_keeps_a_remote_restart_away(cloud, club, youtube, open_link):
+    club.add_court(audio=False, sponsored=False)
+    del club.settings["camera-mappings"][0]["courtId"]
+    court = Court(club, open_link)
+    court.go_live()
+    court.wait_until_live()
+
+    health = cloud.dashboard.wait_for_snapshot(lambda health: health["liveStreams"], "the live court")
+    assert [(live["courtId"], live["port"]) for live in health["liveStreams"]] == [("", court.port)]
+    assert cloud.dashboard.restart("r1") == "refused-live"
+    assert cloud.dashboard.restart("r2", force=True) == "accepted"
+
+
 def test_a_failed_poll_is_retried_with_a_new_encoder_and_a_shutdown_completes_the_broadcast(
     cloud, club, youtube, open_link
 ):

@@ -86,8 +86,8 @@ Task<> LiveSession::clean_up() {
 }
 
 void LiveSession::list_on_dashboard() {
+    // A mapping saved before courts had ids still names a court that is live, and that a restart would cut off.
     const auto& request = context_.request;
-    if (request.court_id.empty()) return;
     const auto now = wall_now();
     context_.notifier.record_live_session(
         {.court_id = request.court_id,
