@@ -28,6 +28,7 @@ struct FanoutHub::LiveEncoder {
     using Chunk = std::shared_ptr<const std::string>;
 
     host::TcpSocket socket;
+    Instant connected = monotonic_now();
     LiveBacklog backlog;
     Channel<Chunk> queue = make_channel<Chunk>(unbounded);  // the backlog is its bound
     TaskHandle server;
@@ -119,7 +120,7 @@ void FanoutHub::queue_for_live_encoders(std::string_view bytes) {
         if (event && event->kind == HubEvent::Kind::Dropped) {
             encoder->server.cancel();
             std::erase(live_encoders_, encoder);
-            on_cut_off();
+            on_cut_off(encoder->connected);
         } else {
             encoder->queue.sender.try_send(chunk);
         }

@@ -27,8 +27,8 @@ public:
     /// Where live encoders connect.
     const host::Endpoint& live_addr() const { return live_addr_; }
 
-    /// Called whenever a live encoder has been cut off.
-    std::function<void()> on_cut_off = [] {};
+    /// Called whenever a live encoder has been cut off, with the moment at which it had connected.
+    std::function<void(Instant connected)> on_cut_off = [](Instant) {};
 
     /// From now on the stream comes from here.
     void attach(host::Pipe source);

@@ -24,9 +24,18 @@ void ProcessGroup::start_live(StartLive request) {
     start("live encoder", live_watch_task(member, std::move(request.events)));
 }
 
-void ProcessGroup::kill_live_members() {
+std::optional<std::size_t> owner_of_connection(std::span<const Instant> starts, Instant connected) {
+    const auto later = std::ranges::upper_bound(starts, connected);
+    if (later == starts.begin()) return std::nullopt;
+    return static_cast<std::size_t>(later - starts.begin() - 1);
+}
+
+void ProcessGroup::kill_live_member_connected_at(Instant connected) {
+    std::vector<const Member*> live;
+    std::vector<Instant> starts;
     for (const auto& member : members_)
-        if (member.live_key) member.child.kill();
+        if (member.live_key) live.push_back(&member), starts.push_back(member.started);
+    if (const auto owner = owner_of_connection(starts, connected)) live[*owner]->child.kill();
 }
 
 void ProcessGroup::stop_live(LiveKey key) {

@@ -56,7 +56,7 @@ void ProcessGroup::start_hub() {
     if (auto hub = media::FanoutHub::start(context_.strand, port_, address, context_.log())) {
         hub_ = std::move(*hub);
         // An encoder that is cut off would hang in its upload, or send scoreboard and sound over a still picture.
-        hub_->on_cut_off = [this] { kill_live_members(); };
+        hub_->on_cut_off = [this](Instant connected) { kill_live_member_connected_at(connected); };
     } else {
         context_.log().error("[TCP Server {}] failed to listen on {}: {}", port_, address.port(),
                              hub.error().message());

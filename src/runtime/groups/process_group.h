@@ -8,8 +8,14 @@
 
 #include <list>
 #include <memory>
+#include <span>
 
 namespace mavlix::runtime {
+
+/// Of the live encoders started at these times, oldest first, the one that the hub accepted at `connected`: the
+/// youngest that had started by then. An encoder connects within a second of its start, and the attempts of a court
+/// follow each other by several seconds, so a newer attempt is never taken for the one that fell behind.
+std::optional<std::size_t> owner_of_connection(std::span<const Instant> starts, Instant connected);
 
 /// The ffmpeg processes of one port, which are stopped together, and the hub that connects them.
 /// A process is a member from its start until its end has been reported.
@@ -43,7 +49,7 @@ private:
 
     void start_hub();
     void kill_members();
-    void kill_live_members();
+    void kill_live_member_connected_at(Instant connected);
     void remove(Members::iterator member);
     void start(std::string name, Task<> task) { tasks_.add(spawn(context_.strand, std::move(name), std::move(task))); }
 
