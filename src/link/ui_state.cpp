@@ -184,9 +184,13 @@ void UiState::reset_account_state() {
 
 void UiState::apply_snapshot(Snapshot received) {
     const auto state = state_.lock();
+    // The window's own are those that no snapshot brought: one that the service has let go at its limit stays gone.
+    const auto came_before = std::exchange(received_toasts_, received.toasts);
+    const auto known = [](const std::vector<Toast>& toasts, const Toast& toast) {
+        return std::ranges::find(toasts, toast) != toasts.end();
+    };
     for (auto& toast : state->toasts)
-        if (std::ranges::find(received.toasts, toast) == received.toasts.end())
-            received.toasts.push_back(std::move(toast));
+        if (!known(received_toasts_, toast) && !known(came_before, toast)) received.toasts.push_back(std::move(toast));
     received.show_requested |= state->show_requested;
     *state = std::move(received);
 }

@@ -112,6 +112,7 @@ private:
     void change_tile(CourtPort port, Change change);
 
     Guarded<Snapshot> state_;
+    std::vector<Toast> received_toasts_;  ///< In the last snapshot applied; under the lock of `state_`.
     std::atomic<std::uint64_t> resend_requests_ = 0;
 };
 

@@ -40,6 +40,10 @@ TEST(UiState, AReceivedSnapshotLosesNeitherOwnToastsNorAnUnhandledShowRequest) {
 
     EXPECT_EQ(toast_texts(window), "ABC");
     EXPECT_TRUE(window.snapshot().show_requested);
+
+    for (const auto* text : {"D", "E", "F", "G"}) service.push_toast(text, ToastKind::Info, noon, 3s);
+    window.apply_snapshot(service.snapshot());
+    EXPECT_EQ(toast_texts(window), "BDEFGC") << "A, let go by the service, is not the window's own";
 }
 
 TEST(UiState, ABusyMarkEndsWithItsWorkEvenWhenThatFailsByAnException) {
