@@ -3,12 +3,14 @@
 import io
 import subprocess
 from contextlib import closing
+from pathlib import Path
 
 import pytest
 from PIL import Image
 
 from rig import window_map as at
 from rig.link import PREVIEW, SNAPSHOT, frame
+from rig.processes import children_of
 from rig.scripted_service import NO_CLUB, ScriptedService, tile
 from rig.waiting import until_it_works, wait_for
 
@@ -103,12 +105,13 @@ def test_a_new_user_gets_from_the_sign_in_to_an_uploaded_clip(station, cloud, de
 
 def test_a_live_court_offers_its_links_and_a_code_that_scans(station, service, desktop, tmp_path):
     opened = tmp_path / "opened.txt"
-    (opener := tmp_path / "xdg-open").write_text(f'#!/bin/sh\necho "$#:$1" >> "{opened}"\n')
+    # It stays, as xdg-open does for as long as the browser runs.
+    (opener := tmp_path / "xdg-open").write_text(f'#!/bin/sh\necho "$#:$1" >> "{opened}"\nexec sleep 20\n')
     opener.chmod(0o755)
     station.env["PATH"] = f"{tmp_path}:{station.env['PATH']}"
     scoreboard = {"otp": "482913", "sport": "", "url": SCOREBOARD_URL}
     service.state["tiles"] = tile(9001, "Centre", live=True, watch_url="file:///etc/passwd", scoreboard=scoreboard)
-    _, window = open_window(station, service, desktop)
+    process, window = open_window(station, service, desktop)
     assert "software" in service.take("WindowInfo")["adapter"]
 
     service.send_bytes(frame(SNAPSHOT, b"{") + frame(PREVIEW, b"\x29\x23") + frame(9, b"from the future"))
@@ -125,6 +128,8 @@ def test_a_live_court_offers_its_links_and_a_code_that_scans(station, service, d
     # The keyboard stays in the dialog: Copy Link, Open Link, and round to Close.
     desktop.press("Tab", "Tab", "Return", "Tab", "Return", "Tab", "Return")
     assert wait_for(lambda: opened.exists() and opened.read_text(), "the browser") == f"1:{SCOREBOARD_URL}\n"
+    threads = [path.read_text().strip() for path in Path(f"/proc/{process.pid}/task").glob("*/comm")]
+    assert "link-reaper" not in threads and children_of(process.pid, "sleep") == [], "nothing waits for the browser"
 
     service.show(tiles=tile(9001, "Centre"))
     wait_for(lambda: at.VIOLET not in window.screenshot(at.FIRST_TILE).getdata(), "the live stream to end")

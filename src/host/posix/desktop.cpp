@@ -1,6 +1,5 @@
 #include "host/desktop.h"
 
-#include "base/panic.h"
 #include "base/text.h"
 #include "host/environment.h"
 #include "host/files.h"
@@ -39,9 +38,10 @@ Result<std::string> write_autostart_entry(const std::filesystem::path& executabl
 }
 
 void hand_to_browser(const std::string& address) {
-    // xdg-open may stay for as long as the browser does, and must be waited for all the same.
-    if (const auto opener = LaunchedProgram::launch("xdg-open", std::array{address}))
-        start_thread("link-reaper", [opener = *opener] { std::ignore = opener.wait(); }).detach();
+    // xdg-open may stay for as long as the browser does. A shell that leaves it behind ends at once, so that it is
+    // waited for here, and xdg-open is left to the system: no thread waits for it, and it becomes no zombie.
+    const std::array arguments{std::string{"-c"}, std::string{R"(xdg-open "$1" &)"}, std::string{"sh"}, address};
+    if (const auto shell = LaunchedProgram::launch("/bin/sh", arguments)) std::ignore = shell->wait();
 }
 
 }  // namespace mavlix::host::detail
