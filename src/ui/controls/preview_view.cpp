@@ -36,7 +36,7 @@ QImage make_corners() {
     return corners;
 }
 
-void draw_preview(QWidget& canvas, const QImage& image) {
+void draw_preview(QWidget& canvas, const QImage& image, const std::optional<Picture>& picture) {
     static const auto corners = make_corners();
     const int quarter = corners.width() / 2;
     const QSize span = canvas.size() - QSize{theme::radius, theme::radius};
@@ -48,31 +48,34 @@ void draw_preview(QWidget& canvas, const QImage& image) {
         for (const int low : {0, 1})
             painter.drawImage(QRect{right * span.width(), low * span.height(), theme::radius, theme::radius}, corners,
                               QRect{right * quarter, low * quarter, quarter, quarter});
+    if (picture) *picture->painted = true;
 }
 
 class OpenGlCanvas final : public QOpenGLWidget {
 public:
-    explicit OpenGlCanvas(const QImage& image) : image_{image} {}
+    OpenGlCanvas(const QImage& image, const std::optional<Picture>& picture) : image_{image}, picture_{picture} {}
 
 private:
-    void paintGL() override { draw_preview(*this, image_); }
+    void paintGL() override { draw_preview(*this, image_, picture_); }
 
     const QImage& image_;
+    const std::optional<Picture>& picture_;
 };
 
 class RasterCanvas final : public QWidget {
 public:
-    explicit RasterCanvas(const QImage& image) : image_{image} {}
+    RasterCanvas(const QImage& image, const std::optional<Picture>& picture) : image_{image}, picture_{picture} {}
 
 private:
-    void paintEvent(QPaintEvent*) override { draw_preview(*this, image_); }
+    void paintEvent(QPaintEvent*) override { draw_preview(*this, image_, picture_); }
 
     const QImage& image_;
+    const std::optional<Picture>& picture_;
 };
 
-QWidget* make_canvas(const QImage& image) {
-    if (renderer().open_gl) return new OpenGlCanvas{image};
-    return new RasterCanvas{image};
+QWidget* make_canvas(const QImage& image, const std::optional<Picture>& picture) {
+    if (renderer().open_gl) return new OpenGlCanvas{image, picture};
+    return new RasterCanvas{image, picture};
 }
 
 }  // namespace
@@ -86,7 +89,7 @@ void prepare_for_previews(QWidget& window) {
     if (renderer().open_gl) (new QOpenGLWidget{&window})->hide();
 }
 
-PreviewView::PreviewView() : canvas_{make_canvas(image_)} {
+PreviewView::PreviewView() : canvas_{make_canvas(image_, picture_)} {
     canvas_->setParent(this);
     canvas_->hide();
     setFont(theme::body.font());

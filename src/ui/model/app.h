@@ -56,7 +56,6 @@ struct App {
     bool confirm_sign_out = false;
 
     PreviewImages preview_images;
-    std::uint64_t redraw_count = 0;  ///< Counted by the toolkit's side, while the window can be seen.
     bool show_button_log = false;
     std::optional<GoLiveForm> go_live_form;
     std::optional<QrDialog> qr_dialog;

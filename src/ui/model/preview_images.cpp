@@ -4,12 +4,11 @@
 
 namespace mavlix::ui {
 
-void PreviewImages::refresh(const link::PreviewMap& previews, std::uint64_t redraw_count) {
-    if (drawn_count_ == redraw_count) return;
+void PreviewImages::refresh(const link::PreviewMap& previews) {
     for (const auto& [port, preview] : previews) {
+        if (const auto shown = images_.find(port); shown != images_.end() && !*shown->second.painted) continue;
         if (std::exchange(generations_[port], preview.generation) == preview.generation) continue;
         if (auto picture = decode_picture(*preview.image)) images_[port] = std::move(*picture);
-        drawn_count_ = redraw_count;
     }
 }
 

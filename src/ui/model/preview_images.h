@@ -11,15 +11,15 @@ namespace mavlix::ui {
 /// The latest preview of each court that could be decoded.
 class PreviewImages {
 public:
-    /// Decodes what is new, unless the window has not been redrawn since the last time: then nobody is looking.
-    void refresh(const link::PreviewMap& previews, std::uint64_t redraw_count);
+    /// Decodes what is new for each court whose last picture has been painted: for the others nobody is looking, since
+    /// the window is minimised or their tiles are scrolled out of sight.
+    void refresh(const link::PreviewMap& previews);
 
     std::optional<Picture> of(link::CourtPort port) const;
 
 private:
     std::map<link::CourtPort, Picture> images_;
     std::map<link::CourtPort, std::uint64_t> generations_;
-    std::optional<std::uint64_t> drawn_count_;
 };
 
 }  // namespace mavlix::ui

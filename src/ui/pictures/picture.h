@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,8 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::shared_ptr<const std::uint8_t> pixels;
+    /// Set once a view has painted it, by that view. Copies share it.
+    std::shared_ptr<std::atomic<bool>> painted = std::make_shared<std::atomic<bool>>(false);
 
     bool operator==(const Picture&) const = default;
 };

@@ -36,7 +36,6 @@ public:
 
 private:
     void tick() {
-        if (window_.windowHandle()->isExposed()) ++app_.redraw_count;
         deliver(Tick{});
         if (frame_path_ && app_.window_open) write_frame_ppm(window_.grab(), *frame_path_);
     }

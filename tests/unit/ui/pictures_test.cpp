@@ -47,22 +47,28 @@ TEST(PreviewImages, DecodesOnlyWhatIsNewAndWillBeSeen) {
     link::Previews previews;
     PreviewImages images;
     previews.put(9001, grey_picture(4, 3));
-    images.refresh(previews.copy(), 1);
+    images.refresh(previews.copy());
     const auto first = images.of(9001);
     EXPECT_EQ(size_of(first), Size(4, 3));
 
-    images.refresh(previews.copy(), 2);
-    EXPECT_EQ(images.of(9001), first) << "unchanged";
+    previews.put(9001, grey_picture(16, 9));
+    images.refresh(previews.copy());
+    EXPECT_EQ(images.of(9001), first) << "not painted";
+    *first->painted = true;
+    images.refresh(previews.copy());
+    const auto second = images.of(9001);
+    EXPECT_EQ(size_of(second), Size(16, 9));
+
+    *second->painted = true;
+    images.refresh(previews.copy());
+    EXPECT_EQ(images.of(9001), second) << "unchanged";
 
     previews.put(9001, "damaged");
-    images.refresh(previews.copy(), 3);
-    EXPECT_EQ(images.of(9001), first) << "damaged";
-
-    previews.put(9001, grey_picture(16, 9));
-    images.refresh(previews.copy(), 3);
-    EXPECT_EQ(images.of(9001), first) << "not redrawn";
-    images.refresh(previews.copy(), 4);
-    EXPECT_EQ(size_of(images.of(9001)), Size(16, 9));
+    images.refresh(previews.copy());
+    EXPECT_EQ(images.of(9001), second) << "damaged";
+    previews.put(9001, grey_picture(2, 2));
+    images.refresh(previews.copy());
+    EXPECT_EQ(size_of(images.of(9001)), Size(2, 2)) << "the damaged picture was never shown, and is not waited for";
 }
 
 }  // namespace
