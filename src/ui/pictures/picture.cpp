@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -24,17 +25,24 @@ constexpr unsigned char icon_png[]{
 #include "icon_png.inc"
 };
 
-/// What came of a file when it had this modification time.
+/// What came of a file when it had this modification time; while that is being made, what came of an earlier one.
 struct Thumbnail {
     WallTime modified;
     std::optional<Picture> picture;
 };
 
-QImage decode(std::string_view bytes) {
+/// At `fit` when one is given, which saves a JPEG most of its decoding; other formats are decoded whole first.
+QImage decode(std::string_view bytes, std::optional<double> fit = std::nullopt) {
     auto data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer{&data};
     QImageReader::setAllocationLimit(allocation_limit_mib);
-    return QImageReader{&buffer}.read();
+    QImageReader reader{&buffer};
+    if (const auto size = reader.size(); fit && size.isValid() && !size.isEmpty()) {
+        const double factor = *fit / std::max(size.width(), size.height());
+        const auto fitted = [&](int side) { return std::max(1, static_cast<int>(std::lround(side * factor))); };
+        reader.setScaledSize({fitted(size.width()), fitted(size.height())});
+    }
+    return reader.read();
 }
 
 std::optional<Picture> to_picture(QImage image) {
@@ -44,12 +52,20 @@ std::optional<Picture> to_picture(QImage image) {
 }
 
 std::optional<Picture> make_thumbnail(const std::string& path) {
-    const auto image = decode(host::read_file(path, file_size_limit).value_or(""));
+    const auto image = decode(host::read_file(path, file_size_limit).value_or(""), thumbnail_side);
     if (image.isNull()) return std::nullopt;
-    const double factor = thumbnail_side / std::max(image.width(), image.height());
-    const auto fitted = [&](int side) { return std::max(1, static_cast<int>(std::lround(side * factor))); };
-    return to_picture(
-        image.scaled(fitted(image.width()), fitted(image.height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return to_picture(image);
+}
+
+Guarded<std::map<std::string, Thumbnail>>& thumbnails() {
+    static Guarded<std::map<std::string, Thumbnail>> made;
+    return made;
+}
+
+/// A picture of a few hundred megapixels takes seconds, which the window must not stand still for.
+QThreadPool& thumbnail_makers() {
+    static QThreadPool pool;
+    return pool;
 }
 
 }  // namespace
@@ -57,16 +73,25 @@ std::optional<Picture> make_thumbnail(const std::string& path) {
 std::optional<Picture> decode_picture(std::string_view bytes) { return to_picture(decode(bytes)); }
 
 std::optional<Picture> load_thumbnail(const std::string& path) {
-    static Guarded<std::map<std::string, Thumbnail>> thumbnails;
-
     const auto modified = host::last_written(path);
     if (!modified) return std::nullopt;
 
-    const auto cache = thumbnails.lock();
+    const auto cache = thumbnails().lock();
     const auto [entry, is_new] = cache->try_emplace(path);
-    if (is_new || entry->second.modified != *modified) entry->second = {*modified, make_thumbnail(path)};
+    if (is_new || entry->second.modified != *modified) {
+        entry->second = {*modified, entry->second.picture};
+        thumbnail_makers().start([path, modified = *modified] {
+            auto picture = make_thumbnail(path);
+            const auto made = thumbnails().lock();
+            // A file that has changed meanwhile has its own maker.
+            if (auto& made_for = (*made)[path]; made_for.modified == modified)
+                made_for = {modified, std::move(picture)};
+        });
+    }
     return entry->second.picture;
 }
+
+void finish_thumbnails() { thumbnail_makers().waitForDone(); }
 
 QImage to_image(const Picture& picture) {
     const auto release = [](void* kept) { delete static_cast<Picture*>(kept); };

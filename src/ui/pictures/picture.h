@@ -23,7 +23,11 @@ struct Picture {
 /// The format is told from the content. None for anything else than a picture, and for one that is absurdly large.
 std::optional<Picture> decode_picture(std::string_view bytes);
 
-/// A picture file, fitted to 192 × 192. The file is read again only once it has changed.
+/// A picture file, fitted to 192 × 192. The file is read again only once it has changed, on a thread of its own:
+/// until that is done, this gives what the file held before, or nothing.
 std::optional<Picture> load_thumbnail(const std::string& path);
+
+/// Waits until the thumbnails under way are done.
+void finish_thumbnails();
 
 }  // namespace mavlix::ui

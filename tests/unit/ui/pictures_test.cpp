@@ -34,10 +34,13 @@ TEST(Thumbnail, FitsWhateverTheFileHoldsNow) {
     EXPECT_FALSE(load_thumbnail(path.string()));
 
     auto modified = std::filesystem::file_time_type::clock::now();
+    std::optional<Picture> earlier;
     for (const auto& [content, expected] : cases) {
         ASSERT_TRUE(host::write_file(path, content));
         std::filesystem::last_write_time(path, modified += std::chrono::seconds{2});
-        const auto thumbnail = load_thumbnail(path.string());
+        EXPECT_EQ(load_thumbnail(path.string()), earlier) << "made meanwhile on a thread of its own";
+        finish_thumbnails();
+        const auto thumbnail = earlier = load_thumbnail(path.string());
         EXPECT_EQ(size_of(thumbnail), expected);
         EXPECT_EQ(load_thumbnail(path.string()), thumbnail) << "decoded twice";
     }
