@@ -8,7 +8,8 @@
 namespace mavlix::app {
 
 /// The samples that the backend does not have yet: the newest six hours of them. Usable from any thread.
-/// They cross a restart in "telemetry-pending.json"; those that cannot be written or read back are done without.
+/// They cross a restart in "telemetry-pending.json", which a crash leaves as it was or as it is meant to be; those that
+/// cannot be written or read back are done without.
 class PendingSamples {
 public:
     explicit PendingSamples(const std::filesystem::path& user_data_dir);
