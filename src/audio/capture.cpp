@@ -84,8 +84,10 @@ private:
         return 0;
     }
 
-    static void on_error(RtAudioError::Type, const std::string& text) {
-        if (faults_of_thread != nullptr) faults_of_thread->try_send(text);
+    static void on_error(RtAudioError::Type type, const std::string& text) {
+        const bool warning = type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING;
+        if (faults_of_thread != nullptr && ends_capture(warning ? StreamTrouble::Warning : StreamTrouble::Error, text))
+            faults_of_thread->try_send(text);
     }
 
     CaptureSink sink_;
@@ -103,6 +105,11 @@ void capture_thread(const std::string& device, InputStream& stream, const Sender
 }
 
 }  // namespace
+
+// The warnings of a lost device say so, while that of an overrun may bring the text of any earlier one.
+bool ends_capture(StreamTrouble kind, std::string_view text) {
+    return kind == StreamTrouble::Error || text.contains("read error") || text.contains("current state is");
+}
 
 std::vector<std::string> input_device_names() try {
     const std::scoped_lock lock{device_list_mutex};

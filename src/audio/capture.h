@@ -8,6 +8,7 @@
 #include <future>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mavlix::audio {
@@ -30,6 +31,13 @@ struct CaptureHandle {
 
     std::promise<void> stop_when_dropped;
 };
+
+/// How the sound system speaks of trouble with a running stream: after a warning it carries on, an error stops it.
+enum class StreamTrouble { Warning, Error };
+
+/// Whether the trouble means that the device is lost. An overrun, an underrun, a refused real-time priority or a new
+/// route is not worth a word; a warning that the device could not be read is, since the stream then runs on empty.
+bool ends_capture(StreamTrouble kind, std::string_view text);
 
 /// Called on the sound system's thread with each buffer of interleaved samples.
 using CaptureSink = std::function<void(std::span<const float>)>;
