@@ -39,8 +39,11 @@ std::string_view map_sign_up_error(std::string_view error) {
 Task<Result<IdentityClient>> IdentityClient::connect(const ApiClient& api, std::string base_url, bool production) {
     auto key = co_await fetch_identity_api_key(api, production);
     if (!key) co_return fail(unreachable_text);
-    co_return IdentityClient{net::without_trailing_slash(base_url), std::move(*key)};
+    co_return IdentityClient{base_url, std::move(*key)};
 }
+
+IdentityClient::IdentityClient(std::string_view base_url, std::string key)
+    : base_url_{net::without_trailing_slash(base_url)}, key_{std::move(key)} {}
 
 Task<Result<Identity>> IdentityClient::sign_in(std::string_view email, std::string_view password) const {
     return authenticate("signInWithPassword", email, password, map_sign_in_error);
@@ -68,12 +71,15 @@ Task<Result<Identity>> IdentityClient::authenticate(std::string_view operation, 
     co_return Identity{json_string(json_field(*answer, "email")).value_or(std::string{email}), std::move(local_id)};
 }
 
+net::HttpRequest IdentityClient::request_for(std::string_view operation, const Json& body) const {
+    return {.method = "POST",
+            .url = fmt::format("{}/accounts:{}?key={}", base_url_, operation, percent_encode(key_)),
+            .body = net::json_body(body),
+            .limits = {.total = request_limit}};
+}
+
 Task<Result<Json>> IdentityClient::request(std::string_view operation, Json body, Explain explain) const {
-    const auto response =
-        co_await net::fetch({.method = "POST",
-                             .url = fmt::format("{}/accounts:{}?key={}", base_url_, operation, percent_encode(key_)),
-                             .body = net::json_body(body),
-                             .limits = {.total = request_limit}});
+    const auto response = co_await net::fetch(request_for(operation, body));
     if (!response) co_return fail(unreachable_text);
     Json answer = parse_json(response->body).value_or(Json());
     if (response->ok()) co_return answer;

@@ -18,14 +18,17 @@ public:
     /// Asks the backend for the service's key.
     static Task<Result<IdentityClient>> connect(const ApiClient& api, std::string base_url, bool production);
 
+    IdentityClient(std::string_view base_url, std::string key);
+
     Task<Result<Identity>> sign_in(std::string_view email, std::string_view password) const;
     Task<Result<Identity>> sign_up(std::string_view email, std::string_view password) const;
     Task<Result<>> send_password_reset(std::string_view email) const;
 
+    /// What an `operation` such as "signInWithPassword" asks.
+    net::HttpRequest request_for(std::string_view operation, const Json& body) const;
+
 private:
     using Explain = std::string_view (*)(std::string_view error);
-
-    IdentityClient(std::string base_url, std::string key) : base_url_{std::move(base_url)}, key_{std::move(key)} {}
 
     Task<Result<Identity>> authenticate(std::string_view operation, std::string_view email, std::string_view password,
                                         Explain explain) const;

@@ -37,10 +37,13 @@ std::optional<Place> place_of(const Json& answer) {
 PlacesClient::PlacesClient(std::string_view base_url, std::string key)
     : base_url_{net::without_trailing_slash(base_url)}, key_{std::move(key)} {}
 
-Task<Result<PlaceSuggestions>> PlacesClient::search(std::string_view text, std::string_view session) const {
+net::HttpRequest PlacesClient::search_request(std::string_view text, std::string_view session) const {
     const Json body{{"input", text}, {"sessionToken", session}};
-    const auto answer =
-        co_await send({.method = "POST", .url = base_url_ + "/v1/places:autocomplete", .body = net::json_body(body)});
+    return {.method = "POST", .url = base_url_ + "/v1/places:autocomplete", .body = net::json_body(body)};
+}
+
+Task<Result<PlaceSuggestions>> PlacesClient::search(std::string_view text, std::string_view session) const {
+    const auto answer = co_await send(search_request(text, session));
     if (!answer) co_return fail(answer.error());
     co_return place_suggestions(*answer);
 }

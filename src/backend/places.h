@@ -22,6 +22,9 @@ public:
 
     Task<Result<PlaceSuggestions>> search(std::string_view text, std::string_view session) const;
 
+    /// What `search` asks, without the key.
+    net::HttpRequest search_request(std::string_view text, std::string_view session) const;
+
     /// None for a place without coordinates.
     Task<Result<std::optional<Place>>> look_up(std::string_view place_id, std::string_view session) const;
 

@@ -67,7 +67,7 @@ Task<Result<Inserted>> insert(YouTubeClient& client, std::string path, std::stri
 
 Task<Result<std::string>> find_or_create_playlist(YouTubeClient& client, const std::string& title) {
     const auto listed =
-        co_await client.send("GET", "/youtube/v3/playlists?part=snippet&mine=true&maxResults=50", "list playlists");
+        co_await client.send("GET", "/playlists?part=snippet&mine=true&maxResults=50", "list playlists");
     if (!listed) co_return fail(listed.error());
 
     const auto playlists = json_array_or_empty(json_field(*listed, "items"));
@@ -78,15 +78,15 @@ Task<Result<std::string>> find_or_create_playlist(YouTubeClient& client, const s
         if (const auto id = json_string(json_field(*match, "id"))) co_return *id;
 
     const auto created =
-        co_await insert(client, "/youtube/v3/playlists?part=snippet,status", "create playlist", playlist_body(title));
+        co_await insert(client, "/playlists?part=snippet,status", "create playlist", playlist_body(title));
     if (!created) co_return fail(created.error());
     co_return created->id;
 }
 
 Task<Result<LiveSetup>> equip_broadcast(YouTubeClient& client, const std::string& broadcast_id,
                                         const BroadcastPlan& plan) {
-    const auto stream = co_await insert(client, "/youtube/v3/liveStreams?part=snippet,cdn,contentDetails,status",
-                                        "insert stream", stream_body(plan));
+    const auto stream = co_await insert(client, "/liveStreams?part=snippet,cdn,contentDetails,status", "insert stream",
+                                        stream_body(plan));
     if (!stream) co_return fail(stream.error());
     const auto& ingestion = json_field(json_field(stream->resource, "cdn"), "ingestionInfo");
     LiveSetup setup{broadcast_id, json_field_text(ingestion, "ingestionAddress"),
@@ -94,14 +94,14 @@ Task<Result<LiveSetup>> equip_broadcast(YouTubeClient& client, const std::string
     if (!is_rtmp_address(setup.ingest_address)) co_return fail("YouTube insert stream returned no RTMP address");
     if (!is_one_word(setup.stream_key)) co_return fail("YouTube insert stream returned no stream name");
 
-    const auto bind_path = fmt::format("/youtube/v3/liveBroadcasts/bind?part=id,contentDetails&id={}&streamId={}",
+    const auto bind_path = fmt::format("/liveBroadcasts/bind?part=id,contentDetails&id={}&streamId={}",
                                        percent_encode(broadcast_id), percent_encode(stream->id));
     if (const auto bound = co_await client.send("POST", bind_path, "bind"); !bound) co_return fail(bound.error());
 
     const auto playlist_id = co_await find_or_create_playlist(client, plan.playlist_title);
     if (!playlist_id) co_return fail(playlist_id.error());
     // A broadcast outside its playlist is still worth having.
-    std::ignore = co_await client.send("POST", "/youtube/v3/playlistItems?part=snippet", "add to playlist",
+    std::ignore = co_await client.send("POST", "/playlistItems?part=snippet", "add to playlist",
                                        playlist_item_body(*playlist_id, broadcast_id));
     co_return setup;
 }
@@ -111,7 +111,7 @@ Task<Result<LiveSetup>> equip_broadcast(YouTubeClient& client, const std::string
 std::string LiveSetup::watch_url() const { return "https://www.youtube.com/watch?v=" + percent_encode(broadcast_id); }
 
 Task<Result<LiveSetup>> create_live(YouTubeClient& client, const BroadcastPlan& plan) {
-    const auto broadcast = co_await insert(client, "/youtube/v3/liveBroadcasts?part=snippet,contentDetails,status",
+    const auto broadcast = co_await insert(client, "/liveBroadcasts?part=snippet,contentDetails,status",
                                            "insert broadcast", broadcast_body(plan));
     if (!broadcast) co_return fail(broadcast.error());
 

@@ -15,13 +15,13 @@ struct BroadcastStatus {
 Result<> without_answer(const Result<Json>& answer) { return answer ? Result<>{} : fail(answer.error()); }
 
 Task<Result<>> transition(YouTubeClient& client, const std::string& broadcast_id, std::string status) {
-    const auto path = fmt::format("/youtube/v3/liveBroadcasts/transition?broadcastStatus={}&id={}&part=status", status,
+    const auto path = fmt::format("/liveBroadcasts/transition?broadcastStatus={}&id={}&part=status", status,
                                   percent_encode(broadcast_id));
     co_return without_answer(co_await client.send("POST", path, "transition to " + status));
 }
 
 Task<Result<BroadcastStatus>> read_status(YouTubeClient& client, const std::string& broadcast_id) {
-    const auto path = "/youtube/v3/liveBroadcasts?part=status,contentDetails&id=" + percent_encode(broadcast_id);
+    const auto path = "/liveBroadcasts?part=status,contentDetails&id=" + percent_encode(broadcast_id);
     const auto answer = co_await client.send("GET", path, "poll");
     if (!answer) co_return fail(answer.error());
 
@@ -56,7 +56,7 @@ Task<Result<>> end_broadcast(YouTubeClient& client, std::string broadcast_id) {
 }
 
 Task<Result<>> delete_broadcast(YouTubeClient& client, std::string broadcast_id) {
-    const auto path = "/youtube/v3/liveBroadcasts?id=" + percent_encode(broadcast_id);
+    const auto path = "/liveBroadcasts?id=" + percent_encode(broadcast_id);
     co_return without_answer(co_await client.send("DELETE", path, "delete broadcast"));
 }
 

@@ -9,6 +9,7 @@ namespace mavlix::youtube {
 namespace {
 
 constexpr net::HttpLimits limits{.connect = 30s, .total = 30s};
+constexpr std::string_view api_root = "/youtube/v3";
 
 /// Given up a minute early, so that no call starts with a token about to lapse.
 Duration token_lifetime(const Json& answer) {
@@ -35,12 +36,9 @@ Task<Result<Json>> YouTubeClient::send(std::string method, std::string path, std
     const auto bearer = co_await token();
     if (!bearer) co_return fail(bearer.error());
 
-    net::HttpRequest request{.method = std::move(method),
-                             .url = base_url_ + path,
-                             .headers = {{"Authorization", "Bearer " + *bearer}},
-                             .limits = limits};
-    if (!body.is_null()) request.body = net::json_body(body);
-    const auto response = co_await net::fetch(std::move(request));
+    auto call = request(std::move(method), path, *bearer);
+    if (!body.is_null()) call.body = net::json_body(body);
+    const auto response = co_await net::fetch(std::move(call));
     if (!response) co_return fail("YouTube {} failed: {}", op, response.error().message);
 
     Json answer = parse_json(response->body).value_or(Json());
@@ -49,16 +47,26 @@ Task<Result<Json>> YouTubeClient::send(std::string method, std::string path, std
     co_return answer;
 }
 
-Task<Result<std::string>> YouTubeClient::token() {
-    if (credentials_.refresh_token.empty()) co_return credentials_.access_token;
-    if (token_cache_ && monotonic_now() < token_cache_->expires_at) co_return token_cache_->access_token;
+net::HttpRequest YouTubeClient::request(std::string method, std::string_view path, std::string_view bearer) const {
+    return {.method = std::move(method),
+            .url = fmt::format("{}{}{}", base_url_, api_root, path),
+            .headers = {{"Authorization", fmt::format("Bearer {}", bearer)}},
+            .limits = limits};
+}
 
+net::HttpRequest YouTubeClient::token_request() const {
     const net::Fields grant{{"client_id", credentials_.client_id},
                             {"client_secret", credentials_.client_secret},
                             {"refresh_token", credentials_.refresh_token},
                             {"grant_type", "refresh_token"}};
-    const auto response =
-        co_await net::fetch({.method = "POST", .url = token_url_, .body = net::form_body(grant), .limits = limits});
+    return {.method = "POST", .url = token_url_, .body = net::form_body(grant), .limits = limits};
+}
+
+Task<Result<std::string>> YouTubeClient::token() {
+    if (credentials_.refresh_token.empty()) co_return credentials_.access_token;
+    if (token_cache_ && monotonic_now() < token_cache_->expires_at) co_return token_cache_->access_token;
+
+    const auto response = co_await net::fetch(token_request());
     if (!response) co_return fail("YouTube token refresh failed: {}", response.error().message);
 
     const Json answer = parse_json(response->body).value_or(Json());

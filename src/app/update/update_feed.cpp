@@ -28,11 +28,15 @@ net::Fields update_request_headers(std::string machine_id, const std::optional<s
     return headers;
 }
 
+net::HttpRequest update_check_request(std::string feed_url, net::Fields headers) {
+    return {.url = std::move(feed_url),
+            .headers = std::move(headers),
+            .limits = {.total = check_limit},
+            .follow_redirects = true};
+}
+
 Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url, net::Fields headers) {
-    const auto answer = co_await net::fetch({.url = std::move(feed_url),
-                                             .headers = std::move(headers),
-                                             .limits = {.total = check_limit},
-                                             .follow_redirects = true});
+    const auto answer = co_await net::fetch(update_check_request(std::move(feed_url), std::move(headers)));
     if (!answer) co_return fail("Update check failed: {}", answer.error().message);
     if (answer->status == no_content) co_return std::nullopt;
     if (!answer->ok()) co_return fail("Update check failed: HTTP {}", answer->status);

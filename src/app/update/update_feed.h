@@ -13,6 +13,9 @@ namespace mavlix::app {
 
 net::Fields update_request_headers(std::string machine_id, const std::optional<std::string>& club_id);
 
+/// What `check_for_update` asks.
+net::HttpRequest update_check_request(std::string feed_url, net::Fields headers);
+
 Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url, net::Fields headers);
 
 /// The package, only once its signature holds. `on_progress` gets percentages, on any thread.
