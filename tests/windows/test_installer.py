@@ -1,3 +1,5 @@
+from pathlib import Path
+
 from rig.cloud.releases import SigningKey
 from rig.waiting import wait_for
 
@@ -47,3 +49,18 @@ def test_an_update_runs_the_installer_and_starts_what_it_installed(pc, station, 
     assert pc.program.read_bytes() == released
     assert not list(pc.program_dir.glob("update-*"))
     assert len(cloud.requests("GET", "/updates/desktop/windows-x86_64.json")) == 2
+
+
+def test_an_installer_that_never_finishes_is_ended_and_the_station_records_on(pc, station, cloud, tmp_path):
+    pc.program.write_bytes(pc.program.read_bytes().replace(b"3.0.8\0", b"3.0.7\0"))
+    key = SigningKey(tmp_path / "key")
+    station.config |= cloud.releases.feed_config(key)
+    # Its window waits for an answer, and nobody is at the club to give one.
+    never_finishes = Path(pc.env["WINEPREFIX"]) / "drive_c" / "windows" / "system32" / "notepad.exe"
+    cloud.releases.publish("3.0.8", never_finishes.read_bytes(), key)
+    station.start()
+
+    station.wait_for_log(r"\[Updater\] Update install failed: the installer did not finish within 120 s", timeout=180)
+    station.wait_for_log(r"\[LAN\] listening on", timeout=60)
+    assert not list(pc.program_dir.glob("update-*"))
+    assert station.stop() == 0

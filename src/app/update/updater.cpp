@@ -17,6 +17,9 @@ namespace {
 constexpr auto no_update_pause = 1s;
 constexpr auto error_pause = 2s;
 
+// An installer takes seconds. One that waits for something that never comes would keep every court from recording.
+constexpr auto install_limit = 120s;
+
 constexpr double bytes_per_mb = 1024 * 1024;
 
 }  // namespace
@@ -96,7 +99,7 @@ Task<Result<>> Updater::download_and_install(const core::Release& release) {
     ui_.set_updater_status("Update downloaded. Installing...");
     log_.info("[Updater] Update {} downloaded and verified; installing", release.version);
 
-    const auto installed = co_await blocking([&] { return host::install_package(*package, *host::executable_path()); });
+    const auto installed = co_await host::install_package(std::move(*package), *host::executable_path(), install_limit);
     if (!installed) co_return fail("Update install failed: {}", installed.error());
     co_return installed;
 }
