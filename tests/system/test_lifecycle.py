@@ -34,7 +34,7 @@ def test_a_second_copy_leaves_and_a_relaunched_one_takes_over(station):
     assert station.run("--headless") == (0, "Mav-Lix Ririzid is already running; asked it to show its window.\n")
 
     station.spawn("--headless", "--relaunch")
-    station.wait_for_log("Waiting up to 30 s for the old copy to exit")
+    station.wait_for_log("Waiting up to 41 s for the old copy to exit")
     with socket.create_connection(("127.0.0.1", station.instance_port)):  # lingers on the port after the exit
         assert station.stop() == 0
         exited = time.monotonic()
@@ -45,7 +45,7 @@ def test_a_second_copy_leaves_and_a_relaunched_one_takes_over(station):
 
 def test_a_relaunched_copy_that_gets_no_lock_fails(station):
     station.start()
-    assert station.run("--headless", "--relaunch") == (1, "Old copy still running after 30 s; exiting\n")
+    assert station.run("--headless", "--relaunch") == (1, "Old copy still running after 41 s; exiting\n")
 
 
 def test_a_port_that_the_system_refuses_is_not_taken_for_a_running_copy(station):

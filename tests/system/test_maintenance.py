@@ -1,5 +1,6 @@
 """How a station looks after itself with nobody at the club."""
 
+import os
 import shutil
 import signal
 import struct
@@ -99,6 +100,25 @@ def test_a_remote_restart_that_cannot_start_its_copy_leaves_the_station_running(
 
     station.executable.chmod(0o700)
     assert cloud.dashboard.restart("r2") == "accepted"
+    cloud.dashboard.wait_for_login(2)
+
+
+def test_a_new_copy_takes_over_from_an_old_one_whose_last_save_never_ends(station, cloud):
+    station.write_settings(CLUB)
+    station.start()
+    station.wait_for_log("Time until restart")
+    cloud.dashboard.wait_for_login()
+    old = station.process
+    # Opening a pipe to write waits for a reader, and none comes: a disk that has stopped answering.
+    os.mkfifo(station.user_data / f"telemetry-pending.json.tmp-{old.pid}")
+
+    assert cloud.dashboard.restart("r1") == "accepted"
+    station.wait_for_log(r"\[Restart\] New copy started")
+    started = time.monotonic()
+    assert old.wait(timeout=60) == 0
+    print(f"the old copy exited {time.monotonic() - started:.1f} s after its successor started")
+    station.wait_for_log(r"\[Stop\] Telemetry still being saved after 2 s")
+    station.wait_for_log(r"Got the lock after \d+\.\d s")
     cloud.dashboard.wait_for_login(2)
 
 

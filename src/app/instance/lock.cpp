@@ -1,5 +1,6 @@
 #include "app/instance/lock.h"
 
+#include "app/service/shutdown_steps.h"
 #include "host/environment.h"
 
 namespace mavlix::app {
@@ -7,8 +8,6 @@ namespace {
 
 constexpr std::uint16_t default_instance_port = 47578;
 
-// More than the limits of a shutdown add up to.
-constexpr auto relaunch_wait = 30s;
 constexpr auto retry_period = 200ms;
 constexpr auto show_request_limit = 2s;
 
@@ -16,7 +15,7 @@ Task<> write_show_request() {
     if (auto socket = co_await host::connect_to(instance_port())) co_await host::write_all(*socket, "show\n");
 }
 
-Task<LockRefused> give_up(const Logger& log, std::error_code error, bool relaunch) {
+Task<LockRefused> give_up(const Logger& log, std::error_code error, bool relaunch, std::chrono::seconds waited) {
     if (!host::is_address_in_use(error)) {
         auto reason = fmt::format("cannot listen on the instance port {}: {}", instance_port().port(), error.message());
         log.error("[Launch] {}", reason);
@@ -24,7 +23,7 @@ Task<LockRefused> give_up(const Logger& log, std::error_code error, bool relaunc
     }
     co_await send_show_request();
     if (relaunch) {
-        auto reason = fmt::format("Old copy still running after {} s; exiting", relaunch_wait.count());
+        auto reason = fmt::format("Old copy still running after {} s; exiting", waited.count());
         log.error("[Launch] {}", reason);
         co_return LockRefused{1, std::move(reason)};
     }
@@ -36,8 +35,9 @@ Task<LockRefused> give_up(const Logger& log, std::error_code error, bool relaunc
 
 host::Endpoint instance_port() { return host::loopback(host::env_port("MAVLIX_INSTANCE_PORT", default_instance_port)); }
 
-Task<std::expected<host::TcpListener, LockRefused>> acquire_instance_lock(Logger log, bool relaunch) {
-    if (relaunch) log.info("[Launch] Waiting up to {} s for the old copy to exit", relaunch_wait.count());
+Task<std::expected<host::TcpListener, LockRefused>> acquire_instance_lock(Logger log, bool relaunch,
+                                                                          std::chrono::seconds wait_limit) {
+    if (relaunch) log.info("[Launch] Waiting up to {} s for the old copy to exit", wait_limit.count());
     const auto start = monotonic_now();
     for (;;) {
         auto listener = host::listen_on(co_await this_strand, instance_port());
@@ -45,8 +45,8 @@ Task<std::expected<host::TcpListener, LockRefused>> acquire_instance_lock(Logger
             if (relaunch) log.info("[Launch] Got the lock after {:.1f} s", seconds_since(start));
             co_return std::move(*listener);
         }
-        if (!relaunch || monotonic_now() - start >= relaunch_wait)
-            co_return std::unexpected{co_await give_up(log, listener.error(), relaunch)};
+        if (!relaunch || monotonic_now() - start >= wait_limit)
+            co_return std::unexpected{co_await give_up(log, listener.error(), relaunch, wait_limit)};
         co_await sleep_for(retry_period);
     }
 }

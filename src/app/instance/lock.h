@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/service/shutdown_steps.h"
 #include "base/logger.h"
 #include "base/task.h"
 #include "host/tcp.h"
@@ -18,8 +19,10 @@ struct LockRefused {
     std::string message;
 };
 
-/// A relaunched copy waits for the old one to exit. Any other asks the running one to show its window.
-Task<std::expected<host::TcpListener, LockRefused>> acquire_instance_lock(Logger log, bool relaunch);
+/// A relaunched copy waits for the old one to exit, as long as the old one's shutdown may take. Any other asks the
+/// running one to show its window.
+Task<std::expected<host::TcpListener, LockRefused>> acquire_instance_lock(
+    Logger log, bool relaunch, std::chrono::seconds wait_limit = relaunch_wait(shutdown_limits));
 
 /// Asks the running service to show its window. Failures are ignored.
 Task<> send_show_request();

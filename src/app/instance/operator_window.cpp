@@ -1,15 +1,10 @@
 #include "app/instance/operator_window.h"
 
+#include "app/service/shutdown_steps.h"
 #include "base/panic.h"
 #include "link/session.h"
 
 namespace mavlix::app {
-namespace {
-
-// More than one tick of the link.
-constexpr auto farewell_time = 400ms;
-
-}  // namespace
 
 void OperatorWindow::spawn_ui_child() {
     const auto& executable = host::executable_path();
@@ -47,7 +42,7 @@ Task<> OperatorWindow::serve(host::TcpSocket socket) {
 
 Task<> OperatorWindow::dismiss() {
     link_.ui_state.mark_service_stopped();
-    co_await sleep_for(farewell_time);
+    co_await sleep_for(shutdown_limits.window);
 }
 
 std::optional<host::ProcessId> OperatorWindow::process_id() const {

@@ -1,14 +1,10 @@
 #include "app/instance/tray_thread.h"
 
 #include "app/instance/lock.h"
+#include "app/service/shutdown_steps.h"
 #include "base/panic.h"
 
 namespace mavlix::app {
-namespace {
-
-constexpr auto removal_limit = 1s;
-
-}  // namespace
 
 TrayThread::TrayThread(TrayRunner run, Executor strand, Logger log, Sender<link::Command> commands) {
     const auto show_window = [strand = std::move(strand)] { spawn(strand, "show", send_show_request()); };
@@ -20,7 +16,7 @@ TrayThread::TrayThread(TrayRunner run, Executor strand, Logger log, Sender<link:
 
 Task<> TrayThread::remove() {
     stop_.request_stop();
-    co_await ended_.receiver.ready(monotonic_now() + removal_limit);
+    co_await ended_.receiver.ready(monotonic_now() + shutdown_limits.tray);
 }
 
 }  // namespace mavlix::app

@@ -75,8 +75,8 @@ private:
     Task<int> shut_down(Stop stop);
     Task<> end_broadcasts();
     Task<> stop_runtime();
-    Task<> finish_queueing();
     Task<int> leave(std::optional<core::RestartReason> restart);
+    int finish(std::optional<core::RestartReason> restart);
 
     static constexpr std::size_t restart_queue_size = 4;
 
