@@ -1,14 +1,17 @@
 """Every mapped court is recorded, and stays so."""
 
+import contextlib
 import os
 import re
 import signal
 import socket
 import subprocess
+import sys
 import time
 
 import pytest
 
+from rig.camera import capture_times
 from rig.footage import legible_times, longest_gap, segments, wait_for_footage_after
 from rig.ports import FANOUT_OFFSET
 from rig.processes import children_of, is_running
@@ -88,3 +91,42 @@ def test_no_ffmpeg_outlives_the_service(station, add_camera, how):
         os.kill(pid, signal.SIGSTOP)
     station.stop(how)
     wait_for(lambda: not any(map(is_running, ffmpegs)), "every ffmpeg to end")
+
+
+READ_AS_ANOTHER_USER = """
+import socket, sys, time
+reader, got, end = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=2), 0, time.monotonic() + 5
+try:
+    while time.monotonic() < end and (piece := reader.recv(1 << 16)):
+        got += len(piece)
+except TimeoutError:
+    pass
+print(got)
+"""
+
+
+def test_a_consumer_that_never_reads_holds_up_neither_the_recording_nor_a_clip(station, club):
+    club.add_court(kbps=8_000)
+    club.start()
+    club.wait_for_footage(5)
+    hub_port, newest = station.first_port + FANOUT_OFFSET, 0.0
+    with socket.create_connection(("127.0.0.1", hub_port)):
+        stalled, oldest, pressed = time.monotonic(), 0.0, None
+        while time.monotonic() - stalled < 75:
+            with contextlib.suppress(FileNotFoundError):  # a new stream empties the buffer
+                newest = max([newest] + [file.stat().st_mtime for file in segments(station, station.first_port)])
+            oldest = max(oldest, time.time() - newest)
+            if not pressed and time.monotonic() - stalled > 50:
+                pressed = time.time()
+                assert club.buttons.press(1).status == 200
+            time.sleep(0.5)
+    another_user = subprocess.run([sys.executable, "-c", READ_AS_ANOTHER_USER, str(hub_port)], user=65534,
+                                  capture_output=True, text=True, timeout=30, check=True)
+    print(f"the newest segment grew {oldest:.1f} s old; another user read {another_user.stdout.strip()} bytes")
+    assert oldest <= 15
+    assert another_user.stdout.split() == ["0"], "another user of the machine watched the court"
+    station.wait_for_log(r"\[TCP Server \d+\] Consumer fell \d+\.\d s behind; disconnected it")
+
+    times = capture_times(club.cloud.videos.wait_for_upload(timeout=90).path)
+    assert all(times) and 44.5 <= times[-1] - times[0] and longest_gap(times) < 0.5
+    assert 0.5 <= times[-1] - pressed <= 2

@@ -1,16 +1,22 @@
 #include "media/fanout/fanout_hub.h"
 
 #include "base/channel.h"
+#include "media/fanout/consumer_lag.h"
 
 #include <array>
 
 namespace mavlix::media {
 namespace {
 
+using Chunk = std::shared_ptr<const std::string>;
+
 constexpr std::size_t chunk_bytes = 192 * 1024;  // a beat of a 6 Mbit/s camera
 
 // ffmpeg writes every frame by itself. Letting them collect, with all courts on one beat, saves nearly every wake-up.
 constexpr auto beat = 250ms;
+
+// A neighbour that knocks without end must not fill the log.
+constexpr auto refusal_line_gap = 1min;
 
 Instant next_beat() {
     const auto now = monotonic_now();
@@ -24,9 +30,14 @@ Task<> discard_input(host::TcpSocket& socket) {
 
 }  // namespace
 
-struct FanoutHub::LiveEncoder {
-    using Chunk = std::shared_ptr<const std::string>;
+struct FanoutHub::Consumer {
+    host::TcpSocket socket;
+    ConsumerLag lag;
+    Channel<Chunk> queue = make_channel<Chunk>(unbounded);  // the lag is its bound
+    TaskHandle server;
+};
 
+struct FanoutHub::LiveEncoder {
     host::TcpSocket socket;
     Instant connected = monotonic_now();
     LiveBacklog backlog;
@@ -59,17 +70,28 @@ FanoutHub::FanoutHub(Executor strand, std::uint16_t stream_port, host::TcpListen
 void FanoutHub::attach(host::Pipe source) { pump_ = spawn(strand_, "hub pump", pump(std::move(source))); }
 
 Task<host::TcpSocket> FanoutHub::accept(host::TcpListener& listener) {
-    auto socket = co_await host::accept_next(listener, log_, fmt::format("[TCP Server {}]", stream_port_));
-    boost::system::error_code already_closed;
-    socket.set_option(asio::ip::tcp::no_delay{true}, already_closed);
-    co_return std::move(socket);
+    for (;;) {
+        auto socket = co_await host::accept_next(listener, log_, fmt::format("[TCP Server {}]", stream_port_));
+        // Another user of the machine, or one on the network, must not watch the court.
+        if (!co_await blocking([&] { return host::peer_is_same_user(socket); })) {
+            if (const auto now = monotonic_now(); now >= next_refusal_line_) {
+                next_refusal_line_ = now + refusal_line_gap;
+                log_.warn("[TCP Server {}] Refused a reader that is not of this user", stream_port_);
+            }
+            continue;
+        }
+        boost::system::error_code already_closed;
+        socket.set_option(asio::ip::tcp::no_delay{true}, already_closed);
+        co_return std::move(socket);
+    }
 }
 
 Task<> FanoutHub::accept_consumers() {
     for (;;) {
-        const auto consumer = std::make_shared<host::TcpSocket>(co_await accept(consumer_listener_));
+        const auto consumer = std::make_shared<Consumer>(co_await accept(consumer_listener_));
+        consumer->server = spawn(strand_, "hub consumer", serve_consumer(consumer));
+        tasks_.add(consumer->server);
         consumers_.push_back(consumer);
-        tasks_.add(spawn(strand_, "hub consumer", serve_consumer(consumer)));
     }
 }
 
@@ -83,8 +105,8 @@ Task<> FanoutHub::accept_live_encoders() {
     }
 }
 
-Task<> FanoutHub::serve_consumer(std::shared_ptr<host::TcpSocket> consumer) {
-    co_await discard_input(*consumer);
+Task<> FanoutHub::serve_consumer(std::shared_ptr<Consumer> consumer) {
+    co_await race(write_queue(*consumer), discard_input(consumer->socket));
     std::erase(consumers_, consumer);
 }
 
@@ -92,6 +114,13 @@ Task<> FanoutHub::serve_live_encoder(std::shared_ptr<LiveEncoder> encoder) {
     co_await race(write_queue(*encoder), discard_input(encoder->socket));
     std::erase(live_encoders_, encoder);
     report(encoder->backlog.on_left());
+}
+
+Task<> FanoutHub::write_queue(Consumer& consumer) {
+    while (const auto chunk = co_await consumer.queue.receiver.next()) {
+        if (!co_await host::write_all(consumer.socket, **chunk)) break;
+        consumer.lag.on_written();
+    }
 }
 
 Task<> FanoutHub::write_queue(LiveEncoder& encoder) {
@@ -104,18 +133,19 @@ Task<> FanoutHub::write_queue(LiveEncoder& encoder) {
 Task<> FanoutHub::pump(host::Pipe source) {
     std::string buffer(chunk_bytes, '\0');
     while (const auto count = co_await source.read_some(buffer)) {
-        const std::string_view bytes{buffer.data(), count};
-        queue_for_live_encoders(bytes);
-        co_await write_to_consumers(bytes);
+        // One copy, which every reader shares, and no wait: each reader's own queue takes it.
+        if (!consumers_.empty() || !live_encoders_.empty()) {
+            const auto chunk = std::make_shared<const std::string>(buffer.data(), count);
+            queue_for_live_encoders(chunk);
+            queue_for_consumers(chunk);
+        }
         if (count < buffer.size()) co_await sleep_until(next_beat());
     }
 }
 
-void FanoutHub::queue_for_live_encoders(std::string_view bytes) {
-    if (live_encoders_.empty()) return;
-    const auto chunk = std::make_shared<const std::string>(bytes);
+void FanoutHub::queue_for_live_encoders(const Chunk& chunk) {
     for (const auto& encoder : std::vector{live_encoders_}) {
-        const auto event = encoder->backlog.on_queued(bytes.size());
+        const auto event = encoder->backlog.on_queued(chunk->size());
         if (event) report(*event);
         if (event && event->kind == HubEvent::Kind::Dropped) {
             encoder->server.cancel();
@@ -127,10 +157,18 @@ void FanoutHub::queue_for_live_encoders(std::string_view bytes) {
     }
 }
 
-Task<> FanoutHub::write_to_consumers(std::string_view bytes) {
-    // A copy of the list, since consumers come and go during a write.
-    for (const auto& consumer : std::vector{consumers_})
-        if (!co_await host::write_all(*consumer, bytes)) std::erase(consumers_, consumer);
+void FanoutHub::queue_for_consumers(const Chunk& chunk) {
+    const auto now = monotonic_now();
+    for (const auto& consumer : std::vector{consumers_}) {
+        if (const auto behind = consumer->lag.on_queued(chunk->size(), now)) {
+            log_.warn("[TCP Server {}] Consumer fell {:.1f} s behind; disconnected it so that the others keep pace",
+                      stream_port_, to_seconds(*behind));
+            consumer->server.cancel();
+            std::erase(consumers_, consumer);
+        } else {
+            consumer->queue.sender.try_send(chunk);
+        }
+    }
 }
 
 }  // namespace mavlix::media

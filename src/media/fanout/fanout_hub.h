@@ -12,9 +12,9 @@
 
 namespace mavlix::media {
 
-/// Copies a camera's one stream to every local ffmpeg that wants it. Consumers, such as the recorder, set the pace;
-/// live encoders get a queue each and are cut off when it is full. Readers stay connected when the source changes.
-/// It is made, used and destroyed on one strand.
+/// Copies a camera's one stream to every local ffmpeg that wants it, and to no process of another user. Each reader
+/// gets a queue: a consumer, such as the recorder, is cut off when it falls a few seconds behind, a live encoder when
+/// its queue is full. Readers stay connected when the source changes. It is made, used and destroyed on one strand.
 class FanoutHub {
 public:
     /// Consumers connect at `consumer_address`. `stream_port` only names the hub in the log.
@@ -34,21 +34,24 @@ public:
     void attach(host::Pipe source);
 
 private:
+    struct Consumer;
     struct LiveEncoder;
 
     FanoutHub(Executor strand, std::uint16_t stream_port, host::TcpListener consumers, host::TcpListener live,
               Logger log);
 
+    /// The next connection of our own user.
     Task<host::TcpSocket> accept(host::TcpListener& listener);
     Task<> accept_consumers();
     Task<> accept_live_encoders();
-    Task<> serve_consumer(std::shared_ptr<host::TcpSocket> consumer);
+    Task<> serve_consumer(std::shared_ptr<Consumer> consumer);
     Task<> serve_live_encoder(std::shared_ptr<LiveEncoder> encoder);
+    Task<> write_queue(Consumer& consumer);
     Task<> write_queue(LiveEncoder& encoder);
 
     Task<> pump(host::Pipe source);
-    void queue_for_live_encoders(std::string_view bytes);
-    Task<> write_to_consumers(std::string_view bytes);
+    void queue_for_live_encoders(const std::shared_ptr<const std::string>& chunk);
+    void queue_for_consumers(const std::shared_ptr<const std::string>& chunk);
     void report(HubEvent event) const { log_.write(feed_log_line(stream_port_, event)); }
 
     Executor strand_;
@@ -57,7 +60,8 @@ private:
     host::TcpListener consumer_listener_;
     host::TcpListener live_listener_;
     host::Endpoint live_addr_;
-    std::vector<std::shared_ptr<host::TcpSocket>> consumers_;
+    Instant next_refusal_line_{};
+    std::vector<std::shared_ptr<Consumer>> consumers_;
     std::vector<std::shared_ptr<LiveEncoder>> live_encoders_;
     TaskSet tasks_;
     ScopedTask pump_;

@@ -31,5 +31,19 @@ TEST(Tcp, AcceptsAgainOnceDescriptorsAreFree) {
     EXPECT_THAT(captured.lines(), ::testing::ElementsAre(::testing::StartsWith("[Test] Cannot accept")));
 }
 
+TEST(Tcp, KnowsOurOwnUserOnListenersOfEitherFamily) {
+    const test::CapturedLog captured;
+    const struct {
+        std::string_view listener, client;
+    } cases[]{{"127.0.0.1", "127.0.0.1"}, {"::1", "::1"}, {"::", "127.0.0.1"}, {"::", "::1"}};
+    for (const auto& [listener_address, client_address] : cases) {
+        test::run([](std::string at, std::string from, Logger log) -> Task<> {
+            auto listener = listen_on(co_await this_strand, {asio::ip::make_address(at), 0}).value();
+            const auto client = co_await connect_to({asio::ip::make_address(from), listener.local_endpoint().port()});
+            EXPECT_TRUE(peer_is_same_user(co_await accept_next(listener, log, "[Test]"))) << at << " from " << from;
+        }(std::string{listener_address}, std::string{client_address}, captured.logger()));
+    }
+}
+
 }  // namespace
 }  // namespace mavlix::host
