@@ -5,6 +5,8 @@ namespace {
 
 // Also covers the backend's own work between the last byte and its answer; giving up then would upload twice.
 constexpr auto stall_limit = 60s;
+// However slowly the answer comes, it may take no longer than silence would.
+constexpr auto answer_limit = stall_limit;
 
 net::MultipartBody video_form(const Json& record) {
     const auto text = [&](const char* key) { return net::FormPart{key, json_value_text(json_field(record, key))}; };
@@ -28,6 +30,7 @@ Task<ApiResult> upload_video(const ApiClient& api, const Json& record) {
     request.body = video_form(record);
     request.limits.total = std::nullopt;
     request.limits.stall = stall_limit;
+    request.limits.answer = answer_limit;
     return call(std::move(request), "Upload video");
 }
 

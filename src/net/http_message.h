@@ -59,6 +59,7 @@ struct HttpLimits {
     Duration connect = 10s;
     std::optional<Duration> total = 30s;      ///< redirects included
     std::optional<Duration> stall;            ///< with no byte of a body moving either way
+    std::optional<Duration> answer;           ///< from the end of the request's body, or the answer's start
     std::uint64_t response_bytes = 16 << 20;  ///< also of a body that goes to a sink
 };
 

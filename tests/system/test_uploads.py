@@ -8,7 +8,7 @@ from contextlib import closing
 import pytest
 
 from rig.clip_queue import job_statuses, seed_clip
-from rig.cloud import Cloud
+from rig.cloud import DRIP, Cloud
 from rig.cloud.videos import PATH as VIDEOS
 
 
@@ -91,3 +91,19 @@ def test_old_clips_are_swept_at_start_but_not_one_that_waits(station):
 
     station.wait_for_log(r"\[Retention\] removed 1 old clip")
     assert (waiting.exists(), forgotten.exists()) == (True, False)
+
+
+def test_an_answer_that_drips_holds_up_the_queue_only_for_a_while(station, cloud):
+    clips = [seed_clip(station, f"{name}.mp4") for name in ("First", "Second")]
+    cloud.script("POST", VIDEOS, DRIP, times=1)
+    station.start()
+    cloud.wait_for_request("POST", VIDEOS)
+    dripping = time.monotonic()
+
+    upload = cloud.videos.wait_for_upload(timeout=150)
+    print(f"the dripping answer held up the queue for {time.monotonic() - dripping:.0f} s")
+    assert time.monotonic() - dripping < 80
+    (dripped,) = {clip.name for clip in clips} - {upload.filename}
+    station.wait_for_log(rf"could not upload {dripped} .*next try in \d+ min: Upload video: timed out")
+    cloud.videos.wait_for_upload(2, timeout=90)  # retried as after an outage
+    assert {upload.filename for upload in cloud.videos.uploads} == {clip.name for clip in clips}

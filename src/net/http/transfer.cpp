@@ -146,14 +146,25 @@ CURLcode Transfer::drive() {
     curl_multi_add_handle(multi_.get(), easy_.get());
     curl_off_t moved = 0;
     auto last_move = monotonic_now();
+    std::optional<Instant> answer_due;
     while (!error_ && !aborted_) {
         int running = 0;
         if (curl_multi_perform(multi_.get(), &running) != CURLM_OK || running == 0) break;
 
-        const auto so_far = info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T) + info<curl_off_t>(CURLINFO_SIZE_DOWNLOAD_T);
-        if (std::exchange(moved, so_far) != so_far) last_move = monotonic_now();
-        if (const auto limit = request_.limits.stall; limit && monotonic_now() - last_move >= *limit)
+        const auto now = monotonic_now();
+        const auto sent = info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T);
+        const auto so_far = sent + info<curl_off_t>(CURLINFO_SIZE_DOWNLOAD_T);
+        if (std::exchange(moved, so_far) != so_far) last_move = now;
+        // An answer that drips would otherwise restart the stall limit with each byte, for ever.
+        const auto to_send = info<curl_off_t>(CURLINFO_CONTENT_LENGTH_UPLOAD_T);
+        if (const auto limit = request_.limits.answer; limit && !answer_due && (answer_began_ || sent == to_send))
+            answer_due = now + *limit;
+
+        if (const auto limit = request_.limits.stall; limit && now - last_move >= *limit)
             give_up(Timeout, fmt::format("timed out: nothing moved for {:g}s", to_seconds(*limit)));
+        else if (answer_due && now >= *answer_due)
+            give_up(Timeout,
+                    fmt::format("timed out: no whole answer within {:g}s", to_seconds(*request_.limits.answer)));
         else
             curl_multi_poll(multi_.get(), nullptr, 0, stall_check_ms, nullptr);
     }
@@ -166,6 +177,7 @@ CURLcode Transfer::drive() {
 
 void Transfer::on_header(std::string_view line) {
     if (line.starts_with("HTTP/")) {
+        answer_began_ = true;
         // A challenge or an interim answer may have come before this one.
         response_ = {.status = static_cast<int>(info<long>(CURLINFO_RESPONSE_CODE))};
     } else if (response_.headers.size() >= most_headers) {

@@ -73,6 +73,7 @@ private:
     std::optional<HttpError> error_;
     HttpResponse response_;
     std::uint64_t received_ = 0;
+    bool answer_began_ = false;
 
     std::list<Upload> uploads_;
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_{nullptr, curl_slist_free_all};

@@ -61,6 +61,7 @@ TEST(HttpClient, TellsFailuresApartAndQuotesNoSecret) {
     } cases[]{
         {{.fault = Hang}, {.limits = {.total = 50ms}}, Timeout},
         {{.fault = Hang}, {.limits = {.total = std::nullopt, .stall = 50ms}}, Timeout},
+        {{.body = std::string(1000, ' '), .fault = Drip}, {.limits = {.stall = 1s, .answer = 100ms}}, Timeout},
         {{.fault = Drop}, {}, Exchange},
         {{.body = "half", .fault = Truncate}, {}, Exchange},
         {{.body = "12345"}, {.limits = {.response_bytes = 4}}, Exchange},

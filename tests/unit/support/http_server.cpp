@@ -58,6 +58,7 @@ std::string wire_form(const Reply& reply) {
     auto text =
         fmt::format("HTTP/1.1 {} \r\nConnection: close\r\nContent-Length: {}\r\n", reply.status, reply.body.size());
     for (const auto& [name, value] : reply.headers) text += fmt::format("{}: {}\r\n", name, value);
+    if (reply.fault == Reply::Fault::Drip) return text + "\r\n";
     return text + "\r\n" + reply.body.substr(0, reply.body.size() / (reply.fault == Reply::Fault::Truncate ? 2 : 1));
 }
 
@@ -69,6 +70,11 @@ Task<> serve(host::TcpSocket socket, std::shared_ptr<HttpServer::State> state) {
         co_await sleep_until(Instant::max());
     else if (reply.fault != Reply::Fault::Drop)
         std::ignore = co_await host::write_all(socket, wire_form(reply));
+    if (reply.fault != Reply::Fault::Drip) co_return;
+    for (const char byte : reply.body) {
+        co_await sleep_for(20ms);
+        if (!co_await host::write_all(socket, std::string_view{&byte, 1})) co_return;
+    }
 }
 
 Task<> accept_all(host::TcpListener listener, std::shared_ptr<HttpServer::State> state) {

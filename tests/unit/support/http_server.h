@@ -26,6 +26,7 @@ struct Reply {
         Hang,      ///< stays connected and says nothing
         Drop,      ///< closes without a word
         Truncate,  ///< closes half way through the body
+        Drip,      ///< sends the body a byte every 20 ms
     };
 
     int status = 200;

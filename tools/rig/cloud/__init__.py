@@ -9,12 +9,12 @@ from rig.cloud.places import Places
 from rig.cloud.logs import Logs
 from rig.cloud.releases import Releases
 from rig.cloud.scoreboard import Scoreboard
-from rig.cloud.server import HANG, RUBBISH, Server
+from rig.cloud.server import DRIP, HANG, RUBBISH, Server
 from rig.cloud.sockets import Sockets
 from rig.cloud.videos import Videos
 from rig.cloud.youtube import YouTube
 
-__all__ = ["HANG", "RUBBISH", "Cloud"]
+__all__ = ["DRIP", "HANG", "RUBBISH", "Cloud"]
 
 
 class Cloud(Server):

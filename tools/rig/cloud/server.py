@@ -18,6 +18,7 @@ from rig.waiting import wait_for
 
 HANG = "hang"  # takes the request and never answers
 RUBBISH = "rubbish"  # answers with bytes that are not HTTP
+DRIP = "drip"  # answers 200, then sends one byte of the body every 20 s, without end
 
 
 @dataclass
@@ -58,7 +59,7 @@ class Server:
         return config
 
     def script(self, method, path, answer, body=None, times=math.inf):
-        """Answers in the route's place: `HANG`, `RUBBISH`, or a status with `body` (bytes, or a value sent as JSON).
+        """Answers in the route's place: `HANG`, `RUBBISH`, `DRIP`, or a status with `body` (bytes, or a value sent as JSON).
         The oldest script that fits and is not used up wins."""
         self._scripts.append(_Script(method, path, answer, body, times))
 
@@ -174,6 +175,12 @@ async def _play(script, request):
         request.transport.close()
     if script.answer in (HANG, RUBBISH):
         await asyncio.Event().wait()
+    if script.answer == DRIP:
+        response = web.StreamResponse(headers={"Content-Type": "application/json"})
+        await response.prepare(request)
+        while True:
+            await response.write(b" ")
+            await asyncio.sleep(20)
     if script.body is None:
         return refusal(script.answer, "Scripted answer")
     if isinstance(script.body, bytes):
