@@ -29,7 +29,7 @@ Task<ApiResult> call_and_unwrap(net::HttpRequest request, std::string label, Pur
             ApiError{response->status, fmt::format("{}: {} (HTTP {})", label, message, response->status)}};
     };
 
-    auto parsed = parse_json(response->body);
+    auto parsed = co_await net::parse_json_body(response->body);
     const bool unreadable = !parsed && !trim(response->body).empty();
     Json answer = std::move(parsed).value_or(Json());
     if (!response->ok()) co_return refusal(message_of(answer));

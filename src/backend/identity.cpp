@@ -81,7 +81,7 @@ net::HttpRequest IdentityClient::request_for(std::string_view operation, const J
 Task<Result<Json>> IdentityClient::request(std::string_view operation, Json body, Explain explain) const {
     const auto response = co_await net::fetch(request_for(operation, body));
     if (!response) co_return fail(unreachable_text);
-    Json answer = parse_json(response->body).value_or(Json());
+    Json answer = (co_await net::parse_json_body(response->body)).value_or(Json());
     if (response->ok()) co_return answer;
     co_return fail(std::string{explain(json_field_text(json_field(answer, "error"), "message"))});
 }

@@ -63,7 +63,7 @@ Task<Result<Json>> PlacesClient::send(net::HttpRequest request) const {
     const auto response = co_await net::fetch(std::move(request));
     if (!response) co_return fail("Address search failed: {}", response.error().message);
 
-    Json answer = parse_json(response->body).value_or(Json());
+    Json answer = (co_await net::parse_json_body(response->body)).value_or(Json());
     if (response->ok()) co_return answer;
     const auto message = json_string(json_field(json_field(answer, "error"), "message")).value_or("no details");
     // The API's refusals quote the key that they refuse.

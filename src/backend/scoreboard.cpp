@@ -20,7 +20,7 @@ Task<Result<Json>> post(const ApiClient& api, std::string path, std::string body
     const auto response = co_await net::fetch(std::move(request));
     if (!response) co_return no_answer(response.error(), "Scoreboard", request_limit);
 
-    Json answer = parse_json(response->body).value_or(Json());
+    Json answer = (co_await net::parse_json_body(response->body)).value_or(Json());
     if (response->ok()) co_return answer;
     for (const auto* key : {"message", "error"})
         if (auto text = json_field_text(answer, key); !text.empty()) co_return fail(std::move(text));

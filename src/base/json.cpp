@@ -1,6 +1,8 @@
 #include "base/json.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace mavlix {
 namespace {
@@ -28,24 +30,121 @@ Failure fail_at(std::string_view what, std::string_view text, std::size_t offset
     return fail("{} at line {} column {}", what, std::ranges::count(before, '\n') + 1, before.size() - line_start + 1);
 }
 
+enum class Repeats { LastCounts, Kept };
+
+/// Of a repeated key, the last value counts, at the place of the first, as if each member were assigned in turn.
+void settle_repeats(Json::object_t& members) {
+    if (members.size() < 2) return;
+    std::vector<std::string_view> keys;
+    keys.reserve(members.size());
+    for (const auto& [key, _] : members) keys.push_back(key);
+    std::ranges::sort(keys);
+    if (std::ranges::adjacent_find(keys) == keys.end()) return;
+
+    Json::object_t settled;
+    std::unordered_map<std::string_view, std::size_t> place;
+    for (auto& [key, value] : members) {
+        if (const auto [found, fresh] = place.try_emplace(key, settled.size()); fresh)
+            settled.emplace_back(key, std::move(value));
+        else
+            settled.begin()[static_cast<std::ptrdiff_t>(found->second)].second = std::move(value);
+    }
+    members = std::move(settled);
+}
+
+/// Builds the value from the library's events. The library's own builder looks each key up among the members before
+/// it, which takes time in the square of their number.
+class Builder {
+public:
+    Builder(Json& root, Repeats repeats) : root_{root}, repeats_{repeats} {}
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(Json::number_integer_t value) { return add(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
+    bool number_float(Json::number_float_t value, const std::string&) { return add(value); }
+    bool string(std::string& value) { return add(std::move(value)); }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() {
+        if (repeats_ == Repeats::LastCounts) settle_repeats(open_.back().value.get_ref<Json::object_t&>());
+        return close();
+    }
+    bool end_array() { return close(); }
+
+    bool key(std::string& name) {
+        open_.back().key = std::move(name);
+        return true;
+    }
+
+    static bool binary(Json::binary_t&) { return false; }
+    bool parse_error(std::size_t position, const std::string&, const Json::exception& error) {
+        failure_ = {error.id, position};
+        return false;
+    }
+
+    struct Failure {
+        int id = 0;
+        std::size_t position = 0;
+    };
+    const std::optional<Failure>& failure() const { return failure_; }
+
+private:
+    /// An array or object whose end has not come yet.
+    struct Open {
+        Json value;
+        std::string key;  ///< of the member that comes next
+    };
+
+    bool add(Json value) {
+        if (open_.empty())
+            root_ = std::move(value);
+        else if (auto& [parent, name] = open_.back(); parent.is_array())
+            parent.push_back(std::move(value));
+        else
+            parent.get_ref<Json::object_t&>().emplace_back(std::move(name), std::move(value));
+        return true;
+    }
+
+    bool open(Json container) {
+        open_.push_back({std::move(container), {}});
+        return true;
+    }
+
+    bool close() {
+        auto done = std::move(open_.back().value);
+        open_.pop_back();
+        return add(std::move(done));
+    }
+
+    Json& root_;
+    Repeats repeats_;
+    std::vector<Open> open_;
+    std::optional<Failure> failure_;
+};
+
+Result<Json> parse(std::string_view text, Repeats repeats) {
+    // The library would take a NUL for the end of the text and ignore what follows.
+    if (const auto at = text.find('\0'); at != std::string_view::npos) return fail_at("invalid JSON", text, at);
+    if (const auto at = find_excess_nesting(text)) return fail_at("nested too deeply", text, *at);
+    Json root;
+    Builder builder{root, repeats};
+    if (Json::sax_parse(text, &builder)) return root;
+    constexpr int number_overflow = 406;
+    const auto failure = builder.failure().value_or(Builder::Failure{});
+    if (failure.id == number_overflow) return fail("number out of range");
+    return fail_at("invalid JSON", text, std::min(text.size(), failure.position > 0 ? failure.position - 1 : 0));
+}
+
 std::string dump(const Json& value, int indent) {
     return value.dump(indent, '\t', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
 
-Result<Json> parse_json(std::string_view text) {
-    // The library would take a NUL for the end of the text and ignore what follows.
-    if (const auto at = text.find('\0'); at != std::string_view::npos) return fail_at("invalid JSON", text, at);
-    if (const auto at = find_excess_nesting(text)) return fail_at("nested too deeply", text, *at);
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        return fail_at("invalid JSON", text, error.byte - 1);
-    } catch (const Json::exception&) {
-        return fail("number out of range");
-    }
-}
+Result<Json> parse_json(std::string_view text) { return parse(text, Repeats::LastCounts); }
+
+Result<Json> parse_json_keeping_repeats(std::string_view text) { return parse(text, Repeats::Kept); }
 
 std::string json_text(const Json& value) { return dump(value, -1); }
 

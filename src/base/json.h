@@ -14,9 +14,13 @@ namespace mavlix {
 /// Copy with `=` or parentheses: `Json copy{other}` makes an array of one element.
 using Json = nlohmann::ordered_json;
 
-/// The one way in for outside text. Refuses nesting deep enough to exhaust the stack of later copies.
-/// The error names a line and column, but never quotes the text, which may hold secrets.
+/// The one way in for outside text. It takes time in proportion to the length, however many members an object has.
+/// Of a repeated key the last value counts, at the place of the first. Refuses nesting deep enough to exhaust the stack
+/// of later copies. The error names a line and column, but never quotes the text, which may hold secrets.
 Result<Json> parse_json(std::string_view text);
+
+/// As `parse_json`, but an object keeps each member as it came, so that a repeated key can be refused.
+Result<Json> parse_json_keeping_repeats(std::string_view text);
 
 /// Compact text. Bytes that are not UTF-8 become U+FFFD, where `dump()` would throw.
 std::string json_text(const Json& value);

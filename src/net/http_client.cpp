@@ -10,6 +10,7 @@ namespace {
 using enum HttpError::Kind;
 
 constexpr int most_redirects = 10;
+constexpr std::size_t large_body = 256 << 10;  // some milliseconds of parsing
 
 std::unexpected<HttpError> failure(HttpError::Kind kind, std::string message) {
     return std::unexpected{HttpError{kind, std::move(message)}};
@@ -70,6 +71,11 @@ Task<HttpResult> fetch(HttpRequest request) {
         origin = next;
     }
     co_return failure(Exchange, "too many redirects");
+}
+
+Task<Result<Json>> parse_json_body(std::string_view body) {
+    if (body.size() < large_body) co_return parse_json(body);
+    co_return co_await blocking([body] { return parse_json(body); });
 }
 
 }  // namespace mavlix::net

@@ -10,4 +10,8 @@ namespace mavlix::net {
 /// Cancelling the task breaks the exchange off at once.
 Task<HttpResult> fetch(HttpRequest request);
 
+/// A body as JSON. A large one is read on the pool for blocking work, so as to hold up none of the few threads that
+/// serve the station.
+Task<Result<Json>> parse_json_body(std::string_view body);
+
 }  // namespace mavlix::net

@@ -41,7 +41,7 @@ Task<Result<Json>> YouTubeClient::send(std::string method, std::string path, std
     const auto response = co_await net::fetch(std::move(call));
     if (!response) co_return fail("YouTube {} failed: {}", op, response.error().message);
 
-    Json answer = parse_json(response->body).value_or(Json());
+    Json answer = (co_await net::parse_json_body(response->body)).value_or(Json());
     if (!response->ok())
         co_return fail("YouTube {} failed (HTTP {}): {}", op, response->status, read_api_error(answer));
     co_return answer;
@@ -69,7 +69,7 @@ Task<Result<std::string>> YouTubeClient::token() {
     const auto response = co_await net::fetch(token_request());
     if (!response) co_return fail("YouTube token refresh failed: {}", response.error().message);
 
-    const Json answer = parse_json(response->body).value_or(Json());
+    const Json answer = (co_await net::parse_json_body(response->body)).value_or(Json());
     const auto fresh = json_string(json_field(answer, "access_token"));
     if (!fresh)
         co_return fail("YouTube token refresh failed (HTTP {}): {}", response->status,

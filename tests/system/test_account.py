@@ -5,6 +5,7 @@ import time
 import pytest
 
 from rig.cloud import HANG
+from rig.footage import wait_for_footage_after
 from rig.waiting import wait_for
 
 EMAIL, PASSWORD = "owner+1@club.example", "correct horse"
@@ -171,3 +172,18 @@ def test_a_signal_during_a_command_is_not_lost(station, cloud, open_link):
 
     assert station.process.wait(timeout=60) == 0
     station.wait_for_log(r"(?s)Sign-in refused: Could not reach.*Shutting down \(Ctrl-Break\)")
+
+
+def test_a_user_record_of_150000_keys_holds_up_neither_the_buttons_nor_the_recording(station, user, club, add_camera):
+    station.write_settings({"user": dict(user), "club-details": club, "camera-mappings": [add_camera().mapping()]})
+    user |= {f"key-{number}": number for number in range(150_000)}
+    started = time.time()
+    station.start()
+
+    station.wait_for_log(r"\[LAN\] listening on", timeout=120)
+    listening = time.time() - started
+    wait_for_footage_after(started, station, station.first_port, timeout=180)
+    print(f"buttons answered after {listening:.1f} s, the first segment came after {time.time() - started:.1f} s")
+    assert listening < 10
+    assert station.settings()["user"]["key-149999"] == 149_999
+

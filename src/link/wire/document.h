@@ -4,8 +4,7 @@
 
 namespace mavlix::link {
 
-/// Parses JSON for `read_form`. Unlike `parse_json` it keeps every member of an object, so that a repeated key can be
-/// refused, and so that an object of a million keys costs no more than its length.
+/// Parses JSON for `read_form`, which refuses a repeated key, and so needs to see every member of an object.
 std::optional<Json> parse_document(std::string_view text);
 
 }  // namespace mavlix::link

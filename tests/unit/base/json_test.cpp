@@ -1,5 +1,7 @@
 #include "base/json.h"
 
+#include "base/clock.h"
+
 #include <gtest/gtest.h>
 
 namespace mavlix {
@@ -8,7 +10,8 @@ namespace {
 TEST(Json, RefusesBadTextWithoutQuotingIt) {
     EXPECT_EQ(parse_json("{\n\"password\": hunter2}").error(), "invalid JSON at line 2 column 13");
     EXPECT_FALSE(parse_json(""));
-    EXPECT_FALSE(parse_json("1e999"));
+    EXPECT_EQ(parse_json("1e999").error(), "number out of range");
+    EXPECT_EQ(parse_json("[1,").error(), "invalid JSON at line 1 column 4");
     EXPECT_FALSE(parse_json(std::string_view{"{}\0junk", 7}));
 }
 
@@ -17,6 +20,21 @@ TEST(Json, BoundsNestingButNotBracketsInStrings) {
     EXPECT_TRUE(parse_json(nested(128)));
     EXPECT_FALSE(parse_json(nested(1'000'000)));
     EXPECT_TRUE(parse_json(R"(["\")" + std::string(500, '[') + R"("])"));
+}
+
+TEST(Json, KeepsTheOrderOfMembersAndTheLastOfARepeatedKey) {
+    const auto text = R"({"z":1,"a":{"y":[2],"b":3,"y":4},"z":5})";
+    EXPECT_EQ(json_text(parse_json(text).value()), R"({"z":5,"a":{"y":4,"b":3}})");
+    EXPECT_EQ(parse_json_keeping_repeats(text).value().size(), 3);
+}
+
+TEST(Json, TakesTimeInProportionToTheMembers) {
+    std::string text = "{";
+    for (int key = 0; key < 300'000; ++key) text += fmt::format(R"("key-{}":{},)", key, key);
+    text.back() = '}';
+    const auto started = monotonic_now();
+    EXPECT_EQ(parse_json(text).value().size(), 300'000);
+    EXPECT_LT(monotonic_now() - started, 5s);  // were each key looked up among those before it: minutes
 }
 
 TEST(Json, WritesTextThatIsNotUtf8) { EXPECT_EQ(json_text(Json("a\xFF")), "\"a\uFFFD\""); }
