@@ -14,9 +14,26 @@ Task<Result<Json>> find_by_email(const ApiClient& api, std::string_view collecti
     co_return found;
 }
 
+bool is_text(const Json& value) { return value.is_string(); }
+bool is_flag(const Json& value) { return value.is_boolean(); }
+
+/// Whether the member is missing, null, or fits.
+bool is_none_or(const Json& record, std::string_view key, bool (*fits)(const Json&)) {
+    const auto& member = json_field(record, key);
+    return member.is_null() || fits(member);
+}
+
 /// A proxy's or a maintenance page's JSON must not pass for an account that lost its approval: that wipes the settings.
+/// Nor may a record whose approval is not in the form that the station reads.
 bool is_user_record(const Json& answer) {
-    return answer.contains("_id") || answer.contains("email") || answer.contains("signed");
+    return (answer.contains("_id") || answer.contains("email") || answer.contains("signed")) &&
+           is_none_or(answer, "email", is_text) && is_none_or(answer, "signed", is_flag) &&
+           is_none_or(answer, "subscribed", is_flag);
+}
+
+/// A club is refused by "inactive", and known by "_id".
+bool is_club_record(const Json& answer) {
+    return is_none_or(answer, "inactive", is_flag) && is_none_or(answer, "_id", is_text);
 }
 
 }  // namespace
@@ -29,7 +46,10 @@ Task<Result<Json>> fetch_user_by_email(const ApiClient& api, std::string_view em
 }
 
 Task<Result<Json>> fetch_club_by_email(const ApiClient& api, std::string_view email) {
-    return find_by_email(api, "clubs", email);
+    auto club = co_await find_by_email(api, "clubs", email);
+    if (club && !club->is_null() && !is_club_record(*club))
+        co_return fail("The server's answer is not a club's record");
+    co_return club;
 }
 
 Task<Result<Json>> create_user(const ApiClient& api, std::string_view email, std::string_view uid,

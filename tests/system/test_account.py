@@ -71,7 +71,7 @@ def test_every_refusal_is_explained_and_stores_nothing(station, cloud, user, clu
     club["inactive"] = True
     expect_refusal(DEACTIVATED)
     user["subscribed"] = "true"
-    expect_refusal(PENDING)
+    expect_refusal("The server's answer is not a user's record")
 
 
 def test_without_an_api_key_a_sign_in_is_refused_and_the_settings_stay(station, open_link):
@@ -187,3 +187,37 @@ def test_a_user_record_of_150000_keys_holds_up_neither_the_buttons_nor_the_recor
     assert listening < 10
     assert station.settings()["user"]["key-149999"] == 149_999
 
+
+@pytest.mark.parametrize(
+    "fault, logged",
+    [
+        ("signed as text", r"Launch access check: user lookup failed, keeping the stored one: .*not a user's record"),
+        ("mappings as text", r"Error syncing camera-mappings from DB: .*not a list of mappings"),
+        ("mappings as an object", r"Error syncing camera-mappings from DB: .*not a list of mappings"),
+        ("protocol as a number", r"Error syncing stream-protocol from DB: .*not a text"),
+    ],
+)
+def test_a_record_or_setting_of_the_wrong_shape_keeps_what_is_stored(
+    station, cloud, user, club, add_camera, open_link, fault, logged
+):
+    mapping = add_camera().mapping()
+    stored = {"user": dict(user), "club-details": club, "stream-protocol": "UDP"}
+    stored |= {"camera-mappings": [mapping], "camera-mappings-lastModified": OLD, "stream-protocol-lastModified": OLD}
+    station.write_settings(VIEW | stored)
+    theirs = cloud.clubs.settings
+    theirs["camera-mappings", club["_id"]] = {"cameraMappings": [], "lastModified": OLD}
+    theirs["connection-type", club["_id"]] = {"connectionType": "UDP", "lastModified": OLD}
+    if fault == "signed as text":
+        user["signed"] = "true"
+    elif fault == "protocol as a number":
+        theirs["connection-type", club["_id"]] = {"connectionType": 1, "lastModified": NEW}
+    else:
+        garbage = "garbage" if fault == "mappings as text" else {"courtId": "x"}
+        theirs["camera-mappings", club["_id"]] = {"cameraMappings": garbage, "lastModified": NEW}
+
+    link = start(station, open_link)
+
+    assert link.wait_until_recording()["signed_in"]
+    station.wait_for_log(logged)
+    kept = station.settings()
+    assert (kept["camera-mappings"], kept["stream-protocol"], kept["user"]["signed"]) == ([mapping], "UDP", True)

@@ -52,7 +52,9 @@ Task<Result<>> check_stored_account(BackendContext context) {
     if (user && !user->is_null()) std::ignore = settings.set(store::keys::user, std::move(*user));
     if (auto approved = check_user(settings.user()); !approved) co_return approved;
 
-    Json club = (co_await backend::fetch_club_by_email(api, *email)).value_or(Json());
+    auto found = co_await backend::fetch_club_by_email(api, *email);
+    if (!found) log.warn("Launch access check: club lookup failed, keeping the stored one: {}", found.error());
+    Json club = std::move(found).value_or(Json());
     if (auto active = check_club(club); !active) co_return active;
     if (const auto id = settings.club_id(); id && json_field(club, "_id") == *id)
         co_await refresh_club_data(context, std::move(club));

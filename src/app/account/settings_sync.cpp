@@ -9,6 +9,12 @@ Task<bool> sync_setting(BackendContext context, const std::string& club_id, Shar
         context.log.warn("Error syncing {} from DB: {}", setting.store_key, theirs.error());
         co_return false;
     }
+    // Whatever its stamp, a copy that the station cannot read would stop the courts or lose the stored one.
+    if (!theirs->value.is_null() && !core::has_shape(theirs->value, setting.shape)) {
+        context.log.warn("Error syncing {} from DB: the backend's copy is not {}", setting.store_key,
+                         core::shape_name(setting.shape));
+        co_return false;
+    }
     core::StampedSetting ours{context.settings.get(setting.store_key),
                               json_value_text(context.settings.get(store::keys::stamp_of(setting.store_key)))};
     const auto step = core::decide_sync(ours, *theirs);

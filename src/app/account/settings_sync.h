@@ -9,13 +9,15 @@ namespace mavlix::app {
 struct SharedSetting {
     std::string_view store_key;
     backend::SettingName name;
+    core::SettingShape shape;
 };
 
 namespace shared_settings {
-inline constexpr SharedSetting protocol{store::keys::stream_protocol, {"connection-type", "connectionType"}};
-inline constexpr SharedSetting privacy{store::keys::youtube_privacy, {"youtube-visibility", "youtubeVisibility"}};
-inline constexpr SharedSetting cameras{store::keys::camera_list, {"camera-details", "cameraDetails"}};
-inline constexpr SharedSetting mappings{store::keys::camera_mappings, {"camera-mappings", "cameraMappings"}};
+using enum core::SettingShape;
+inline constexpr SharedSetting protocol{store::keys::stream_protocol, {"connection-type", "connectionType"}, Text};
+inline constexpr SharedSetting privacy{store::keys::youtube_privacy, {"youtube-visibility", "youtubeVisibility"}, Text};
+inline constexpr SharedSetting cameras{store::keys::camera_list, {"camera-details", "cameraDetails"}, Cameras};
+inline constexpr SharedSetting mappings{store::keys::camera_mappings, {"camera-mappings", "cameraMappings"}, Mappings};
 }  // namespace shared_settings
 
 /// Sends the station's copy to the backend. A failure is logged, and the next sync makes up for it.

@@ -2,6 +2,9 @@
 
 #include "base/clock.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace mavlix::core {
 namespace {
 
@@ -21,6 +24,20 @@ SyncStep decide_sync(const StampedSetting& station, const StampedSetting& backen
     const auto theirs = standing(backend);
     if (ours == theirs) return SyncStep::Nothing;
     return ours > theirs ? SyncStep::Push : SyncStep::Pull;
+}
+
+bool has_shape(const Json& value, SettingShape shape) {
+    if (shape == SettingShape::Text) return value.is_string();
+    return value.is_array() && std::ranges::all_of(value, [](const Json& entry) { return entry.is_object(); });
+}
+
+std::string_view shape_name(SettingShape shape) {
+    switch (shape) {
+    case SettingShape::Text: return "a text";
+    case SettingShape::Cameras: return "a list of cameras";
+    case SettingShape::Mappings: return "a list of mappings";
+    }
+    std::unreachable();
 }
 
 }  // namespace mavlix::core

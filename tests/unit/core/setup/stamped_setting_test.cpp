@@ -24,5 +24,22 @@ TEST(SettingsSync, TheStoresEmptyDefaultIsNeverPushed) {
     EXPECT_EQ(decide_sync({Json::array(), ""}, {nullptr, ""}), SyncStep::Nothing);
 }
 
+TEST(SettingsSync, KnowsACopyThatTheStationCannotRead) {
+    using enum SettingShape;
+    const auto list = Json::parse(R"([{"courtId":"a"},{}])");
+    const struct {
+        Json value;
+        SettingShape shape;
+        bool fits;
+    } cases[]{{"UDP", Text, true},
+              {1, Text, false},
+              {list, Mappings, true},
+              {Json::array(), Cameras, true},
+              {"garbage", Mappings, false},
+              {list[0], Mappings, false},
+              {Json::array({list[0], "x"}), Cameras, false}};
+    for (const auto& [value, shape, fits] : cases) EXPECT_EQ(has_shape(value, shape), fits) << json_text(value);
+}
+
 }  // namespace
 }  // namespace mavlix::core
