@@ -1,9 +1,11 @@
 """What the backend learns of a station through its notification agent."""
 
+import os
 import signal
 import time
 from contextlib import closing
 from datetime import datetime
+from pathlib import Path
 
 import pytest
 
@@ -110,3 +112,26 @@ def test_https_and_wss_need_the_hosts_trusted_certificate(station, tmp_path, cer
             cloud.dashboard.wait_for_login()
             cloud.videos.wait_for_upload()
             assert station.stop(signal.SIGINT) == 0
+
+
+def processor_seconds(process):
+    fields = (Path("/proc") / str(process.pid) / "stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def test_four_events_of_85000_keys_hold_neither_a_thread_nor_a_press(station, cloud):
+    station.write_settings(CLUB)
+    station.start()
+    cloud.dashboard.wait_for_login()
+    buttons, slowest, before = ButtonController(station), 0.0, processor_seconds(station.process)
+
+    for _ in range(4):
+        cloud.dashboard.send("desktop.notice", dict.fromkeys(map(str, range(85_000)), 0))
+    for _ in range(20):
+        pressed = time.monotonic()
+        assert buttons.press(9).status == 200
+        slowest = max(slowest, time.monotonic() - pressed)
+        time.sleep(0.25)
+    spent = processor_seconds(station.process) - before
+    print(f"four events took {spent:.1f} s of processor time; the slowest press was answered after {slowest:.2f} s")
+    assert spent < 2 and slowest < 1

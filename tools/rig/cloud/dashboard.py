@@ -37,6 +37,10 @@ class Dashboard(Namespace):
         asking = self.server.call("desktop.restart", request, to=self._station, namespace=self.namespace)
         return self._cloud.call(asking)["answer"]
 
+    def send(self, event, payload):
+        """Sends the station that connected last an event that nobody answers."""
+        self._cloud.call(self.emit(event, payload, to=self._station))
+
     def on_connect(self, sid, _environ, auth):
         if auth["apiKey"] != self._cloud.api_key:
             raise socketio.exceptions.ConnectionRefusedError("Invalid API key")
