@@ -62,12 +62,13 @@ class Camera:
             self._process.communicate()
             self._process = None
 
-    def stall(self):
-        """No more pictures or sound, though every connection stays and ONVIF still answers."""
-        self._ask({"stalled": True})
+    def stall(self, stream=None):
+        """No more pictures or sound, though every connection stays and ONVIF still answers. With a `stream`,
+        "main" or "sub", only that one falls silent."""
+        self._ask({"stalled_streams": [stream]} if stream else {"stalled": True})
 
     def resume(self):
-        self._ask({"stalled": False})
+        self._ask({"stalled": False, "stalled_streams": []})
 
     def requests(self):
         """What it has granted since its start: "GetProfiles", "PUT /ISAPI/System/time", "DESCRIBE /main", etc."""

@@ -64,6 +64,8 @@ def _media_answers(options, token):
     source = _fields(SourceToken="lens")
     profiles = '<Profiles token="intercom"/>'
     for name, (width, height) in options.stream_sizes().items():
+        if name == "sub" and not options.sub_profile:
+            continue
         encoder = _fields(Encoding="H264", Resolution=_fields(Width=width, Height=height))
         if options.media == 10:
             content = _fields(VideoSourceConfiguration=source, VideoEncoderConfiguration=encoder)
@@ -72,7 +74,7 @@ def _media_answers(options, token):
             content = f"<Configurations>{content}</Configurations>"
         profiles += f'<Profiles token="{name}">{content}</Profiles>'
 
-    uri = f"rtsp://{options.host}:{options.rtsp_port}/{token}"
+    uri = f"rtsp://{options.host}:{options.rtsp_port}/{options.main_path if token == 'main' else token}"
     uri = escape(options.main_uri if token == "main" and options.main_uri else uri)
     if options.media == 10:
         return {

@@ -18,6 +18,8 @@ class Options:
     locked_out: bool = False  # refuses every ONVIF login until its clock is set over ISAPI
     discoverable: bool = False  # off by default, since every rig on this machine would see it
     main_uri: str | None = None  # what it claims its main stream's address to be, if not the truth
+    main_path: str = "main"  # where it serves its main stream, query and all; the sub-stream is at "sub"
+    sub_profile: bool = True  # whether ONVIF lists the sub-stream
     audio: bool = True  # a steady tone, in G.711
     size: tuple = (640, 360)  # of the main stream; the sub-stream has at most 640 x 360
     fps: int = 20  # the station counts under 15 as dropping frames
@@ -31,4 +33,5 @@ class Options:
 class State:
     locked_out: bool
     stalled: bool = False
+    stalled_streams: list = field(default_factory=list)  # "main" or "sub", stalled alone
     requests: list = field(default_factory=list)

@@ -29,15 +29,15 @@ class RtspServer:
         self._server.get_thread_pool().set_max_threads(-1)  # a viewer waiting on a stalled stream holds up no other
         self._server.set_auth(_digest_login(options))
         self._server.connect("client-connected", self._on_viewer)
-        self._mount("main", options.kbps)
-        self._mount("sub", None)
+        self._mount("main", options.main_path.partition("?")[0], options.kbps)
+        self._mount("sub", "sub", None)
         if not self._server.attach(None):
             raise OSError(f"cannot listen on port {options.rtsp_port}")
 
     def serve_forever(self):
         GLib.MainLoop().run()
 
-    def _mount(self, name, kbps):
+    def _mount(self, name, path, kbps):
         size = self._options.stream_sizes()[name]
         factory = GstRtspServer.RTSPMediaFactory()
         factory.set_launch(_pipeline(size, self._options.fps, kbps, self._options.audio))
@@ -45,11 +45,11 @@ class RtspServer:
             Gst.Structure.new_from_string("viewer, media.factory.access=true, media.factory.construct=true")
         )
         factory.connect("media-configure", self._on_stream, name)
-        self._server.get_mount_points().add_factory(f"/{name}", factory)
+        self._server.get_mount_points().add_factory(f"/{path}", factory)
 
     def _on_stream(self, _, media, name):
         self._state.requests.append(f"DESCRIBE /{name}")
-        _Feed(media, self._scene(self._options.stream_sizes()[name]), self._options.fps, self._state)
+        _Feed(media, name, self._scene(self._options.stream_sizes()[name]), self._options.fps, self._state)
 
     def _on_viewer(self, server, viewer):
         sessions = []
@@ -90,7 +90,8 @@ def _pipeline(size, fps, kbps, audio):
 class _Feed:
     """Films for one viewer, in real time. After a hiccup it catches up, so time stamps and time codes stay even."""
 
-    def __init__(self, media, scene, fps, state):
+    def __init__(self, media, name, scene, fps, state):
+        self._name = name
         self._scene = scene
         self._fps = fps
         self._state = state
@@ -109,7 +110,7 @@ class _Feed:
             elapsed = index / self._fps
             if self._ended.wait(began + elapsed - time.monotonic()):
                 return
-            if self._state.stalled:
+            if self._state.stalled or self._name in self._state.stalled_streams:
                 continue
             self._push(self._video, self._scene.frame(began_on_wall + elapsed), elapsed)
             if self._audio:
