@@ -4,6 +4,7 @@
 #include "net/http/origin.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace mavlix::onvif {
 namespace {
@@ -16,9 +17,22 @@ constexpr std::string_view media_20 = "http://www.onvif.org/ver20/media/wsdl";
 struct Profile {
     std::string token;
     std::string source;
-    bool recordable;  // an HLS buffer cannot hold Motion JPEG
+    bool recordable;   // an HLS buffer cannot hold Motion JPEG
+    bool previewable;  // H.264 or H.265: what the preview decodes cheaply from its key frames
+    std::int64_t width;
     std::int64_t pixels;
 };
+
+// Below this a tile shows mush; above it every pixel is decoding paid for and then scaled away.
+constexpr std::int64_t narrowest_preview = 320;
+
+bool is_h264_or_h265(std::string_view encoding) {
+    std::string name;
+    for (const char c : encoding)
+        if (c != '.') name += c;
+    return equals_ignoring_case(name, "H264") || equals_ignoring_case(name, "H265") ||
+           equals_ignoring_case(name, "HEVC");
+}
 
 /// A camera behind a router, or with a stale setting, names a host that is not where we reach it.
 /// Only the path is taken from such an address, so the login never goes to another machine.
@@ -49,9 +63,12 @@ std::vector<Profile> video_profiles(xml::Node answer) {
         const auto side = [&](auto name) -> std::int64_t {
             return parse_integer<int>(xml::find_text(encoder, name)).value_or(0);
         };
+        const auto encoding = xml::find_text(encoder, "Encoding");
         profiles.push_back({.token = token,
                             .source = xml::find_text(profile, "SourceToken"),
-                            .recordable = !equals_ignoring_case(xml::find_text(encoder, "Encoding"), "JPEG"),
+                            .recordable = !equals_ignoring_case(encoding, "JPEG"),
+                            .previewable = is_h264_or_h265(encoding),
+                            .width = side("Width"),
                             .pixels = side("Width") * side("Height")});
     }
     return profiles;
@@ -106,7 +123,13 @@ std::optional<StreamProfiles> choose_profiles(xml::Node profiles, xml::Node vide
         usable, {}, [](const Profile& profile) { return std::pair{profile.recordable, profile.pixels}; });
     StreamProfiles chosen{.main = best->token};
     usable.erase(best);
-    if (!usable.empty()) chosen.sub = usable.front().token;
+    std::erase_if(usable, [](const Profile& profile) { return !profile.previewable; });
+    // The smallest picture that is wide enough, else the widest of those that are not.
+    const auto preview = std::ranges::min_element(usable, {}, [](const Profile& profile) {
+        const bool wide_enough = profile.width >= narrowest_preview;
+        return std::tuple{!wide_enough, wide_enough ? profile.pixels : -profile.width};
+    });
+    if (preview != usable.end()) chosen.sub = preview->token;
     return chosen;
 }
 

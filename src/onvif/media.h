@@ -32,7 +32,8 @@ struct StreamProfiles {
     bool operator==(const StreamProfiles&) const = default;
 };
 
-/// The best picture of the camera's first lens, and the next profile of that lens. None without a video encoder.
+/// The best picture of the camera's first lens, and for the preview the smallest H.264 or H.265 picture of that lens
+/// that is at least 320 pixels wide (else the widest). None without a video encoder.
 std::optional<StreamProfiles> choose_profiles(xml::Node profiles, xml::Node video_sources);
 
 }  // namespace mavlix::onvif

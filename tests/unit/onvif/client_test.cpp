@@ -27,12 +27,13 @@ Reply fault(std::string_view code) {
                 400);
 }
 
-std::string profile(std::string_view token, std::string_view lens, std::string_view encoding, int height) {
+std::string profile(std::string_view token, std::string_view lens, std::string_view encoding, int height,
+                    int width = 16) {
     return fmt::format(
         "<m:Profiles token='{}'><x:SourceToken>{}</x:SourceToken><x:VideoEncoderConfiguration>"
-        "<x:Encoding>{}</x:Encoding><x:Width>16</x:Width><x:Height> {} </x:Height>"
+        "<x:Encoding>{}</x:Encoding><x:Resolution><x:Width>{}</x:Width><x:Height> {} </x:Height></x:Resolution>"
         "</x:VideoEncoderConfiguration></m:Profiles>",
-        token, lens, encoding, height);
+        token, lens, encoding, width, height);
 }
 
 Reply profiles(const std::string& list) { return soap("<m:GetProfilesResponse>" + list + "</m:GetProfilesResponse>"); }
@@ -123,9 +124,32 @@ TEST(OnvifMedia, ChoosesTheBestRecordablePictureOfOneLens) {
         StreamProfiles chosen;
     } cases[]{
         {profile("1", "a", "H264", 360) + profile("2", "a", "H265", 1080), {"2", "1"}},
-        {profile("1", "a", "JPEG", 1080) + profile("2", "a", "H264", 720), {"2", "1"}},
+        {profile("1", "a", "JPEG", 1080) + profile("2", "a", "H264", 720), {"2", std::nullopt}},
         {profile("1", "b", "H264", 2160) + profile("2", "a", "H264", 720) + profile("3", "a", "H264", 720), {"2", "3"}},
         {profile("1", "b", "H264", 720) + profile("2", "c", "H264", 1080), {"1", std::nullopt}},
+    };
+    const auto sources = xml::parse("<VideoSources token='a'/>").value();
+    for (const auto& [list, chosen] : cases)
+        EXPECT_EQ(choose_profiles(xml::parse(profiles(list).body).value(), sources), chosen) << list;
+}
+
+TEST(OnvifMedia, PreviewsTheSmallestH26xPictureOfTheLensThatIsWideEnough) {
+    const auto h264 = [](auto token, int width, int height, std::string_view lens = "a") {
+        return profile(token, lens, "H264", height, width);
+    };
+    const struct {
+        std::string list;
+        StreamProfiles chosen;
+    } cases[]{
+        {h264("1", 1920, 1080), {"1", std::nullopt}},
+        {h264("1", 1920, 1080) + profile("2", "a", "JPEG", 288, 512), {"1", std::nullopt}},
+        {h264("1", 1920, 1080) + profile("2", "a", "H.265", 360, 640), {"1", "2"}},
+        {h264("1", 1920, 1080) + h264("2", 1536, 864) + h264("3", 512, 288), {"1", "3"}},
+        {h264("1", 1920, 1080) + h264("2", 1280, 720) + h264("3", 176, 144) + h264("4", 320, 180), {"1", "4"}},
+        {h264("1", 2560, 1440) + profile("2", "a", "JPEG", 360, 640) + h264("3", 160, 90) + h264("4", 240, 135),
+         {"1", "4"}},
+        {h264("1", 2560, 1440) + h264("2", 640, 360, "b") + profile("3", "a", "MPEG4", 288, 352) + h264("4", 1280, 720),
+         {"1", "4"}},
     };
     const auto sources = xml::parse("<VideoSources token='a'/>").value();
     for (const auto& [list, chosen] : cases)
