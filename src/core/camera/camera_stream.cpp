@@ -26,7 +26,16 @@ void log_urls(const StreamUrls& urls, CommandList& out) {
     if (urls.preview_source == StreamUrls::PreviewSource::Main)
         out.untagged(Warn, "Could not detect channel in URL, using original stream");
     out.untagged(Info, "Preview Stream URI:  {}", redact::redact_rtsp_credentials(urls.preview));
+    for (const auto& fallback : urls.fallbacks)
+        out.untagged(Info, "Should the preview give no picture, it tries the {}: {}", describe(fallback.source),
+                     redact::redact_rtsp_credentials(fallback.url));
     out.untagged(Info, "HLS Buffer will use:  {}", main);
+}
+
+PreviewChoice preview_choice(const StreamUrls& urls) {
+    std::vector<PreviewAddress> addresses{{urls.preview, urls.preview_source}};
+    addresses.insert(addresses.end(), urls.fallbacks.begin(), urls.fallbacks.end());
+    return PreviewChoice{std::move(addresses)};
 }
 
 }  // namespace
@@ -115,9 +124,8 @@ void CameraStream::on(const event::StreamUris& answer, CommandList& out) {
 
     auto args = stream_args_;
     args.rtsp_url = urls->main;
-    args.preview_url = urls->preview;
     state_ = CameraState::Starting;
-    current_.emplace(port_, stream_generation_ + 1, std::move(args), last_event_at_);
+    current_.emplace(port_, stream_generation_ + 1, std::move(args), preview_choice(*urls), last_event_at_);
     after_stream_commands(current_->start(last_event_at_), out);
 }
 

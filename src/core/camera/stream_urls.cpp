@@ -3,6 +3,8 @@
 #include "base/encoding.h"
 #include "base/text.h"
 
+#include <algorithm>
+
 namespace mavlix::core {
 namespace {
 
@@ -91,14 +93,30 @@ Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::s
     };
     note_host(*main_address);
     const auto main_url = with_credentials(*main_address);
-    if (const auto variant = preview_variant(*main_address))
-        return StreamUrls{main_url, with_credentials(*variant), Channel, named_host};
-    if (!sub) return StreamUrls{main_url, main_url, Main, named_host};
+    const auto sub_address = sub.transform([](const std::string& text) { return parse_rtsp_address(text); });
 
-    const auto sub_address = parse_rtsp_address(*sub);
-    if (!sub_address) return refuse("sub-stream");
-    note_host(*sub_address);
-    return StreamUrls{main_url, with_credentials(*sub_address), SubProfile, named_host};
+    StreamUrls urls{main_url, main_url, Main};
+    if (const auto variant = preview_variant(*main_address)) {
+        urls.preview = with_credentials(*variant);
+        urls.preview_source = Channel;
+    } else if (sub_address) {
+        if (!*sub_address) return refuse("sub-stream");
+        urls.preview = with_credentials(**sub_address);
+        urls.preview_source = SubProfile;
+    }
+    const auto add_fallback = [&](std::string url, PreviewSource source) {
+        if (url != urls.preview && std::ranges::find(urls.fallbacks, url, &PreviewAddress::url) == urls.fallbacks.end())
+            urls.fallbacks.push_back({std::move(url), source});
+    };
+    // A derived address that the camera lacks is not the end of the preview. A "sub-stream" that is the main one is
+    // told by its proper name.
+    if (sub_address && *sub_address) {
+        note_host(**sub_address);
+        if (with_credentials(**sub_address) != main_url) add_fallback(with_credentials(**sub_address), SubProfile);
+    }
+    add_fallback(main_url, Main);
+    urls.named_host = named_host;
+    return urls;
 }
 
 }  // namespace mavlix::core

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "core/camera/stream_camera.h"
+#include "core/stream/preview_choice.h"
 
 #include <optional>
 #include <string>
@@ -11,16 +12,15 @@ namespace mavlix::core {
 
 /// The addresses that ffmpeg reads, with the login written in.
 struct StreamUrls {
-    enum class PreviewSource {
-        Channel,     ///< Derived from the main address, by a naming convention that it follows.
-        SubProfile,  ///< The address that the camera gave for its sub-stream.
-        Main,        ///< Nothing smaller is known.
-    };
+    using PreviewSource = core::PreviewSource;
 
     std::string main;
     std::string preview;
     PreviewSource preview_source;
     std::optional<std::string> named_host;  ///< The other host that the camera named, where it did.
+    /// Where the preview looks when `preview` gives no picture: the camera's sub-stream, then the main stream, each
+    /// only when it differs from the addresses before it.
+    std::vector<PreviewAddress> fallbacks;
 };
 
 /// Fails for anything but plain RTSP addresses: they come from the network, and ffmpeg would open a file just as well.

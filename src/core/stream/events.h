@@ -23,6 +23,7 @@ enum class TimerKind {
     DropGuardReset,
     StartupTimeout,
     Recreate,
+    PreviewRetry,
     // Those of the connection to the camera.
     Reconnect,
     InitRetry,

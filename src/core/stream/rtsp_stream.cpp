@@ -29,6 +29,11 @@ void RtspStream::start_processes(WallTime now, Duration startup_timeout, Command
     processes_ = {};
     key_frames_ = {};
     frame_drops_.on_processes_started();
+    stop_pending_ = false;
+    previews_.begin_search();
+    preview_on_trial_ = false;
+    preview_trial_ = startup_timeout;
+    recast_clock_.reset();
 
     out.start_timer(TimerKind::StartupTimeout, startup_timeout);
     out.info("Creating rtsp-ffmpeg preview with: {}", redact::redact_rtsp_credentials(args_.preview_url));
@@ -42,6 +47,10 @@ void RtspStream::start_processes(WallTime now, Duration startup_timeout, Command
 
 void RtspStream::spawn(StreamProcessKind kind, WallTime now, CommandList& out) {
     processes_[kind].started = now;
+    if (kind == Preview) {
+        args_.preview_url = previews_.current().url;
+        picture_pending_ = true;
+    }
     out.add(command::Spawn{port_, token_, kind, argv::stream_process_args(args_, kind, port_)});
 }
 
@@ -52,6 +61,10 @@ void RtspStream::report_start_failure(std::string text, CommandList& out) {
     expected_exit_reason_.reset();
     out.cancel_timer(TimerKind::StartupTimeout);
     out.add(Status{port_, Status::Kind::Failed, std::move(text), after_restart});
+}
+
+void RtspStream::report_startup_timeout(CommandList& out) {
+    report_start_failure(fmt::format("Timed out waiting for stream startup data on port {}", port_), out);
 }
 
 void RtspStream::report(Status::Kind kind, CommandList& out) const { out.add(Status{port_, kind}); }
@@ -71,7 +84,7 @@ RuntimeCommands RtspStream::restart_all(WallTime now) {
     out.cancel_timer(TimerKind::StartupTimeout);
     phase_ = Phase::Stopping;
     if (processes_.alive_count() > 0)
-        out.add(command::StopGroup{port_, token_});
+        stop_group(out);
     else
         prepare_recreate(now, out);
     return out.take();
@@ -100,7 +113,7 @@ void RtspStream::emit_stream_dropped(WallTime now, std::string_view reason, Comm
     drop_guard_.set(out);
     health_.disarm_preview_timeout(out);
     processes_.kill_notice(out);
-    out.add(command::StopGroup{port_, token_});
+    stop_group(out);
     out.add(Status{port_, Status::Kind::Dropped, std::string{reason}});
     health_.failures().record_failure(now,
                                       fmt::format("The stream dropped and had to be restarted ({}). The camera stopped "
@@ -130,6 +143,7 @@ bool RtspStream::holds_back_duplicate(WallTime now, std::string_view reason, boo
 
 RuntimeCommands RtspStream::stop(std::string_view reason) {
     auto out = commands();
+    phase_ = Phase::Ended;
     mark_exits_expected(std::string{reason}, out);
     stop_group_and_timers(out);
     return out.take();
@@ -137,15 +151,22 @@ RuntimeCommands RtspStream::stop(std::string_view reason) {
 
 RuntimeCommands RtspStream::abandon() {
     auto out = commands();
+    phase_ = Phase::Ended;
     processes_.kill_notice(out);
     stop_group_and_timers(out);
     return out.take();
 }
 
-void RtspStream::stop_group_and_timers(CommandList& out) const {
-    using enum TimerKind;
+void RtspStream::stop_group(CommandList& out) {
+    stop_pending_ = true;
     out.add(command::StopGroup{port_, token_});
-    for (const auto kind : {PreviewTimeout, StreamHealth, HlsSegments, DropGuardReset, StartupTimeout, Recreate})
+}
+
+void RtspStream::stop_group_and_timers(CommandList& out) {
+    using enum TimerKind;
+    stop_group(out);
+    for (const auto kind :
+         {PreviewTimeout, StreamHealth, HlsSegments, DropGuardReset, StartupTimeout, Recreate, PreviewRetry})
         out.cancel_timer(kind);
 }
 

@@ -3,17 +3,22 @@
 #include "core/stream/drop_guard.h"
 #include "core/stream/dropped_frames.h"
 #include "core/stream/key_frame_check.h"
+#include "core/stream/preview_choice.h"
 #include "core/stream/process_roster.h"
 #include "core/stream/stream_health.h"
 
 namespace mavlix::core {
 
 /// Supervises the three ffmpeg processes of one camera stream: tells when they have started, when they have dropped,
-/// and when they work again. Whether and when to restart them is for the `CameraStream` that owns it.
+/// and when they work again. Whether and when to restart them is for the `CameraStream` that owns it. The preview is
+/// its own affair: while the main stream flows, a preview that shows nothing is started again, elsewhere if need be.
 class RtspStream {
 public:
-    RtspStream(std::uint16_t port, Generation token, StreamArgs args, WallTime now)
-        : port_{port}, token_{token}, args_{std::move(args)}, health_{now} {}
+    /// The preview address of `args` is the current one of `previews`.
+    RtspStream(std::uint16_t port, Generation token, StreamArgs args, PreviewChoice previews, WallTime now)
+        : port_{port}, token_{token}, args_{std::move(args)}, previews_{std::move(previews)}, health_{now} {
+        args_.preview_url = previews_.current().url;
+    }
 
     /// Empties the buffer and starts the processes. Call it once, first.
     RuntimeCommands start(WallTime now);
@@ -51,6 +56,7 @@ private:
         RecreatePending,
         Recreated,
         RecreatedLate,  ///< Reported as failed, yet a first frame would still restore it.
+        Ended,          ///< Stopped for good: only its exits are still heard.
     };
 
     CommandList commands() const { return {port_, token_}; }
@@ -58,9 +64,11 @@ private:
     void start_processes(WallTime now, Duration startup_timeout, CommandList& out);
     void spawn(StreamProcessKind kind, WallTime now, CommandList& out);
     void report_start_failure(std::string text, CommandList& out);
+    void report_startup_timeout(CommandList& out);
     void report(command::StreamStatus::Kind kind, CommandList& out) const;
     void mark_exits_expected(std::string reason, CommandList& out);
-    void stop_group_and_timers(CommandList& out) const;
+    void stop_group(CommandList& out);
+    void stop_group_and_timers(CommandList& out);
     void prepare_recreate(WallTime now, CommandList& out);
     void recreate(WallTime now, CommandList& out);
 
@@ -69,17 +77,33 @@ private:
 
     void on_spawn_failed(const event::SpawnFailed& failure, WallTime now, CommandList& out);
     void on_preview_frame(WallTime now, CommandList& out);
+    void on_first_picture(CommandList& out);
     void on_first_frame(WallTime now, CommandList& out);
     void on_stderr_line(const event::StderrLine& output, WallTime now, CommandList& out);
     void on_exited(const event::Exited& exit, WallTime now, CommandList& out);
     void on_scan(const HlsScan& scan, WallTime now, const SupervisorContext& context, CommandList& out);
     void switch_preview_to_full_decode(WallTime now, CommandList& out);
 
+    /// Whether the recast's clock still moves, which it does only while the camera sends its main stream.
+    bool main_stream_flows(WallTime now) const;
+    bool may_restart_preview() const;
+    /// Replaces a running preview, so that its end is not taken for a failure of the new one.
+    void start_preview(WallTime now, CommandList& out);
+    void kill_preview(CommandList& out);
+    /// Gives the preview that was just started its time to show a picture.
+    void time_preview_trial(CommandList& out);
+    void on_preview_gave_nothing(WallTime now, std::string_view why, CommandList& out);
+    void on_preview_ended(const event::Exited& exit, WallTime now, CommandList& out);
+    void on_preview_retry(WallTime now, CommandList& out);
+    void search_preview_again(WallTime now, CommandList& out);
+
     std::uint16_t port_;
     Generation token_;  ///< Of the current processes and timers.
     StreamArgs args_;
+    PreviewChoice previews_;
 
     Phase phase_ = Phase::Starting;
+    bool stop_pending_ = false;  ///< A `StopGroup` is under way, and a process started now would hold it up.
     bool first_data_seen_ = false;
     std::optional<std::string> expected_exit_reason_;
     ProcessRoster processes_;
@@ -88,6 +112,12 @@ private:
     DropGuard drop_guard_;
     KeyFrameCheck key_frames_;
     DroppedFramesDetector frame_drops_;
+
+    bool picture_pending_ = true;    ///< The preview that runs has not shown a picture yet.
+    bool preview_on_trial_ = false;  ///< The pending preview retry ends a trial, rather than a pause.
+    Duration preview_trial_{};
+    std::optional<double> recast_clock_;
+    WallTime recast_clock_moved_at_;
 };
 
 }  // namespace mavlix::core

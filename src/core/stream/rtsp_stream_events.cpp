@@ -29,6 +29,7 @@ RuntimeCommands RtspStream::handle_event(const ProcEvent& event, WallTime now, c
                    [&](const event::Exited& exit) { on_exited(exit, now, out); },
                    [&](const event::HlsScanned& scanned) { on_scan(scanned.scan, now, context, out); },
                    [&](const event::GroupStopped&) {
+                       stop_pending_ = false;
                        processes_.mark_all_ended();
                        if (phase_ == Phase::Stopping) prepare_recreate(now, out);
                    },
@@ -42,7 +43,17 @@ RuntimeCommands RtspStream::handle_event(const event::Timer& timer, WallTime now
     auto out = commands();
     switch (timer.kind) {
     case TimerKind::PreviewTimeout:
-        if (health_.on_preview_timeout(now, context, out)) emit_stream_dropped(now, "preview-data-timeout", out);
+        if (const auto silence = health_.on_preview_timeout(now, context, out)) {
+            if (main_stream_flows(now) && may_restart_preview()) {
+                out.warn("No preview data for {} seconds while the main stream flows; restarting the preview alone",
+                         *silence / 1s);
+                search_preview_again(now, out);
+                break;
+            }
+            out.untagged(LogLevel::Info, "No data received for {} seconds, emitting stream-dropped", *silence / 1s);
+            out.untagged(LogLevel::Info, "Killing processes for stream restart...");
+            emit_stream_dropped(now, "preview-data-timeout", out);
+        }
         break;
     case TimerKind::StreamHealth:
         if (health_.on_health_tick(now, context, processes_.alive_count(), out))
@@ -52,11 +63,15 @@ RuntimeCommands RtspStream::handle_event(const event::Timer& timer, WallTime now
         if (health_.timers_running()) out.add(command::ScanHls{port_, token_});
         break;
     case TimerKind::StartupTimeout:
-        if (!first_data_seen_)
-            report_start_failure(fmt::format("Timed out waiting for stream startup data on port {}", port_), out);
+        if (first_data_seen_) break;
+        if (restarting())
+            report_startup_timeout(out);
+        else
+            on_preview_gave_nothing(now, fmt::format("no frame within {}s", preview_trial_ / 1s), out);
         break;
     case TimerKind::DropGuardReset: drop_guard_.on_timer(out); break;
     case TimerKind::Recreate: recreate(now, out); break;
+    case TimerKind::PreviewRetry: on_preview_retry(now, out); break;
     default: break;
     }
     return out.take();
@@ -69,6 +84,7 @@ void RtspStream::on_spawn_failed(const event::SpawnFailed& failure, WallTime now
 }
 
 void RtspStream::on_preview_frame(WallTime now, CommandList& out) {
+    if (std::exchange(picture_pending_, false)) on_first_picture(out);
     if (key_frames_.on_preview_frame(now)) switch_preview_to_full_decode(now, out);
     // The last frame of processes that are being killed must not pass for a start: nothing would restart them.
     if (!first_data_seen_ && !restarting()) on_first_frame(now, out);
@@ -102,6 +118,8 @@ void RtspStream::on_stderr_line(const event::StderrLine& output, WallTime now, C
     if (kind != Ravure) return;
 
     const auto progress = parse_progress_seconds(line);
+    if (progress && (!recast_clock_ || *progress > *recast_clock_)) recast_clock_moved_at_ = now;
+    if (progress) recast_clock_ = progress;
     if (progress && key_frames_.on_recast_progress(*progress, processes_[Preview].started, now))
         switch_preview_to_full_decode(now, out);
     if (first) out.info("Ravure first output ({}ms after start)", since_start.count());
@@ -120,8 +138,8 @@ void RtspStream::switch_preview_to_full_decode(WallTime now, CommandList& out) {
     out.info("Sub-stream keyframe interval too long for keyframe preview; switched to full decode");
     args_.full_preview = true;
     report(Status::Kind::FullDecodePreview, out);
-    out.add(command::KillPid{port_, processes_[Preview].pid});
-    spawn(Preview, now, out);
+    start_preview(now, out);
+    if (first_data_seen_) time_preview_trial(out);
 }
 
 void RtspStream::on_exited(const event::Exited& exit, WallTime now, CommandList& out) {
@@ -129,6 +147,7 @@ void RtspStream::on_exited(const event::Exited& exit, WallTime now, CommandList&
     if (exit.kind == Preview) {
         // A preview that was replaced may end after its successor has started.
         if (exit.pid == 0 || exit.pid == process.pid) process.alive = false;
+        if (exit.pid != 0 && exit.pid == process.pid) on_preview_ended(exit, now, out);
         return;
     }
     process.alive = false;

@@ -92,9 +92,10 @@ void StreamHealth::on_preview_frame(WallTime now, CommandList& out) {
     arm_preview_timeout(now, out);
 }
 
-bool StreamHealth::on_preview_timeout(WallTime now, const SupervisorContext& context, CommandList& out) {
+std::optional<Duration> StreamHealth::on_preview_timeout(WallTime now, const SupervisorContext& context,
+                                                         CommandList& out) {
     const auto timer = std::exchange(preview_timer_, std::nullopt);
-    if (!timer || restarting_) return false;
+    if (!timer || restarting_) return std::nullopt;
 
     constexpr auto check = RuntimePauseCheck::PreviewTimeout;
     const auto lateness = elapsed(timer->at, now) - timer->delay;
@@ -103,22 +104,20 @@ bool StreamHealth::on_preview_timeout(WallTime now, const SupervisorContext& con
         out.warn("Preview timeout callback fired {}s late. Treating this as a runtime pause and applying {}s grace.",
                  nearest_seconds(lateness), runtime_pause_length / 1s);
         apply_grace(now, runtime_pause_length, pause_reason(check_name(check)), out);
-        return false;
+        return std::nullopt;
     }
     if (skipped_for_runtime_pause("Preview timeout", context, out)) {
         const auto cause = runtime_pause_key(context).value_or(std::string{check_name(check)});
         apply_grace(now, context.runtime_pause, pause_reason(cause), out);
-        return false;
+        return std::nullopt;
     }
     // Early, the timeout was already on its way when a frame or a wake set it anew. Late, the station stood still,
     // and the frames may be waiting in the pipe.
     if (std::chrono::abs(lateness) > timer_slack) {
         arm_preview_timeout(now, out);
-        return false;
+        return std::nullopt;
     }
-    out.untagged(LogLevel::Info, "No data received for {} seconds, emitting stream-dropped", timer->delay / 1s);
-    out.untagged(LogLevel::Info, "Killing processes for stream restart...");
-    return true;
+    return timer->delay;
 }
 
 bool StreamHealth::tick_came_late(std::optional<WallTime>& last_tick, RuntimePauseCheck check, WallTime now,

@@ -33,8 +33,8 @@ public:
     void on_preview_frame(WallTime now, CommandList& out);
     void on_clip(WallTime now) { segments_.forgive(now); }
 
-    /// True when the preview has fallen silent and the stream must be dropped.
-    bool on_preview_timeout(WallTime now, const SupervisorContext& context, CommandList& out);
+    /// The silence that ran out, when the preview has fallen silent and its stream must be dropped or restarted.
+    std::optional<Duration> on_preview_timeout(WallTime now, const SupervisorContext& context, CommandList& out);
 
     /// True when nothing is left of the stream and it must be dropped.
     bool on_health_tick(WallTime now, const SupervisorContext& context, std::size_t processes_alive, CommandList& out);

@@ -79,7 +79,8 @@ TEST_F(CameraConnection, NeverHandsFfmpegAnAddressThatIsNotRtsp) {
 TEST_F(CameraConnection, AStartWithoutPicturesIsStoppedAndTriedAgainUnderANewToken) {
     sends_frames = false;
     start();
-    EXPECT_EQ(run_until_logged("Timed out waiting for stream startup data on port 9001"), 15s);
+    // The derived sub-stream and then the main stream each get the start's 15 s.
+    EXPECT_EQ(run_until_logged("Timed out waiting for stream startup data on port 9001"), 30s);
     EXPECT_FALSE(stream.is_recording());
     sends_frames = true;
     run_for(10s);
@@ -140,7 +141,10 @@ TEST_F(CameraConnection, ASlowFirstFrameStillRestoresTheStream) {
     first_frame_delay = 8s;
     recast_dies();
     run_for(10min);
-    EXPECT_EQ(logged("Timed out waiting for stream startup data"), 1);
+    // Without a word from the recast, only another address may still give the picture in time.
+    EXPECT_EQ(logged("Preview gave no picture from rtsp://admin:****@cam/Streaming/Channels/102 (no frame within 5s)"),
+              1);
+    EXPECT_EQ(logged("Timed out waiting for stream startup data"), 0);
     EXPECT_EQ(logged("Stream restored for port"), 1);
     EXPECT_EQ(logged("Recreating ffmpeg instances"), 1);
     EXPECT_FALSE(holds<command::Alert>(history));

@@ -5,6 +5,7 @@
 #include "support/actions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 
@@ -15,14 +16,20 @@ class SimulatedCourt {
 public:
     static constexpr std::uint16_t port = 9001;
 
+    /// What a preview address gives: pictures, nothing, or a refusal that ends the preview at once.
+    enum class Fate { Shows, Silent, Missing };
+
     // How the world behaves, from now on.
     std::optional<std::string> onvif_error;
     std::optional<std::string> time_sync_error;
     bool has_profile = true;
     std::string main_uri = "rtsp://cam/Streaming/Channels/101";
+    std::optional<std::string> sub_uri;
     Duration first_frame_delay = 1s;
     Duration frame_period = 1s;
     bool sends_frames = true;
+    std::function<Fate(std::string_view preview_address)> fate = [](std::string_view) { return Fate::Shows; };
+    bool recast_reports_progress = false;  ///< As a real recast does, twice a second.
     std::function<core::HlsScan()> scan = [this] { return core::HlsScan{{{now - 2s}}}; };
     core::SupervisorContext context;
 
@@ -69,6 +76,9 @@ public:
         return only<Kind>(all);
     }
 
+    /// The address that the newest preview was started with.
+    const std::string& preview_address() const { return preview_address_; }
+
     void carry_out(const core::RuntimeCommands& commands) {
         for (const auto& command : commands) answer(history.emplace_back(command));
     }
@@ -88,9 +98,20 @@ private:
     }
 
     void tick() {
-        if (sends_frames && alive_.contains(core::StreamProcessKind::Preview) && now >= next_frame_) {
+        using enum core::StreamProcessKind;
+        if (alive_.contains(Preview) && fate(preview_address_) == Fate::Missing) {
+            reply(core::event::Exited{Preview, alive_[Preview], 1min, 1});
+            alive_.erase(Preview);
+        }
+        if (sends_frames && alive_.contains(Preview) && fate(preview_address_) == Fate::Shows && now >= next_frame_) {
             next_frame_ = now + frame_period;
             reply(core::event::PreviewFrame{});
+        }
+        if (recast_reports_progress && alive_.contains(Ravure) && now >= next_progress_) {
+            next_progress_ = now + 500ms;
+            const auto clock = std::chrono::duration<double>(now - recast_started_).count();
+            reply(core::event::StderrLine{Ravure, fmt::format("frame=1 fps=20 time=00:{:02}:{:05.2f} speed=1x",
+                                                              static_cast<int>(clock / 60), std::fmod(clock, 60.0))});
         }
         for (auto& [kind, timer] : timers_) {
             if (now < timer.due) continue;
@@ -115,9 +136,22 @@ private:
             },
             [&](const CancelTimer& timer) { timers_.erase(timer.kind); },
             [&](const Spawn& spawn) {
+                using enum core::StreamProcessKind;
                 token_ = spawn.token;
+                const auto pid = alive_[spawn.kind] = ++last_pid_;
+                reply(Started{spawn.kind, pid});
+                if (spawn.kind == Ravure) recast_started_ = next_progress_ = now;
+                if (spawn.kind != Preview) return;
                 next_frame_ = now + first_frame_delay;
-                reply(Started{spawn.kind, alive_[spawn.kind] = ++last_pid_});
+                preview_address_ = *std::next(std::ranges::find(spawn.args, "-i"));
+            },
+            [&](const KillPid& kill) {
+                for (const auto& [kind, pid] : alive_)
+                    if (pid == kill.pid) {
+                        reply(Exited{kind, pid, 5s, {}, 9});
+                        alive_.erase(kind);
+                        break;
+                    }
             },
             [&](const StopGroup&) {
                 for (const auto& [kind, pid] : std::exchange(alive_, {})) reply(Exited{kind, pid, 5s, {}, 9});
@@ -128,7 +162,7 @@ private:
                 inbox_.push_back(onvif_error ? core::CameraEvent{RequestFailed{probe.generation, *onvif_error}}
                                              : Probed{probe.generation, has_profile});
             },
-            [&](const FetchStreamUris& fetch) { inbox_.emplace_back(StreamUris{fetch.generation, main_uri}); },
+            [&](const FetchStreamUris& fetch) { inbox_.emplace_back(StreamUris{fetch.generation, main_uri, sub_uri}); },
             [&](const SyncCameraTime& sync) {
                 if (!time_sync_error) onvif_error.reset();
                 inbox_.push_back(time_sync_error ? core::CameraEvent{TimeSyncFailed{sync.generation, *time_sync_error}}
@@ -145,6 +179,9 @@ private:
     core::Generation token_ = 0;
     std::uint32_t last_pid_ = 100;
     WallTime next_frame_;
+    WallTime recast_started_;
+    WallTime next_progress_;
+    std::string preview_address_;
 };
 
 }  // namespace mavlix::test

@@ -24,6 +24,26 @@ TEST(StreamUrls, ThePreviewFollowsAChannelConventionOrElseTheSubStream) {
     for (const auto& [main, sub, preview] : cases) EXPECT_EQ(stream_urls(main, sub, camera).value().preview, preview);
 }
 
+TEST(StreamUrls, ThePreviewFallsBackOnTheSubStreamThenTheMainOneEachOnlyWhenItDiffers) {
+    using enum PreviewSource;
+    const struct {
+        const char* main;
+        std::optional<std::string> sub;
+        std::vector<PreviewAddress> fallbacks;
+    } cases[]{
+        {"rtsp://h/live?channel=1",
+         "rtsp://h/sub",
+         {{"rtsp://u:p@h/sub", SubProfile}, {"rtsp://u:p@h/live?channel=1", Main}}},
+        {"rtsp://h/live?channel=1", "rtsp://h/live?channel=2", {{"rtsp://u:p@h/live?channel=1", Main}}},
+        {"rtsp://h/live?channel=1", "rtsp://h/live?channel=1", {{"rtsp://u:p@h/live?channel=1", Main}}},
+        {"rtsp://h/live?channel=1", "http://h/sub", {{"rtsp://u:p@h/live?channel=1", Main}}},
+        {"rtsp://h/main", "rtsp://h/sub", {{"rtsp://u:p@h/main", Main}}},
+        {"rtsp://h/main", {}, {}},
+    };
+    for (const auto& [main, sub, fallbacks] : cases)
+        EXPECT_EQ(stream_urls(main, sub, camera).value().fallbacks, fallbacks) << main << " " << sub.value_or("");
+}
+
 TEST(StreamUrls, TheLoginIsEscapedAndNeverTakenForAChannel) {
     const auto urls =
         stream_urls("rtsp://h/main", {}, {.host = "h", .username = "a b", .password = "channel=1@:/#%é"}).value();
