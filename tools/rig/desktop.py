@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+from contextlib import suppress
 
 from PIL import ImageGrab
 
@@ -46,9 +47,13 @@ class Desktop:
         """Waits until the window with this title has the keyboard."""
         def active():
             focused = self.xdotool("getwindowfocus")
-            return focused in self.shown_windows(title) and focused
+            if focused not in self.shown_windows(title):
+                return None
+            # The toolkit may replace a window that it has only just shown, when it moves to another renderer.
+            with suppress(LookupError):
+                return Window(self, focused)
 
-        return Window(self, wait_for(active, f"the window {title}"))
+        return wait_for(active, f"the window {title}")
 
     def click(self, x, y, button=1):
         self.xdotool("mousemove", x, y, "click", button)
@@ -86,7 +91,10 @@ class Window:
         self.id = window_id
         # The pointer tells where it is: xdotool's own figure counts the title bar twice.
         said = desktop.xdotool("mousemove", "--window", self.id, 0, 0, "getmouselocation", "--shell")
-        said += "\n" + desktop.xdotool("getwindowgeometry", "--shell", self.id).split("\n", 3)[3]
+        geometry = desktop.xdotool("getwindowgeometry", "--shell", self.id).split("\n", 3)
+        if len(geometry) < 4:
+            raise LookupError(f"the window {window_id} has gone")
+        said += "\n" + geometry[3]
         values = {name: int(value) for name, value in (line.split("=") for line in said.split())}
         self._x, self._y = values["X"], values["Y"]
         self.size = values["WIDTH"], values["HEIGHT"]
