@@ -22,7 +22,7 @@ std::chrono::year_month_day date_of(int year, int month, int day) { return std::
 
 }  // namespace
 
-Instant monotonic_now() { return std::chrono::steady_clock::now(); }
+Instant monotonic_now() { return MonotonicClock::now(); }
 
 WallTime wall_now() { return floor<Duration>(std::chrono::system_clock::now()); }
 

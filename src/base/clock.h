@@ -12,10 +12,23 @@ using namespace std::chrono_literals;
 
 using Duration = std::chrono::milliseconds;
 
-/// A moment on the monotonic clock: for limits and waits. That clock may stand still while the machine sleeps.
-using Instant = std::chrono::steady_clock::time_point;
+/// The clock that every duration is measured on: limits, time-outs, graces, back-offs and retries. Nobody can set
+/// it, and it goes on counting while the machine sleeps, so a wait that spans a suspend ends on time.
+struct MonotonicClock {
+    using duration = Duration;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<MonotonicClock>;
+    static constexpr bool is_steady = true;
 
-/// A moment on the wall clock: for what is stored, shown or sent. That clock may jump.
+    static time_point now() noexcept;
+};
+
+/// A moment on the monotonic clock: for limits and waits.
+using Instant = MonotonicClock::time_point;
+
+/// A moment on the wall clock: for what is stored, shown or sent, and for times of day. That clock may jump either
+/// way at any moment, so no duration is measured on it.
 using WallTime = std::chrono::sys_time<Duration>;
 
 /// What a clock on the club's wall shows.
@@ -23,6 +36,21 @@ using LocalTime = std::chrono::local_time<Duration>;
 
 Instant monotonic_now();
 WallTime wall_now();
+
+/// The two readings of time, handed to the code that carries out decisions, so that a test can set each of them.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual Instant now() const = 0;
+    virtual WallTime wall() const = 0;
+};
+
+/// The machine's own clocks. Made once, by whoever starts the components that take a `Clock`.
+class MachineClock final : public Clock {
+public:
+    Instant now() const override { return monotonic_now(); }
+    WallTime wall() const override { return wall_now(); }
+};
 
 constexpr std::int64_t unix_ms(WallTime time) { return time.time_since_epoch().count(); }
 constexpr WallTime from_unix_ms(std::int64_t ms) { return WallTime{Duration{ms}}; }

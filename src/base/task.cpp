@@ -2,6 +2,7 @@
 
 #include "base/guarded.h"
 #include "base/panic.h"
+#include "base/timer.h"
 #include "base/wakeup.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -12,7 +13,6 @@
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -115,7 +115,7 @@ Task<> sleep_for(Duration duration) {
 }
 
 Task<> sleep_until(Instant deadline) {
-    asio::steady_timer timer{co_await this_strand, deadline};
+    Timer timer{co_await this_strand, deadline};
     co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
     co_await cancellation_point();
 }

@@ -1,8 +1,9 @@
 #include "base/wakeup.h"
 
+#include "base/timer.h"
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 namespace mavlix {
@@ -12,7 +13,7 @@ struct Wakeup::Waiter {
     Waiter(const Executor& on, Instant deadline) : strand{on}, timer{on, deadline} {}
 
     const Executor strand;
-    asio::steady_timer timer;
+    Timer timer;
 };
 
 void Wakeup::notify() {
