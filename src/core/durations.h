@@ -11,8 +11,11 @@ namespace mavlix::core {
 /// Zero, not negative, when the wall clock was set back in between.
 constexpr Duration elapsed(WallTime since, WallTime now) { return std::max(now - since, Duration::zero()); }
 
+/// Zero for a moment still to come.
+constexpr Duration elapsed(Instant since, Instant now) { return std::max(now - since, Duration::zero()); }
+
 /// Whether something happened at all, and less than `span` ago.
-constexpr bool within(Duration span, std::optional<WallTime> since, WallTime now) {
+constexpr bool within(Duration span, std::optional<Instant> since, Instant now) {
     return since && elapsed(*since, now) < span;
 }
 

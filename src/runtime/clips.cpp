@@ -45,7 +45,7 @@ void Runtime::run_clip_effects(const core::ClipEffects& effects) {
         [&](const effect::Saved& saved) { context_.outputs.clip_saved(saved.record); },
         [&](const effect::ClipFailed& failure) { context_.outputs.stream_event(failure); },
         [&](const effect::MarkStreamClip& mark) {
-            if (auto* const stream = find_stream(mark.port)) stream->mark_clip(wall_now());
+            if (auto* const stream = find_stream(mark.port)) stream->mark_clip(now_);
         },
     };
     for (const auto& next : effects) std::visit(carry_out, next);

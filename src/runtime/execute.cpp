@@ -37,7 +37,8 @@ void Runtime::carry_out(const core::RuntimeCommand& next) {
                    [&](const std::convertible_to<StreamReport> auto& report) { outputs.stream_event(report); },
                    [&](const command::ReportRuntimePause& pause) { extend_pause(pause.key); },
                    [&](const command::Alert& alert) {
-                       outputs.alert(alert.data, alert.message, cameras_.at(alert.port).stream.alert_context(now_));
+                       outputs.alert(alert.data, alert.message,
+                                     cameras_.at(alert.port).stream.alert_context(context_.clock.wall()));
                    },
                    [](const command::PrepareStream&) {},  // the one command that waits: see `execute`
                },

@@ -18,7 +18,7 @@ namespace mavlix::runtime {
 /// and reports back with a message.
 class Runtime {
 public:
-    Runtime(Executor strand, RuntimeConfig config, CameraHooks& hooks, Outputs& outputs);
+    Runtime(Executor strand, const Clock& clock, RuntimeConfig config, CameraHooks& hooks, Outputs& outputs);
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -39,7 +39,7 @@ private:
 
     /// While it lasts no camera is blamed for its silence, because the whole station stood still.
     struct RuntimePause {
-        WallTime until;
+        Instant until;
         core::RuntimePauseKey key;
     };
 
@@ -95,7 +95,7 @@ private:
     Channel<RuntimeMessage> inbox_ = make_channel<RuntimeMessage>(inbox_size);
     std::deque<RuntimeMessage> pending_;  // taken from the inbox during a retirement, and older than what it holds
     RuntimeContext context_;
-    WallTime now_;  // when the message at hand was taken
+    Instant now_;  // when the message at hand was taken
     bool running_ = true;
 
     std::map<std::uint16_t, Camera> cameras_;

@@ -13,6 +13,7 @@ struct RuntimeContext {
     const Logger& log() const { return outputs.log(); }
 
     Executor strand;
+    const Clock& clock;
     RuntimeConfig config;
     CameraHooks& hooks;
     Outputs& outputs;

@@ -23,10 +23,10 @@ Task<> carry_out(const RestartContext& context, std::vector<core::NoStreamAction
 Task<> no_stream_monitor_task(const RestartContext& context, std::size_t mapped_cameras,
                               const std::atomic<bool>& stream_started) {
     core::NoStreamWatch watch{mapped_cameras};
-    co_await carry_out(context, watch.start(monotonic_now()));
+    co_await carry_out(context, watch.start(context.clock.now()));
     while (const auto window_end = watch.window_end()) {
         co_await sleep_until(*window_end);
-        co_await carry_out(context, watch.on_tick(monotonic_now(), stream_started));
+        co_await carry_out(context, watch.on_tick(context.clock.now(), stream_started));
     }
 }
 

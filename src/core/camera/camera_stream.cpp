@@ -47,7 +47,7 @@ RuntimeCommands CameraStream::start() {
     return {command::ProbeCamera{port_, generation_, /*new_client=*/true, /*read_clock=*/false}};
 }
 
-RuntimeCommands CameraStream::init_cam(const CameraEvent& event, WallTime now, const SupervisorContext& context) {
+RuntimeCommands CameraStream::init_cam(const CameraEvent& event, Instant now, const SupervisorContext& context) {
     last_event_at_ = now;
     auto out = commands();
     const auto on_timer = [&](const event::Timer& timer) {
@@ -204,7 +204,7 @@ RuntimeCommands CameraStream::stop_streams_cleanup() {
     return out.take();
 }
 
-RuntimeCommands CameraStream::pause_health_checks(WallTime now, Duration duration, std::string_view reason) {
+RuntimeCommands CameraStream::pause_health_checks(Instant now, Duration duration, std::string_view reason) {
     return current_ ? current_->pause_health_checks(now, duration, reason) : RuntimeCommands{};
 }
 
@@ -212,12 +212,12 @@ RuntimeCommands CameraStream::resume_health_checks(std::string_view reason) {
     return current_ ? current_->resume_health_checks(reason) : RuntimeCommands{};
 }
 
-std::optional<RuntimeCommands> CameraStream::on_power_event(WallTime now, Duration grace, std::string_view via) {
+std::optional<RuntimeCommands> CameraStream::on_power_event(Instant now, Duration grace, std::string_view via) {
     if (!current_) return std::nullopt;
     return current_->apply_grace(now, grace, fmt::format("power-{}", via));
 }
 
-void CameraStream::mark_clip(WallTime now) {
+void CameraStream::mark_clip(Instant now) {
     if (current_) current_->mark_clip(now);
 }
 

@@ -16,19 +16,19 @@ public:
     /// Asks for the first probe. Call it once, first.
     RuntimeCommands start();
 
-    RuntimeCommands init_cam(const CameraEvent& event, WallTime now, const SupervisorContext& context);
+    RuntimeCommands init_cam(const CameraEvent& event, Instant now, const SupervisorContext& context);
 
     /// Stops for good. Afterwards `init_cam` only reports how the processes ended.
     RuntimeCommands stop_streams_cleanup();
 
-    RuntimeCommands pause_health_checks(WallTime now, Duration duration, std::string_view reason);
+    RuntimeCommands pause_health_checks(Instant now, Duration duration, std::string_view reason);
     RuntimeCommands resume_health_checks(std::string_view reason);
 
     /// Forgives the silence of a machine that slept. Nothing when there is no stream to forgive.
-    std::optional<RuntimeCommands> on_power_event(WallTime now, Duration grace, std::string_view via);
+    std::optional<RuntimeCommands> on_power_event(Instant now, Duration grace, std::string_view via);
 
     /// A clip is being cut from the buffer, which counts as a sign of life.
-    void mark_clip(WallTime now);
+    void mark_clip(Instant now);
 
     bool is_recording() const;
     bool is_restarting() const;
@@ -94,7 +94,7 @@ private:
 
     CameraState state_ = CameraState::Probing;
     Generation generation_ = 1;  ///< Of the request or timer that is awaited.
-    WallTime last_event_at_;
+    Instant last_event_at_;
 
     std::optional<RtspStream> current_;
     std::optional<RtspStream> retired_;  ///< Only hears how its processes ended.

@@ -63,6 +63,7 @@ struct Exited {
 
 struct HlsScanned {
     HlsScan scan;
+    WallTime taken_at;  ///< What the wall clock showed, to set the file times against.
 };
 
 struct GroupStopped {};

@@ -15,7 +15,7 @@ constexpr std::size_t flapping_stretches = 5;
 
 }  // namespace
 
-void HlsFailureTracker::record_failure(WallTime now, const std::string& message, CommandList& out) {
+void HlsFailureTracker::record_failure(Instant now, const std::string& message, CommandList& out) {
     if (within(same_failure_span, last_counted_at_, now)) {
         out.info("Failure already counted {}s ago; not double counting",
                  nearest_seconds(elapsed(*last_counted_at_, now)));
@@ -28,8 +28,8 @@ void HlsFailureTracker::record_failure(WallTime now, const std::string& message,
     check_threshold(now, message, out);
 }
 
-void HlsFailureTracker::check_flapping(WallTime now, const std::string& message, CommandList& out) {
-    std::erase_if(recent_stretches_, [&](WallTime began) { return !within(flapping_window, began, now); });
+void HlsFailureTracker::check_flapping(Instant now, const std::string& message, CommandList& out) {
+    std::erase_if(recent_stretches_, [&](Instant began) { return !within(flapping_window, began, now); });
     if (!std::exchange(in_stretch_, true)) recent_stretches_.push_back(now);
     if (recent_stretches_.size() < flapping_stretches || within(flapping_window, last_flapping_at_, now)) return;
 
@@ -38,7 +38,7 @@ void HlsFailureTracker::check_flapping(WallTime now, const std::string& message,
     out.add(command::Alert{out.port(), alert::HlsFlapping{recent_stretches_.size()}, message});
 }
 
-void HlsFailureTracker::check_threshold(WallTime now, const std::string& message, CommandList& out) {
+void HlsFailureTracker::check_threshold(Instant now, const std::string& message, CommandList& out) {
     if (consecutive_ < threshold) return;
     if (within(alert_backoff_, last_alert_at_, now)) {
         out.info("HLS failure threshold reached - alert suppressed");

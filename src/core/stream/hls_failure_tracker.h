@@ -7,7 +7,7 @@ namespace mavlix::core {
 /// Counts a stream's failures and decides which are worth an alert, so that a bad camera does not flood the club.
 class HlsFailureTracker {
 public:
-    void record_failure(WallTime now, const std::string& message, CommandList& out);
+    void record_failure(Instant now, const std::string& message, CommandList& out);
 
     /// Fresh segments are being written: the stretch of failures is over.
     void on_healthy(CommandList& out);
@@ -18,17 +18,17 @@ public:
     std::uint32_t consecutive() const { return consecutive_; }
 
 private:
-    void check_flapping(WallTime now, const std::string& message, CommandList& out);
-    void check_threshold(WallTime now, const std::string& message, CommandList& out);
+    void check_flapping(Instant now, const std::string& message, CommandList& out);
+    void check_threshold(Instant now, const std::string& message, CommandList& out);
 
-    std::optional<WallTime> last_counted_at_;
+    std::optional<Instant> last_counted_at_;
     std::uint32_t consecutive_ = 0;
 
-    std::vector<WallTime> recent_stretches_;  ///< When each began.
+    std::vector<Instant> recent_stretches_;  ///< When each began.
     bool in_stretch_ = false;
-    std::optional<WallTime> last_flapping_at_;
+    std::optional<Instant> last_flapping_at_;
 
-    std::optional<WallTime> last_alert_at_;
+    std::optional<Instant> last_alert_at_;
     Duration alert_backoff_{};
 };
 

@@ -10,7 +10,7 @@ namespace mavlix::core {
 class KeyFrameCheck {
 public:
     /// True when this frame was too long in coming.
-    bool on_preview_frame(WallTime now) {
+    bool on_preview_frame(Instant now) {
         const auto previous = std::exchange(last_frame_at_, now);
         if (!previous || passed()) return false;
         if (elapsed(*previous, now) > longest_gap) return true;
@@ -19,7 +19,7 @@ public:
     }
 
     /// True when the camera is delivering, as the recast's clock shows, while the preview stays silent.
-    bool on_recast_progress(double seconds, WallTime preview_started, WallTime now) {
+    bool on_recast_progress(double seconds, Instant preview_started, Instant now) {
         if (!progress_seconds_ || seconds > *progress_seconds_) progress_changed_at_ = now;
         progress_seconds_ = seconds;
         if (passed() || elapsed(progress_changed_at_, now) > progress_freshness) return false;
@@ -36,10 +36,10 @@ private:
 
     bool passed() const { return early_frames_ >= gaps_examined; }
 
-    std::optional<WallTime> last_frame_at_;
+    std::optional<Instant> last_frame_at_;
     int early_frames_ = 0;
     std::optional<double> progress_seconds_;
-    WallTime progress_changed_at_;
+    Instant progress_changed_at_;
 };
 
 }  // namespace mavlix::core

@@ -12,7 +12,7 @@ public:
     struct Process {
         bool alive = false;
         std::uint32_t pid = 0;
-        WallTime started;
+        Instant started;
         bool first_output_pending = true;
     };
 

@@ -16,7 +16,7 @@ constexpr Duration recreate_delay = 500ms;
 
 }  // namespace
 
-RuntimeCommands RtspStream::start(WallTime now) {
+RuntimeCommands RtspStream::start(Instant now) {
     auto out = commands();
     out.add(command::PrepareStream{port_});
     health_.start_timers(now, out);
@@ -24,7 +24,7 @@ RuntimeCommands RtspStream::start(WallTime now) {
     return out.take();
 }
 
-void RtspStream::start_processes(WallTime now, Duration startup_timeout, CommandList& out) {
+void RtspStream::start_processes(Instant now, Duration startup_timeout, CommandList& out) {
     first_data_seen_ = false;
     processes_ = {};
     key_frames_ = {};
@@ -45,7 +45,7 @@ void RtspStream::start_processes(WallTime now, Duration startup_timeout, Command
     spawn(Hls, now, out);
 }
 
-void RtspStream::spawn(StreamProcessKind kind, WallTime now, CommandList& out) {
+void RtspStream::spawn(StreamProcessKind kind, Instant now, CommandList& out) {
     processes_[kind].started = now;
     if (kind == Preview) {
         args_.preview_url = previews_.current().url;
@@ -74,7 +74,7 @@ void RtspStream::mark_exits_expected(std::string reason, CommandList& out) {
     expected_exit_reason_ = std::move(reason);
 }
 
-RuntimeCommands RtspStream::restart_all(WallTime now) {
+RuntimeCommands RtspStream::restart_all(Instant now) {
     auto out = commands();
     out.untagged(LogLevel::Info, "Restarting all ffmpeg processes for stream...");
     out.untagged(LogLevel::Info, "active PIDs before restart: {}", processes_.live_pid_list());
@@ -90,7 +90,7 @@ RuntimeCommands RtspStream::restart_all(WallTime now) {
     return out.take();
 }
 
-void RtspStream::prepare_recreate(WallTime now, CommandList& out) {
+void RtspStream::prepare_recreate(Instant now, CommandList& out) {
     health_.begin_startup(now);
     health_.set_restarting(false);
     drop_guard_.clear(out);
@@ -98,7 +98,7 @@ void RtspStream::prepare_recreate(WallTime now, CommandList& out) {
     out.start_timer(TimerKind::Recreate, recreate_delay);
 }
 
-void RtspStream::recreate(WallTime now, CommandList& out) {
+void RtspStream::recreate(Instant now, CommandList& out) {
     if (phase_ != Phase::RecreatePending) return;
     out.untagged(LogLevel::Info, "Recreating ffmpeg instances...");
     phase_ = Phase::Recreated;
@@ -106,7 +106,7 @@ void RtspStream::recreate(WallTime now, CommandList& out) {
     start_processes(now, recreate_startup_timeout, out);
 }
 
-void RtspStream::emit_stream_dropped(WallTime now, std::string_view reason, CommandList& out, bool force) {
+void RtspStream::emit_stream_dropped(Instant now, std::string_view reason, CommandList& out, bool force) {
     if (holds_back_duplicate(now, reason, force, out)) return;
     health_.set_restarting(true);
     health_.stop_timers(out);
@@ -122,7 +122,7 @@ void RtspStream::emit_stream_dropped(WallTime now, std::string_view reason, Comm
                                       out);
 }
 
-bool RtspStream::holds_back_duplicate(WallTime now, std::string_view reason, bool force, CommandList& out) {
+bool RtspStream::holds_back_duplicate(Instant now, std::string_view reason, bool force, CommandList& out) {
     if (!drop_guard_.is_set()) return false;
     if (force) {
         out.warn("Forcing stream-dropped emit despite duplicate guard ({})", reason);
@@ -170,13 +170,13 @@ void RtspStream::stop_group_and_timers(CommandList& out) {
         out.cancel_timer(kind);
 }
 
-RuntimeCommands RtspStream::restart_health_timers(WallTime now) {
+RuntimeCommands RtspStream::restart_health_timers(Instant now) {
     auto out = commands();
     health_.start_timers(now, out);
     return out.take();
 }
 
-RuntimeCommands RtspStream::pause_health_checks(WallTime now, Duration duration, std::string_view reason) {
+RuntimeCommands RtspStream::pause_health_checks(Instant now, Duration duration, std::string_view reason) {
     auto out = commands();
     health_.pause(now, duration, reason, out);
     return out.take();
@@ -188,7 +188,7 @@ RuntimeCommands RtspStream::resume_health_checks(std::string_view reason) {
     return out.take();
 }
 
-RuntimeCommands RtspStream::apply_grace(WallTime now, Duration duration, std::string_view reason) {
+RuntimeCommands RtspStream::apply_grace(Instant now, Duration duration, std::string_view reason) {
     auto out = commands();
     health_.apply_grace(now, duration, reason, out);
     return out.take();

@@ -15,20 +15,20 @@ namespace mavlix::core {
 class RtspStream {
 public:
     /// The preview address of `args` is the current one of `previews`.
-    RtspStream(std::uint16_t port, Generation token, StreamArgs args, PreviewChoice previews, WallTime now)
+    RtspStream(std::uint16_t port, Generation token, StreamArgs args, PreviewChoice previews, Instant now)
         : port_{port}, token_{token}, args_{std::move(args)}, previews_{std::move(previews)}, health_{now} {
         args_.preview_url = previews_.current().url;
     }
 
     /// Empties the buffer and starts the processes. Call it once, first.
-    RuntimeCommands start(WallTime now);
+    RuntimeCommands start(Instant now);
 
-    RuntimeCommands handle_event(const ProcEvent& event, WallTime now, const SupervisorContext& context);
-    RuntimeCommands handle_event(const event::Timer& timer, WallTime now, const SupervisorContext& context);
+    RuntimeCommands handle_event(const ProcEvent& event, Instant now, const SupervisorContext& context);
+    RuntimeCommands handle_event(const event::Timer& timer, Instant now, const SupervisorContext& context);
 
     /// Kills the processes and recreates them under a new token. The buffer is kept.
-    RuntimeCommands restart_all(WallTime now);
-    RuntimeCommands restart_health_timers(WallTime now);
+    RuntimeCommands restart_all(Instant now);
+    RuntimeCommands restart_health_timers(Instant now);
 
     /// Ends the stream for good, so that its exits are reported as expected.
     RuntimeCommands stop(std::string_view reason);
@@ -36,10 +36,10 @@ public:
     /// Ends a stream that never started, and whose exits nobody will listen to.
     RuntimeCommands abandon();
 
-    RuntimeCommands pause_health_checks(WallTime now, Duration duration, std::string_view reason);
+    RuntimeCommands pause_health_checks(Instant now, Duration duration, std::string_view reason);
     RuntimeCommands resume_health_checks(std::string_view reason);
-    RuntimeCommands apply_grace(WallTime now, Duration duration, std::string_view reason);
-    void mark_clip(WallTime now) { health_.on_clip(now); }
+    RuntimeCommands apply_grace(Instant now, Duration duration, std::string_view reason);
+    void mark_clip(Instant now) { health_.on_clip(now); }
 
     Generation token() const { return token_; }
     const StreamArgs& args() const { return args_; }
@@ -61,41 +61,41 @@ private:
 
     CommandList commands() const { return {port_, token_}; }
 
-    void start_processes(WallTime now, Duration startup_timeout, CommandList& out);
-    void spawn(StreamProcessKind kind, WallTime now, CommandList& out);
+    void start_processes(Instant now, Duration startup_timeout, CommandList& out);
+    void spawn(StreamProcessKind kind, Instant now, CommandList& out);
     void report_start_failure(std::string text, CommandList& out);
     void report_startup_timeout(CommandList& out);
     void report(command::StreamStatus::Kind kind, CommandList& out) const;
     void mark_exits_expected(std::string reason, CommandList& out);
     void stop_group(CommandList& out);
     void stop_group_and_timers(CommandList& out);
-    void prepare_recreate(WallTime now, CommandList& out);
-    void recreate(WallTime now, CommandList& out);
+    void prepare_recreate(Instant now, CommandList& out);
+    void recreate(Instant now, CommandList& out);
 
-    void emit_stream_dropped(WallTime now, std::string_view reason, CommandList& out, bool force = false);
-    bool holds_back_duplicate(WallTime now, std::string_view reason, bool force, CommandList& out);
+    void emit_stream_dropped(Instant now, std::string_view reason, CommandList& out, bool force = false);
+    bool holds_back_duplicate(Instant now, std::string_view reason, bool force, CommandList& out);
 
-    void on_spawn_failed(const event::SpawnFailed& failure, WallTime now, CommandList& out);
-    void on_preview_frame(WallTime now, CommandList& out);
+    void on_spawn_failed(const event::SpawnFailed& failure, Instant now, CommandList& out);
+    void on_preview_frame(Instant now, CommandList& out);
     void on_first_picture(CommandList& out);
-    void on_first_frame(WallTime now, CommandList& out);
-    void on_stderr_line(const event::StderrLine& output, WallTime now, CommandList& out);
-    void on_exited(const event::Exited& exit, WallTime now, CommandList& out);
-    void on_scan(const HlsScan& scan, WallTime now, const SupervisorContext& context, CommandList& out);
-    void switch_preview_to_full_decode(WallTime now, CommandList& out);
+    void on_first_frame(Instant now, CommandList& out);
+    void on_stderr_line(const event::StderrLine& output, Instant now, CommandList& out);
+    void on_exited(const event::Exited& exit, Instant now, CommandList& out);
+    void on_scan(const event::HlsScanned& scan, Instant now, const SupervisorContext& context, CommandList& out);
+    void switch_preview_to_full_decode(Instant now, CommandList& out);
 
     /// Whether the recast's clock still moves, which it does only while the camera sends its main stream.
-    bool main_stream_flows(WallTime now) const;
+    bool main_stream_flows(Instant now) const;
     bool may_restart_preview() const;
     /// Replaces a running preview, so that its end is not taken for a failure of the new one.
-    void start_preview(WallTime now, CommandList& out);
+    void start_preview(Instant now, CommandList& out);
     void kill_preview(CommandList& out);
     /// Gives the preview that was just started its time to show a picture.
     void time_preview_trial(CommandList& out);
-    void on_preview_gave_nothing(WallTime now, std::string_view why, CommandList& out);
-    void on_preview_ended(const event::Exited& exit, WallTime now, CommandList& out);
-    void on_preview_retry(WallTime now, CommandList& out);
-    void search_preview_again(WallTime now, CommandList& out);
+    void on_preview_gave_nothing(Instant now, std::string_view why, CommandList& out);
+    void on_preview_ended(const event::Exited& exit, Instant now, CommandList& out);
+    void on_preview_retry(Instant now, CommandList& out);
+    void search_preview_again(Instant now, CommandList& out);
 
     std::uint16_t port_;
     Generation token_;  ///< Of the current processes and timers.
@@ -117,7 +117,7 @@ private:
     bool preview_on_trial_ = false;  ///< The pending preview retry ends a trial, rather than a pause.
     Duration preview_trial_{};
     std::optional<double> recast_clock_;
-    WallTime recast_clock_moved_at_;
+    Instant recast_clock_moved_at_;
 };
 
 }  // namespace mavlix::core

@@ -13,7 +13,7 @@ constexpr std::string_view unspecified = "unspecified";
 
 }  // namespace
 
-RuntimeCommands RtspStream::handle_event(const ProcEvent& event, WallTime now, const SupervisorContext& context) {
+RuntimeCommands RtspStream::handle_event(const ProcEvent& event, Instant now, const SupervisorContext& context) {
     if (event.token != token_) return {};
     auto out = commands();
     std::visit(Overloaded{
@@ -27,7 +27,7 @@ RuntimeCommands RtspStream::handle_event(const ProcEvent& event, WallTime now, c
                    [&](const event::PreviewFrame&) { on_preview_frame(now, out); },
                    [&](const event::StderrLine& output) { on_stderr_line(output, now, out); },
                    [&](const event::Exited& exit) { on_exited(exit, now, out); },
-                   [&](const event::HlsScanned& scanned) { on_scan(scanned.scan, now, context, out); },
+                   [&](const event::HlsScanned& scanned) { on_scan(scanned, now, context, out); },
                    [&](const event::GroupStopped&) {
                        stop_pending_ = false;
                        processes_.mark_all_ended();
@@ -38,7 +38,7 @@ RuntimeCommands RtspStream::handle_event(const ProcEvent& event, WallTime now, c
     return out.take();
 }
 
-RuntimeCommands RtspStream::handle_event(const event::Timer& timer, WallTime now, const SupervisorContext& context) {
+RuntimeCommands RtspStream::handle_event(const event::Timer& timer, Instant now, const SupervisorContext& context) {
     if (timer.generation != token_) return {};
     auto out = commands();
     switch (timer.kind) {
@@ -77,13 +77,13 @@ RuntimeCommands RtspStream::handle_event(const event::Timer& timer, WallTime now
     return out.take();
 }
 
-void RtspStream::on_spawn_failed(const event::SpawnFailed& failure, WallTime now, CommandList& out) {
+void RtspStream::on_spawn_failed(const event::SpawnFailed& failure, Instant now, CommandList& out) {
     out.error("Failed to start {}: {}", display_name(failure.kind), failure.error);
     report_start_failure(failure.error, out);
     emit_stream_dropped(now, unspecified, out);
 }
 
-void RtspStream::on_preview_frame(WallTime now, CommandList& out) {
+void RtspStream::on_preview_frame(Instant now, CommandList& out) {
     if (std::exchange(picture_pending_, false)) on_first_picture(out);
     if (key_frames_.on_preview_frame(now)) switch_preview_to_full_decode(now, out);
     // The last frame of processes that are being killed must not pass for a start: nothing would restart them.
@@ -91,7 +91,7 @@ void RtspStream::on_preview_frame(WallTime now, CommandList& out) {
     health_.on_preview_frame(now, out);
 }
 
-void RtspStream::on_first_frame(WallTime now, CommandList& out) {
+void RtspStream::on_first_frame(Instant now, CommandList& out) {
     first_data_seen_ = true;
     out.cancel_timer(TimerKind::StartupTimeout);
     report(Status::Kind::Ready, out);
@@ -107,7 +107,7 @@ void RtspStream::on_first_frame(WallTime now, CommandList& out) {
     report(Status::Kind::Restored, out);
 }
 
-void RtspStream::on_stderr_line(const event::StderrLine& output, WallTime now, CommandList& out) {
+void RtspStream::on_stderr_line(const event::StderrLine& output, Instant now, CommandList& out) {
     const auto& [kind, line] = output;
     const bool first = std::exchange(processes_[kind].first_output_pending, false);
     const auto since_start = elapsed(processes_[kind].started, now);
@@ -131,7 +131,7 @@ void RtspStream::on_stderr_line(const event::StderrLine& output, WallTime now, C
     }
 }
 
-void RtspStream::switch_preview_to_full_decode(WallTime now, CommandList& out) {
+void RtspStream::switch_preview_to_full_decode(Instant now, CommandList& out) {
     if (args_.full_preview || !processes_[Preview].alive) return;
     // The stop has already gone out, and would miss a preview started now.
     if (restarting() || phase_ == Phase::Stopping) return;
@@ -142,7 +142,7 @@ void RtspStream::switch_preview_to_full_decode(WallTime now, CommandList& out) {
     if (first_data_seen_) time_preview_trial(out);
 }
 
-void RtspStream::on_exited(const event::Exited& exit, WallTime now, CommandList& out) {
+void RtspStream::on_exited(const event::Exited& exit, Instant now, CommandList& out) {
     auto& process = processes_[exit.kind];
     if (exit.kind == Preview) {
         // A preview that was replaced may end after its successor has started.
@@ -159,7 +159,8 @@ void RtspStream::on_exited(const event::Exited& exit, WallTime now, CommandList&
     emit_stream_dropped(now, unspecified, out);
 }
 
-void RtspStream::on_scan(const HlsScan& scan, WallTime now, const SupervisorContext& context, CommandList& out) {
+void RtspStream::on_scan(const event::HlsScanned& scan, Instant now, const SupervisorContext& context,
+                         CommandList& out) {
     const auto restart = health_.on_scan(scan, args_.hls_dir, now, context, out);
     if (!restart) return;
     mark_exits_expected("hls-restart:" + restart->reason, out);

@@ -22,7 +22,7 @@ std::string shown(const PreviewAddress& address) {
 
 }  // namespace
 
-bool RtspStream::main_stream_flows(WallTime now) const {
+bool RtspStream::main_stream_flows(Instant now) const {
     return recast_clock_ && elapsed(recast_clock_moved_at_, now) <= main_flow_freshness && processes_[Ravure].alive &&
            processes_[Hls].alive;
 }
@@ -38,7 +38,7 @@ void RtspStream::kill_preview(CommandList& out) {
     preview.pid = 0;
 }
 
-void RtspStream::start_preview(WallTime now, CommandList& out) {
+void RtspStream::start_preview(Instant now, CommandList& out) {
     kill_preview(out);
     // Until the new one shows a picture, its trial judges it, not the silence of the one before.
     health_.disarm_preview_timeout(out);
@@ -53,7 +53,7 @@ void RtspStream::time_preview_trial(CommandList& out) {
     out.start_timer(TimerKind::PreviewRetry, preview_trial);
 }
 
-void RtspStream::on_preview_gave_nothing(WallTime now, std::string_view why, CommandList& out) {
+void RtspStream::on_preview_gave_nothing(Instant now, std::string_view why, CommandList& out) {
     // The start is judged by the preview only as the camera's quickest sign of life: the recast's clock is another.
     if (!first_data_seen_ && main_stream_flows(now)) {
         out.info("The main stream flows without a preview picture; the court records while the preview is sought");
@@ -79,7 +79,7 @@ void RtspStream::on_preview_gave_nothing(WallTime now, std::string_view why, Com
     out.start_timer(TimerKind::PreviewRetry, pause_after_search);
 }
 
-void RtspStream::on_preview_ended(const event::Exited& exit, WallTime now, CommandList& out) {
+void RtspStream::on_preview_ended(const event::Exited& exit, Instant now, CommandList& out) {
     const auto why = exit.code ? fmt::format("it ended with code {}", *exit.code)
                                : fmt::format("it ended by signal {}", exit.signal.value_or(0));
     const bool on_trial = first_data_seen_ ? preview_on_trial_ && may_restart_preview()
@@ -95,7 +95,7 @@ void RtspStream::on_preview_ended(const event::Exited& exit, WallTime now, Comma
     out.start_timer(TimerKind::PreviewRetry, pause_after_end);
 }
 
-void RtspStream::on_preview_retry(WallTime now, CommandList& out) {
+void RtspStream::on_preview_retry(Instant now, CommandList& out) {
     if (!may_restart_preview()) return;
     if (std::exchange(preview_on_trial_, false)) {
         if (picture_pending_)
@@ -105,7 +105,7 @@ void RtspStream::on_preview_retry(WallTime now, CommandList& out) {
     search_preview_again(now, out);
 }
 
-void RtspStream::search_preview_again(WallTime now, CommandList& out) {
+void RtspStream::search_preview_again(Instant now, CommandList& out) {
     previews_.begin_search();
     out.info("Starting the preview again with the {}", shown(previews_.current()));
     start_preview(now, out);

@@ -2,11 +2,15 @@
 
 #include "core/durations.h"
 
+#include <algorithm>
+
 namespace mavlix::core {
 namespace {
 
 constexpr Duration failsafe_silence = 10min;
 constexpr Duration failsafe_repeat = 2min;
+// A file written just before the previous scan may have been listed after it.
+constexpr Duration listing_slack = 2s;
 
 struct Limits {
     Duration stale;
@@ -23,12 +27,45 @@ Limits limits_for(const SupervisorContext& context) {
 
 }  // namespace
 
-void SegmentCheck::forgive(WallTime now) {
+void SegmentCheck::forgive(Instant now) {
     last_new_segment_at_ = now;
     failsafe_at_.reset();
 }
 
-std::optional<HlsRestart> SegmentCheck::check_failsafe(WallTime now, CommandList& out) {
+void SegmentCheck::note_scan(const HlsScan& scan, WallTime taken_at, Instant now) {
+    const auto previous = std::exchange(last_scan_, Scan{now, taken_at});
+    if (!scan) return;
+
+    // A file's age by the wall clock. When that clock was set since the last scan, the file may have been written
+    // before or after, so its age is read both ways, and the younger that fits the time since that scan is taken.
+    // When none fits, the file times keep another clock, and the file counts as just written, which at worst leaves
+    // a stall to the next scan.
+    const auto set_by = previous.wall ? (taken_at.time_since_epoch() - now.time_since_epoch()) -
+                                            (previous.wall->time_since_epoch() - previous.at.time_since_epoch())
+                                      : 0ms;
+    const auto age_of = [&](WallTime time) {
+        const Duration age_now = taken_at - time;
+        if (std::chrono::abs(set_by) <= listing_slack) return std::max(age_now, 0ms);
+        std::optional<Duration> age;
+        for (const auto reading : {age_now, age_now - set_by})
+            if (reading >= -listing_slack && reading <= now - previous.at + listing_slack)
+                age = std::min(age.value_or(reading), std::max(reading, 0ms));
+        return age.value_or(0ms);
+    };
+
+    std::vector<SeenFile> files;
+    for (const auto& time : *scan) {
+        if (!time || *time == WallTime{}) continue;
+        const auto known = std::ranges::lower_bound(seen_, *time, {}, &SeenFile::time);
+        files.push_back({*time, known != seen_.end() && known->time == *time ? known->written : now - age_of(*time)});
+    }
+    std::ranges::sort(files, {}, &SeenFile::time);
+    seen_ = std::move(files);
+    newest_written_.reset();
+    for (const auto& file : seen_) newest_written_ = std::max(newest_written_.value_or(file.written), file.written);
+}
+
+std::optional<HlsRestart> SegmentCheck::check_failsafe(Instant now, CommandList& out) {
     const auto silence = elapsed(last_new_segment_at_, now);
     if (silence < failsafe_silence || within(failsafe_repeat, failsafe_at_, now)) return std::nullopt;
     failsafe_at_ = last_restart_at_ = now;
@@ -38,16 +75,15 @@ std::optional<HlsRestart> SegmentCheck::check_failsafe(WallTime now, CommandList
     return HlsRestart{.reason = "hls-no-segment-10m", .force = true};
 }
 
-std::optional<HlsRestart> SegmentCheck::check_segments(const std::vector<std::optional<WallTime>>& times, WallTime now,
+std::optional<HlsRestart> SegmentCheck::check_segments(const std::vector<std::optional<WallTime>>& times, Instant now,
                                                        const SupervisorContext& context, HlsFailureTracker& failures,
                                                        CommandList& out) {
     const auto limits = limits_for(context);
-    WallTime newest{};
-    for (const auto& time : times) newest = std::max(newest, time.value_or(WallTime{}));
+    const auto readable = std::ranges::any_of(times, [](const auto& time) { return time && *time != WallTime{}; });
 
-    const Fault fault = times.empty()          ? judge_absence(now, limits.no_segments, failures, out)
-                        : newest == WallTime{} ? judge_unreadable(now, limits.no_segments, out)
-                                               : judge_newest(newest, now, limits.stale, failures, out);
+    const Fault fault = times.empty() ? judge_absence(now, limits.no_segments, failures, out)
+                        : !readable   ? judge_unreadable(now, limits.no_segments, out)
+                                      : judge_newest(newest_written_.value_or(now), now, limits.stale, failures, out);
     if (!fault) return std::nullopt;
     if (std::exchange(restart_requested_, true)) {
         out.warn("HLS restart already in progress, skipping duplicate restart");
@@ -62,8 +98,8 @@ std::optional<HlsRestart> SegmentCheck::check_segments(const std::vector<std::op
     return HlsRestart{std::string{*fault}};
 }
 
-SegmentCheck::Fault SegmentCheck::judge_newest(WallTime newest, WallTime now, Duration limit,
-                                               HlsFailureTracker& failures, CommandList& out) {
+SegmentCheck::Fault SegmentCheck::judge_newest(Instant newest, Instant now, Duration limit, HlsFailureTracker& failures,
+                                               CommandList& out) {
     const auto age = elapsed(newest, now);
     const auto age_seconds = nearest_seconds(age);
     if (age <= limit) {
@@ -84,7 +120,7 @@ SegmentCheck::Fault SegmentCheck::judge_newest(WallTime newest, WallTime now, Du
     return "stale-segments";
 }
 
-SegmentCheck::Fault SegmentCheck::judge_absence(WallTime now, Duration limit, HlsFailureTracker& failures,
+SegmentCheck::Fault SegmentCheck::judge_absence(Instant now, Duration limit, HlsFailureTracker& failures,
                                                 CommandList& out) const {
     const auto silence = elapsed(last_new_segment_at_, now);
     out.warn("No HLS segments found in directory (last segment {}s ago)", nearest_seconds(silence));
@@ -98,7 +134,7 @@ SegmentCheck::Fault SegmentCheck::judge_absence(WallTime now, Duration limit, Hl
     return "no-hls-segments";
 }
 
-SegmentCheck::Fault SegmentCheck::judge_unreadable(WallTime now, Duration limit, CommandList& out) const {
+SegmentCheck::Fault SegmentCheck::judge_unreadable(Instant now, Duration limit, CommandList& out) const {
     const auto silence = elapsed(last_new_segment_at_, now);
     out.error("Could not stat any HLS segments");
     if (silence < limit) return std::nullopt;

@@ -36,7 +36,7 @@ bool skipped_for_runtime_pause(std::string_view check, const SupervisorContext& 
 
 }  // namespace
 
-void StreamHealth::start_timers(WallTime now, CommandList& out) {
+void StreamHealth::start_timers(Instant now, CommandList& out) {
     timers_running_ = true;
     last_health_tick_ = last_segment_tick_ = now;
     for (const auto kind : {TimerKind::StreamHealth, TimerKind::HlsSegments})
@@ -51,7 +51,7 @@ void StreamHealth::stop_timers(CommandList& out) {
     out.cancel_timer(TimerKind::HlsSegments);
 }
 
-void StreamHealth::arm_preview_timeout(WallTime now, CommandList& out) {
+void StreamHealth::arm_preview_timeout(Instant now, CommandList& out) {
     if (restarting_) return disarm_preview_timeout(out);
     const auto delay = startup_grace_left(now) > 0s ? preview_timeout_at_startup : preview_timeout;
     preview_timer_ = {now, delay};
@@ -62,14 +62,14 @@ void StreamHealth::disarm_preview_timeout(CommandList& out) {
     if (std::exchange(preview_timer_, std::nullopt)) out.cancel_timer(TimerKind::PreviewTimeout);
 }
 
-void StreamHealth::begin_startup(WallTime now) {
+void StreamHealth::begin_startup(Instant now) {
     started_at_ = now;
     segments_.forgive(now);
 }
 
-Duration StreamHealth::startup_grace_left(WallTime now) const { return elapsed(now, started_at_ + startup_grace); }
+Duration StreamHealth::startup_grace_left(Instant now) const { return elapsed(now, started_at_ + startup_grace); }
 
-void StreamHealth::pause(WallTime now, Duration duration, std::string_view reason, CommandList& out) {
+void StreamHealth::pause(Instant now, Duration duration, std::string_view reason, CommandList& out) {
     if (duration <= 0s || (pause_ && pause_->until >= now + duration)) return;
     pause_ = {now + duration, std::string{reason}};
     out.info("Pausing HLS health checks for {}s ({})", nearest_seconds(duration), reason);
@@ -80,19 +80,19 @@ void StreamHealth::resume(std::string_view reason, CommandList& out) {
         out.info("Resuming HLS health checks ({}, previous pause: {})", reason, ended->reason);
 }
 
-void StreamHealth::apply_grace(WallTime now, Duration duration, std::string_view reason, CommandList& out) {
+void StreamHealth::apply_grace(Instant now, Duration duration, std::string_view reason, CommandList& out) {
     last_data_at_ = now;
     begin_startup(now);
     pause(now, duration, reason, out);
     if (!restarting_) arm_preview_timeout(now, out);
 }
 
-void StreamHealth::on_preview_frame(WallTime now, CommandList& out) {
+void StreamHealth::on_preview_frame(Instant now, CommandList& out) {
     last_data_at_ = now;
     arm_preview_timeout(now, out);
 }
 
-std::optional<Duration> StreamHealth::on_preview_timeout(WallTime now, const SupervisorContext& context,
+std::optional<Duration> StreamHealth::on_preview_timeout(Instant now, const SupervisorContext& context,
                                                          CommandList& out) {
     const auto timer = std::exchange(preview_timer_, std::nullopt);
     if (!timer || restarting_) return std::nullopt;
@@ -120,7 +120,7 @@ std::optional<Duration> StreamHealth::on_preview_timeout(WallTime now, const Sup
     return timer->delay;
 }
 
-bool StreamHealth::tick_came_late(std::optional<WallTime>& last_tick, RuntimePauseCheck check, WallTime now,
+bool StreamHealth::tick_came_late(std::optional<Instant>& last_tick, RuntimePauseCheck check, Instant now,
                                   CommandList& out) {
     const auto gap = elapsed(std::exchange(last_tick, now).value_or(now), now);
     if (gap <= standstill) return false;
@@ -131,7 +131,7 @@ bool StreamHealth::tick_came_late(std::optional<WallTime>& last_tick, RuntimePau
     return true;
 }
 
-bool StreamHealth::on_health_tick(WallTime now, const SupervisorContext& context, std::size_t processes_alive,
+bool StreamHealth::on_health_tick(Instant now, const SupervisorContext& context, std::size_t processes_alive,
                                   CommandList& out) {
     if (!timers_running_ || tick_came_late(last_health_tick_, RuntimePauseCheck::StreamHealthCheck, now, out) ||
         skipped_for_runtime_pause("Health check", context, out))
@@ -154,7 +154,7 @@ bool StreamHealth::on_health_tick(WallTime now, const SupervisorContext& context
     return processes_alive == 0;
 }
 
-bool StreamHealth::segments_excused(WallTime now, CommandList& out) {
+bool StreamHealth::segments_excused(Instant now, CommandList& out) {
     if (restarting_) {
         out.info("HLS segment check skipped - stream is restarting");
         return true;
@@ -171,8 +171,10 @@ bool StreamHealth::segments_excused(WallTime now, CommandList& out) {
     return left > 0s;
 }
 
-std::optional<HlsRestart> StreamHealth::on_scan(const HlsScan& scan, const std::filesystem::path& hls_dir, WallTime now,
-                                                const SupervisorContext& context, CommandList& out) {
+std::optional<HlsRestart> StreamHealth::on_scan(const event::HlsScanned& scanned, const std::filesystem::path& hls_dir,
+                                                Instant now, const SupervisorContext& context, CommandList& out) {
+    const auto& scan = scanned.scan;
+    segments_.note_scan(scan, scanned.taken_at, now);
     if (tick_came_late(last_segment_tick_, RuntimePauseCheck::HlsSegmentCheck, now, out) ||
         skipped_for_runtime_pause("HLS segment check", context, out))
         return std::nullopt;

@@ -10,70 +10,70 @@ namespace mavlix::core {
 /// the court goes live, or when the whole station stood still.
 class StreamHealth {
 public:
-    explicit StreamHealth(WallTime now) : started_at_{now}, last_data_at_{now}, segments_{now} {}
+    explicit StreamHealth(Instant now) : started_at_{now}, last_data_at_{now}, segments_{now} {}
 
     /// Set from the report of a drop until the processes are recreated. The checks stand still meanwhile.
     bool restarting() const { return restarting_; }
     void set_restarting(bool restarting) { restarting_ = restarting; }
 
     bool timers_running() const { return timers_running_; }
-    void start_timers(WallTime now, CommandList& out);
+    void start_timers(Instant now, CommandList& out);
     void stop_timers(CommandList& out);
     void disarm_preview_timeout(CommandList& out);
 
     /// The startup grace runs again from now.
-    void begin_startup(WallTime now);
+    void begin_startup(Instant now);
 
-    void pause(WallTime now, Duration duration, std::string_view reason, CommandList& out);
+    void pause(Instant now, Duration duration, std::string_view reason, CommandList& out);
     void resume(std::string_view reason, CommandList& out);
 
     /// Forgets all silence so far, and pauses.
-    void apply_grace(WallTime now, Duration duration, std::string_view reason, CommandList& out);
+    void apply_grace(Instant now, Duration duration, std::string_view reason, CommandList& out);
 
-    void on_preview_frame(WallTime now, CommandList& out);
-    void on_clip(WallTime now) { segments_.forgive(now); }
+    void on_preview_frame(Instant now, CommandList& out);
+    void on_clip(Instant now) { segments_.forgive(now); }
 
     /// The silence that ran out, when the preview has fallen silent and its stream must be dropped or restarted.
-    std::optional<Duration> on_preview_timeout(WallTime now, const SupervisorContext& context, CommandList& out);
+    std::optional<Duration> on_preview_timeout(Instant now, const SupervisorContext& context, CommandList& out);
 
     /// True when nothing is left of the stream and it must be dropped.
-    bool on_health_tick(WallTime now, const SupervisorContext& context, std::size_t processes_alive, CommandList& out);
+    bool on_health_tick(Instant now, const SupervisorContext& context, std::size_t processes_alive, CommandList& out);
 
-    std::optional<HlsRestart> on_scan(const HlsScan& scan, const std::filesystem::path& hls_dir, WallTime now,
-                                      const SupervisorContext& context, CommandList& out);
+    std::optional<HlsRestart> on_scan(const event::HlsScanned& scanned, const std::filesystem::path& hls_dir,
+                                      Instant now, const SupervisorContext& context, CommandList& out);
 
     HlsFailureTracker& failures() { return failures_; }
     SegmentCheck& segments() { return segments_; }
 
 private:
     struct ArmedTimeout {
-        WallTime at;
+        Instant at;
         Duration delay;
     };
 
     struct Pause {
-        WallTime until;
+        Instant until;
         std::string reason;
     };
 
-    void arm_preview_timeout(WallTime now, CommandList& out);
-    Duration startup_grace_left(WallTime now) const;
+    void arm_preview_timeout(Instant now, CommandList& out);
+    Duration startup_grace_left(Instant now) const;
 
     /// Notes a check's tick. True when it came so late that the station must have stood still.
-    bool tick_came_late(std::optional<WallTime>& last_tick, RuntimePauseCheck check, WallTime now, CommandList& out);
+    bool tick_came_late(std::optional<Instant>& last_tick, RuntimePauseCheck check, Instant now, CommandList& out);
 
     /// True, after saying why, when the segments are not to be judged just now.
-    bool segments_excused(WallTime now, CommandList& out);
+    bool segments_excused(Instant now, CommandList& out);
 
     bool restarting_ = false;
     bool timers_running_ = false;
-    std::optional<WallTime> last_health_tick_;
-    std::optional<WallTime> last_segment_tick_;
+    std::optional<Instant> last_health_tick_;
+    std::optional<Instant> last_segment_tick_;
 
-    WallTime started_at_;
+    Instant started_at_;
     std::optional<Pause> pause_;
 
-    WallTime last_data_at_;
+    Instant last_data_at_;
     std::optional<ArmedTimeout> preview_timer_;
 
     SegmentCheck segments_;

@@ -40,7 +40,7 @@ TEST_F(CameraConnection, StartsThreeProcessesOnAnEmptyBufferAndThenLeavesAGoodCa
     EXPECT_FALSE(holds<command::StopGroup>(history));
     EXPECT_TRUE(stream.is_recording());
     EXPECT_EQ(stream.summary(), (StreamSummary{port, "cam", 80, true}));
-    EXPECT_EQ(stream.alert_context(now).rtsp_url, "rtsp://admin:****@cam/Streaming/Channels/101");
+    EXPECT_EQ(stream.alert_context(wall()).rtsp_url, "rtsp://admin:****@cam/Streaming/Channels/101");
 }
 
 TEST_F(CameraConnection, RetriesAnAbsentCameraForEverAndAlertsOnceEachWay) {

@@ -30,10 +30,13 @@ public:
     bool sends_frames = true;
     std::function<Fate(std::string_view preview_address)> fate = [](std::string_view) { return Fate::Shows; };
     bool recast_reports_progress = false;  ///< As a real recast does, twice a second.
-    std::function<core::HlsScan()> scan = [this] { return core::HlsScan{{{now - 2s}}}; };
+    std::function<core::HlsScan()> scan = [this] { return core::HlsScan{{{wall() - 2s}}}; };
     core::SupervisorContext context;
 
-    WallTime now = from_unix_ms(1'700'000'000'000);
+    Instant now = Instant{} + 1000h;
+    Duration wall_set_by = 0ms;  ///< How far the wall clock has been set, either way.
+
+    WallTime wall() const { return from_unix_ms(1'700'000'000'000) + (now - Instant{}) + wall_set_by; }
     core::CameraStream stream{port, {"cam", "admin", "s3cr@t", "cam", "Court 1", 80}, {.hls_dir = "hls"}, 42};
     core::RuntimeCommands history;
 
@@ -85,7 +88,7 @@ public:
 
 private:
     struct PendingTimer {
-        WallTime due;
+        Instant due;
         core::Generation generation;
         std::optional<Duration> period;
     };
@@ -115,7 +118,7 @@ private:
         }
         for (auto& [kind, timer] : timers_) {
             if (now < timer.due) continue;
-            timer.due = timer.period ? now + *timer.period : WallTime::max();
+            timer.due = timer.period ? now + *timer.period : Instant::max();
             inbox_.emplace_back(core::event::Timer{timer.generation, kind});
         }
         for (; !inbox_.empty(); inbox_.pop_front()) carry_out(stream.init_cam(inbox_.front(), now, context));
@@ -157,7 +160,7 @@ private:
                 for (const auto& [kind, pid] : std::exchange(alive_, {})) reply(Exited{kind, pid, 5s, {}, 9});
                 reply(GroupStopped{});
             },
-            [&](const ScanHls&) { reply(HlsScanned{scan()}); },
+            [&](const ScanHls&) { reply(HlsScanned{scan(), wall()}); },
             [&](const ProbeCamera& probe) {
                 inbox_.push_back(onvif_error ? core::CameraEvent{RequestFailed{probe.generation, *onvif_error}}
                                              : Probed{probe.generation, has_profile});
@@ -178,9 +181,9 @@ private:
     std::map<core::StreamProcessKind, std::uint32_t> alive_;
     core::Generation token_ = 0;
     std::uint32_t last_pid_ = 100;
-    WallTime next_frame_;
-    WallTime recast_started_;
-    WallTime next_progress_;
+    Instant next_frame_;
+    Instant recast_started_;
+    Instant next_progress_;
     std::string preview_address_;
 };
 

@@ -19,7 +19,7 @@ struct SettledCourt : SimulatedCourt {
     }
 
     void newest_segment_is(Duration age) {
-        scan = [this, age] { return HlsScan{{{now - age}}}; };
+        scan = [this, age] { return HlsScan{{{wall() - age}}}; };
     }
 
     std::string drop_reason() const {
@@ -127,7 +127,8 @@ TEST(SegmentCheck, AsksForOneRestartUntilTheSegmentsAreHealthyOrTheCooldownHeldI
     const Generation token = 1;
     CommandList out{9001, token};
     HlsFailureTracker failures;
-    const auto start = from_unix_ms(1'700'000'000'000);
+    const Instant start{};
+    const auto wall_at_start = from_unix_ms(1'700'000'000'000);
     SegmentCheck check{start};
     const SupervisorContext quiet, scoreboard{.live_streaming = true, .live_scoreboard = true};
     const struct {
@@ -147,8 +148,9 @@ TEST(SegmentCheck, AsksForOneRestartUntilTheSegmentsAreHealthyOrTheCooldownHeldI
     };
     for (const auto& [at, newest_age, context, restarts, says] : scans) {
         const auto now = start + at;
-        EXPECT_EQ(check.check_segments({now - newest_age}, now, context, failures, out).has_value(), restarts)
-            << at.count();
+        const std::vector<std::optional<WallTime>> files{wall_at_start + at - newest_age};
+        check.note_scan(files, wall_at_start + at, now);
+        EXPECT_EQ(check.check_segments(files, now, context, failures, out).has_value(), restarts) << at.count();
         const auto commands = out.take();
         EXPECT_TRUE(std::ranges::any_of(commands, [&](const RuntimeCommand& command) {
             const auto* line = std::get_if<LogLine>(&command);
@@ -163,7 +165,7 @@ TEST(HlsFailureTracker, AlertsFromTheThirdFailureOnWithGrowingPauses) {
     HlsFailureTracker tracker;
     std::vector<int> alerted_at;
     for (int minute = 1; minute <= 200; ++minute) {
-        tracker.record_failure(WallTime{minute * 1min}, "", out);
+        tracker.record_failure(Instant{minute * 1min}, "", out);
         if (holds<command::Alert>(out.take())) alerted_at.push_back(minute);
     }
     EXPECT_THAT(alerted_at, testing::ElementsAre(3, 8, 18, 38, 78, 138, 198));
@@ -176,7 +178,7 @@ TEST(HlsFailureTracker, ReportsFlappingAtMostEveryHalfHour) {
         HlsFailureTracker tracker;
         std::vector<int> minutes;
         for (int minute = period; minute <= 60; minute += period) {
-            tracker.record_failure(WallTime{minute * 1min}, "", out);
+            tracker.record_failure(Instant{minute * 1min}, "", out);
             tracker.on_healthy(out);
             if (holds<command::Alert>(out.take())) minutes.push_back(minute);
         }
@@ -253,6 +255,93 @@ TEST(StreamOutput, ALongRunOfLowFrameRatesRestartsTheStreamFourTimesAtMost) {
     EXPECT_EQ(alerts[0].data.back(), "fps=2.5x rtsp://admin:****@cam/main");
     EXPECT_FALSE(alerts[2].stop_checking);
     EXPECT_TRUE(alerts[3].stop_checking);
+}
+
+/// A court whose recorder writes a segment every 2 s until told to stop. Each file keeps the wall-clock time it was
+/// written at, whatever is done to that clock later.
+struct RecordingCourt : SimulatedCourt {
+    RecordingCourt() {
+        scan = [this] {
+            write();
+            return HlsScan{std::vector<std::optional<WallTime>>{files.begin(), files.end()}};
+        };
+    }
+
+    void set_wall_clock(Duration by) {
+        write();
+        wall_set_by += by;
+    }
+
+    void write() {
+        for (; writes && next_write <= now; next_write += 2s) files.push_back(wall() - (now - next_write));
+        if (files.size() > kept) files.erase(files.begin(), files.end() - kept);
+    }
+
+    static constexpr std::size_t kept = 30;  // a minute's buffer
+
+    bool writes = true;
+    Instant next_write = now;
+    std::vector<WallTime> files;
+};
+
+TEST(StreamHealth, EachRuleKeepsItsTimeWhenTheWallClockIsSetEitherWay) {
+    const struct {
+        std::string_view rule;
+        std::function<void(RecordingCourt&)> fault;
+        std::string_view text;
+        Duration earliest, latest;  ///< After the fault, which comes once the startup grace is over.
+    } rules[]{
+        {"stalled recorder", [](auto& court) { court.writes = false; }, "HLS segments are STALE", 15s, 75s},
+        {"no segments", [](auto& court) { court.scan = [] { return HlsScan{HlsScan::value_type{}}; }; },
+         "No HLS segments for", 120s, 150s},
+        {"failsafe", [](auto& court) { court.scan = [] { return HlsScan{}; }; }, "HLS FAILSAFE TRIGGERED", 600s, 630s},
+        {"silent preview", [](auto& court) { court.sends_frames = false; }, "No data received for 15 seconds", 14s,
+         16s},
+        {"healthy", [](auto&) {}, "Stream dropped", 1h, 2h},
+    };
+    for (const auto set_by : {-1h, 0h, 1h}) {
+        for (const auto& [rule, fault, text, earliest, latest] : rules) {
+            RecordingCourt court;
+            court.start();
+            court.run_for(10s);
+            court.set_wall_clock(set_by);  // during the startup grace
+            EXPECT_LE(court.run_until_logged("HLS segments healthy"), 140s) << rule << " " << set_by.count();
+
+            court.write();
+            fault(court);
+            court.run_for(1s);
+            court.set_wall_clock(set_by);  // and once more after the fault
+            const auto noticed = court.run_until_logged(text) + 1s;
+            EXPECT_GE(noticed, earliest) << rule << " " << set_by.count();
+            EXPECT_LE(noticed, latest) << rule << " " << set_by.count();
+            EXPECT_EQ(court.logged("Stream dropped") > 0, rule != "healthy") << rule << " " << set_by.count();
+        }
+    }
+}
+
+TEST(SegmentCheck, ASegmentWrittenJustBeforeTheWallClockWasSetIsJudgedByItsTrueAge) {
+    for (const auto set_by : {-1h, 1h}) {
+        const Instant start{};
+        const auto wall_at = [&](Duration since_start) { return from_unix_ms(1'700'000'000'000) + since_start; };
+        const Generation token = 1;
+        HlsFailureTracker failures;
+        SegmentCheck check{start};
+        std::vector<std::optional<WallTime>> files;
+        const auto scan_at = [&](Duration since_start, WallTime shows) {
+            CommandList out{9001, token};
+            check.note_scan(files, shows, start + since_start);
+            check.check_segments(files, start + since_start, {}, failures, out);
+            std::string said;
+            for (const auto& line : only<LogLine>(out.take())) said += line.text + "\n";
+            return said;
+        };
+
+        files.emplace_back(wall_at(28s));
+        EXPECT_THAT(scan_at(30s, wall_at(30s)), testing::HasSubstr("healthy (2s since")) << set_by.count();
+        files.emplace_back(wall_at(58s));  // then the clock is set, and the recorder stalls
+        EXPECT_THAT(scan_at(60s, wall_at(60s) + set_by), testing::HasSubstr("healthy (2s since")) << set_by.count();
+        EXPECT_THAT(scan_at(90s, wall_at(90s) + set_by), testing::HasSubstr("STALE")) << set_by.count();
+    }
 }
 
 }  // namespace
