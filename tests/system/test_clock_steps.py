@@ -1,0 +1,115 @@
+"""A wall clock set an hour either way while the station runs blinds none of its checks, and moves no press or restart."""
+
+import datetime
+import os
+import re
+import signal
+import time
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+from rig.camera import capture_times
+from rig.processes import children_of
+from rig.waiting import wait_for
+
+# libfaketime (scripts/setup installs it) moves the wall clock of the station and its ffmpeg children, and leaves the
+# monotonic clocks alone.
+FAKETIME = Path("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
+HEALTHY = "HLS segments healthy"
+# A stale buffer is noticed at the first check after 15 s, and checks come every 30 s; one more check for a segment
+# whose age the file times cannot tell.
+STALL_NOTICED_WITHIN = 15 + 30 + 30 + 5
+
+
+def run_on_a_settable_clock(station):
+    """Returns a function that sets the station's wall clock off by a libfaketime offset such as "-1h"."""
+    offset = station.folder / "clock-offset"
+    offset.write_text("+0\n")
+    station.env |= {
+        "LD_PRELOAD": str(FAKETIME),
+        "FAKETIME_TIMESTAMP_FILE": str(offset),
+        "FAKETIME_CACHE_DURATION": "1",
+        "DONT_FAKE_MONOTONIC": "1",
+        "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+    }
+    return lambda step: offset.write_text(f"{step}\n")
+
+
+def recorder_of(station):
+    ffmpegs = children_of(station.process.pid, "ffmpeg")
+    (pid,) = (pid for pid in ffmpegs if b"m3u8" in Path(f"/proc/{pid}/cmdline").read_bytes())
+    return pid
+
+
+def restarts(station):
+    return re.findall(r"Marking RTSP child process exits as expected \(hls-restart:([\w-]+)\)", station.log())
+
+
+@pytest.mark.parametrize("step", ["-1h", "+1h"])
+def test_a_set_wall_clock_neither_hides_a_stalled_recorder_nor_restarts_a_healthy_one(station, add_camera, step):
+    set_clock = run_on_a_settable_clock(station)
+    station.write_settings({"camera-mappings": [add_camera().mapping()]})
+    station.start()
+    station.wait_for_log(HEALTHY, timeout=200)  # the startup grace is over
+
+    set_clock(step)
+    stepped = len(re.findall(HEALTHY, station.log()))
+    station.wait_for_log(r"Wall clock set by -?3[56]\d\ds")  # as libfaketime times it
+    station.wait_for_log(HEALTHY, count=stepped + 3, timeout=120)
+    assert restarts(station) == []
+    assert "stream-dropped" not in station.log()
+
+    os.kill(recorder_of(station), signal.SIGSTOP)
+    stalled = time.monotonic()
+    wait_for(lambda: restarts(station), "the stalled recorder's restart", 300)
+    noticed = time.monotonic() - stalled
+    print(f"restarted {noticed:.0f} s after the stall")
+    assert restarts(station) == ["stale-segments"] and noticed < STALL_NOTICED_WITHIN
+
+
+@pytest.mark.parametrize("step", ["-1h", "+1h"])
+def test_a_press_after_the_wall_clock_was_set_gives_the_right_clip(station, cloud, club, step):
+    set_clock = run_on_a_settable_clock(station)
+    club.add_court(sponsored=False)
+    club.start()
+    club.wait_for_footage(10)
+
+    set_clock(step)
+    stepped = time.time()
+    wait_for(lambda: club.buffered_seconds() >= 50, "50 s of footage after the step", 120, 0.5)
+    wait_for(lambda: time.time() - stepped > 50, "50 s after the step", 60, 0.5)
+    pressed = time.time()
+    assert club.buttons.press(1).status == 200
+    cloud.videos.wait_for_upload(1, timeout=120)
+
+    times = np.array(capture_times(cloud.videos.uploads[0].path), float)
+    print(f"filmed {times[-1] - times[0]:.2f} s, ending {times[-1] - pressed:.2f} s after the press")
+    assert 44.5 <= times[-1] - times[0] <= 46.5 and 0.5 <= times[-1] - pressed <= 2
+
+
+def test_the_morning_restart_comes_at_its_time_of_day_whichever_way_the_clock_was_set(station):
+    set_clock = run_on_a_settable_clock(station)
+    station.env["TZ"] = "UTC"
+    started = datetime.datetime.now(datetime.UTC).replace(hour=23, minute=59, second=0, microsecond=0)
+    target = started + datetime.timedelta(hours=5, minutes=31)
+
+    def show(moment):
+        set_clock(f"{round((moment - datetime.datetime.now(datetime.UTC)).total_seconds()):+d}")
+
+    show(started)
+    station.start()
+    station.wait_for_log(re.escape(f"Scheduled restart at midnight ({target:%d/%m/%Y, %H:%M:%S})"))
+
+    show(target - datetime.timedelta(seconds=30))
+    time.sleep(5)
+    show(target - datetime.timedelta(hours=1, seconds=25))
+    time.sleep(40)  # the time of day that was due has passed on the monotonic clock
+    assert "Performing scheduled midnight restart" not in station.log()
+
+    show(target - datetime.timedelta(seconds=15))
+    shown = time.monotonic()
+    station.wait_for_log(r"Performing scheduled midnight restart\.\.\.", timeout=60)
+    assert 13 <= time.monotonic() - shown <= 22
+    assert "fired" not in station.log()
