@@ -12,6 +12,14 @@ from rig.microphone import Microphone
 from rig.station import Station
 
 
+def pytest_collection_modifyitems(items):
+    """Puts each long test first, on a worker of its own: the workers take their first tests two at a time, in order,
+    so a long test that came late, or beside another, would hold the whole run up."""
+    long = [item for item in items if item.get_closest_marker("long")]
+    rest = [item for item in items if not item.get_closest_marker("long")]
+    items[:] = [test for pair in zip(long, rest) for test in pair] + long[len(rest) :] + rest[len(long) :]
+
+
 @pytest.fixture
 def executable():
     """The build under test, which scripts/test names."""

@@ -47,6 +47,7 @@ def restarts(station):
     return re.findall(r"Marking RTSP child process exits as expected \(hls-restart:([\w-]+)\)", station.log())
 
 
+@pytest.mark.long
 @pytest.mark.parametrize("step", ["-1h", "+1h"])
 def test_a_set_wall_clock_neither_hides_a_stalled_recorder_nor_restarts_a_healthy_one(station, add_camera, step):
     set_clock = run_on_a_settable_clock(station)
