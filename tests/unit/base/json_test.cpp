@@ -1,8 +1,9 @@
 #include "base/json.h"
 
-#include "base/clock.h"
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace mavlix {
 namespace {
@@ -29,12 +30,24 @@ TEST(Json, KeepsTheOrderOfMembersAndTheLastOfARepeatedKey) {
 }
 
 TEST(Json, TakesTimeInProportionToTheMembers) {
-    std::string text = "{";
-    for (int key = 0; key < 300'000; ++key) text += fmt::format(R"("key-{}":{},)", key, key);
-    text.back() = '}';
-    const auto started = monotonic_now();
-    EXPECT_EQ(parse_json(text).value().size(), 300'000);
-    EXPECT_LT(monotonic_now() - started, 5s);  // were each key looked up among those before it: minutes
+    // The fastest of three, so that a busy machine or a sanitizer slows both sizes alike.
+    const auto parse_time = [](int keys) {
+        std::string text = "{";
+        for (int key = 0; key < keys; ++key) text += fmt::format(R"("key-{}":{},)", key, key);
+        text.back() = '}';
+        auto fastest = std::chrono::microseconds::max();
+        for (int round = 0; round < 3; ++round) {
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_EQ(parse_json(text).value().size(), keys);
+            const auto took = std::chrono::steady_clock::now() - started;
+            fastest = std::min(fastest, std::chrono::duration_cast<std::chrono::microseconds>(took));
+        }
+        return fastest;
+    };
+    const auto few = parse_time(25'000);
+    const auto many = parse_time(100'000);
+    // Were each key looked up among those before it, four times the keys would take sixteen times as long.
+    EXPECT_LT(many, 8 * few) << few.count() << " us for 25,000 keys, " << many.count() << " us for 100,000";
 }
 
 TEST(Json, WritesTextThatIsNotUtf8) { EXPECT_EQ(json_text(Json("a\xFF")), "\"a\uFFFD\""); }
