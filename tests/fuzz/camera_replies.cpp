@@ -33,10 +33,11 @@ void check_profiles(xml::Node reply) {
 }
 
 void check_stream_address(const std::string& address) {
-    const auto urls = core::stream_urls(address, address, "admin", "hunter2");
+    const auto urls = core::stream_urls(address, address, {.host = "cam", .username = "admin", .password = "hunter2"});
     if (!urls || address.contains("hunter2")) return;
-    for (const auto& url : {urls->main, urls->preview})
-        assert(url.starts_with("rtsp") && !redact::redact_line(url).contains("hunter2"));
+    std::vector<std::string> all{urls->main, urls->preview};
+    for (const auto& fallback : urls->fallbacks) all.push_back(fallback.url);
+    for (const auto& url : all) assert(url.starts_with("rtsp") && !redact::redact_line(url).contains("hunter2"));
 }
 
 }  // namespace
