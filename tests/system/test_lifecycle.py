@@ -20,13 +20,13 @@ def test_starts_and_stops_with_its_lines_in_order(station, how, name):
 
     lines = [
         f"[info] [Launch] Started pid {station.process.pid} (3.0.8, headless)",
-        "/target/release, a build folder: it does not update itself",
         "[info] App starting...",
         f"[info] Shutting down ({name}): stopping streams",
         "[info] Stopped",
     ]
     assert re.search(".*".join(map(re.escape, lines)), station.log(), re.DOTALL)
     assert re.match(r"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] ", station.log())
+    assert "[Install]" not in station.log(), "a program outside a bundle has no other place to be offered"
 
 
 def test_a_second_copy_leaves_and_a_relaunched_one_takes_over(station):

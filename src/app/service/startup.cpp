@@ -11,7 +11,6 @@
 #include "app/maintenance/wake_watch.h"
 #include "app/telemetry/log_upload.h"
 #include "app/telemetry/sampler.h"
-#include "app/update/install_location.h"
 #include "app/update/updater.h"
 #include "host/desktop.h"
 #include "host/environment.h"
@@ -32,10 +31,6 @@ asio::ip::address fanout_bind_address() {
 
 Task<> Service::prepare() {
     if (!launch_.headless) co_await join_desktop();
-    const auto& config = launch_.config;
-    const bool updates =
-        !launch_.command_line.dev() && !config.update_feed.empty() && !config.update_public_key.empty();
-    co_await blocking([&] { check_install_location(host::executable_path(), updates, log_); });
     log_.info("App starting...");
     open_settings();
     // Already now, or a slow check would offer the sign-in to a club that is set up, and a failed one wipes the store.
