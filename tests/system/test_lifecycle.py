@@ -43,9 +43,11 @@ def test_a_second_copy_leaves_and_a_relaunched_one_takes_over(station):
     station.wait_for_log(r"App starting\.\.\.", count=2)
 
 
-def test_a_relaunched_copy_that_gets_no_lock_fails(station):
+def test_a_relaunched_copy_that_gets_no_lock_leaves_the_old_one_running(station):
     station.start()
-    assert station.run("--headless", "--relaunch") == (1, "Old copy still running after 41 s; exiting\n")
+    said = "Mav-Lix Ririzid is already running; asked it to show its window.\n"
+    assert station.run("--headless", "--relaunch") == (0, said)
+    assert "[error] [Launch] Old copy still running after 41 s; exiting" in station.log()
 
 
 def test_a_port_that_the_system_refuses_is_not_taken_for_a_running_copy(station):
