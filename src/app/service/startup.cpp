@@ -155,8 +155,7 @@ Task<> Service::start_maintenance() {
 }
 
 Task<> Service::machine_probe_task() {
-    const auto probe = co_await media::probe_encoders(media::FfmpegRunner{ffmpeg_.path},
-                                                      core::encoder_candidates(launch_.config.encoder));
+    const auto probe = co_await media::probe_encoders(media::FfmpegRunner{ffmpeg_.path}, core::encoder_candidates());
     core::log_encoder_probe(log_, probe);
     link_.ui_state.set_encoder(probe.selected);
     co_await streams_->set_encoder(probe.selected);
