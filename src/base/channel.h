@@ -24,6 +24,7 @@ template <class T>
 struct ChannelState {
     struct Queue {
         std::deque<T> messages;
+        std::size_t reserved = 0;  ///< places promised to a `SendPermit`
         bool has_senders = true;
         bool has_receiver = true;
     };
@@ -35,11 +36,28 @@ struct ChannelState {
         {
             const auto open = queue.lock();
             if (!open->has_receiver) return SendStatus::Closed;
-            if (open->messages.size() >= capacity) return SendStatus::Full;
+            if (open->messages.size() + open->reserved >= capacity) return SendStatus::Full;
             open->messages.push_back(std::move(message));
         }
         readable.notify();
         return SendStatus::Sent;
+    }
+
+    bool reserve() {
+        const auto open = queue.lock();
+        if (!open->has_receiver || open->messages.size() + open->reserved >= capacity) return false;
+        ++open->reserved;
+        return true;
+    }
+
+    /// Fills a reserved place, or frees it when there is no message.
+    void fill(std::optional<T> message) {
+        {
+            const auto open = queue.lock();
+            --open->reserved;
+            if (message && open->has_receiver) open->messages.push_back(std::move(*message));
+        }
+        (message ? readable : writable).notify();
     }
 
     const std::size_t capacity;
@@ -49,6 +67,29 @@ struct ChannelState {
 };
 
 }  // namespace detail
+
+template <class T>
+class Sender;
+
+/// A place kept in a channel for one message: what is done between reserving it and sending can no longer make the
+/// send fail for want of room. A permit that is dropped unused frees its place.
+template <class T>
+class SendPermit {
+public:
+    SendPermit(SendPermit&& other) noexcept : state_{std::exchange(other.state_, nullptr)} {}
+    SendPermit& operator=(SendPermit&&) = delete;
+    ~SendPermit() {
+        if (state_) state_->fill(std::nullopt);
+    }
+
+    void send(T message) && { std::exchange(state_, nullptr)->fill(std::move(message)); }
+
+private:
+    friend class Sender<T>;
+    explicit SendPermit(std::shared_ptr<detail::ChannelState<T>> state) : state_{std::move(state)} {}
+
+    std::shared_ptr<detail::ChannelState<T>> state_;  ///< counts as a sender while the permit lasts
+};
 
 /// The sending end. Copy it freely: the channel ends when the last copy goes. A default one is closed.
 template <class T>
@@ -65,6 +106,12 @@ public:
 
     /// Never waits.
     SendStatus try_send(T message) const { return state_ ? state_->offer(message) : SendStatus::Closed; }
+
+    /// Keeps a place for one message, when there is room and a receiver. Never waits.
+    std::optional<SendPermit<T>> try_reserve() const {
+        if (!state_ || !state_->reserve()) return std::nullopt;
+        return SendPermit<T>{state_};
+    }
 
     /// Waits for room. False when the receiver is gone.
     Task<bool> send(T message) const { return send_when_possible(state_, std::move(message)); }

@@ -1,14 +1,8 @@
 #include "core/encoder_probe.h"
 
-#include "core/argv/encoder.h"
-
 namespace mavlix::core {
 
-std::vector<std::string> encoder_candidates(std::string_view configured) {
-    if (configured.empty()) return {"h264_qsv", "h264_nvenc", "h264_amf"};
-    if (configured == software_encoder) return {};
-    return {std::string{configured}};
-}
+std::vector<std::string> encoder_candidates() { return {"h264_qsv", "h264_nvenc", "h264_amf"}; }
 
 void log_encoder_probe(const Logger& log, const EncoderProbeResult& probe) {
     for (const auto& [name, reason, time] : probe.failures)

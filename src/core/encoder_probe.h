@@ -3,7 +3,6 @@
 #include "base/logger.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace mavlix::core {
@@ -21,9 +20,9 @@ struct EncoderProbeResult {
     Duration probe_time;
 };
 
-/// The encoders to try, in order: the configured one, or else those of the common graphics cards.
-/// The software encoder is the fallback, and needs no trial.
-std::vector<std::string> encoder_candidates(std::string_view configured);
+/// The encoders to try, in order: those of Intel's, NVIDIA's and AMD's graphics. The software encoder is the fallback,
+/// and needs no trial.
+std::vector<std::string> encoder_candidates();
 
 void log_encoder_probe(const Logger& log, const EncoderProbeResult& probe);
 

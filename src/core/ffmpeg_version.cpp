@@ -35,8 +35,7 @@ std::vector<std::string> ffmpeg_warnings(const FfmpegInfo& ffmpeg) {
                                        *ffmpeg.skipped, ffmpeg.path.string()));
     if (ffmpeg.version && is_old_release(*ffmpeg.version))
         warnings.push_back(
-            fmt::format("[FFmpeg] {} is ffmpeg {}, older than the 8.1 that the station ships with. Running on it as a "
-                        "last resort: a live court then holds about 1 GB more memory",
+            fmt::format("[FFmpeg] {} is ffmpeg {}, a release before 8: a live court holds about 1 GB more memory on it",
                         ffmpeg.path.string(), *ffmpeg.version));
     return warnings;
 }

@@ -35,7 +35,6 @@ constexpr Key keys[]{
     {"youtubeTokenUrl", &StationConfig::youtube_token_url, Kind::Address},
     {"updateFeed", &StationConfig::update_feed, Kind::Address},
     {"updatePublicKey", &StationConfig::update_public_key, Kind::Text},
-    {"encoder", &StationConfig::encoder, Kind::Text},
 };
 
 }  // namespace

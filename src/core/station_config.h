@@ -25,7 +25,6 @@ struct StationConfig {
     std::string youtube_token_url;
     std::string update_feed;
     std::string update_public_key;
-    std::string encoder;
 
     bool has_places() const { return !places_url.empty() && !places_key.empty(); }
 };

@@ -34,8 +34,8 @@ Task<> Runtime::on(AddCamera message) {
 
     auto args = context_.config.stream_args;
     args.hls_dir = stream_dir(context_.config.hls_root, port);
-    cameras_.try_emplace(port, core::CameraStream{port, std::move(message.camera), std::move(args), seeds_()}, context_,
-                         port);
+    cameras_.try_emplace(port, core::CameraStream{port, std::move(message.camera), std::move(args), seeds_.next()},
+                         context_, port);
     co_await execute(find_stream(port)->start());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/task_set.h"
+#include "core/camera/camera_seeds.h"
 #include "core/camera/camera_stream.h"
 #include "runtime/camera_tasks.h"
 #include "runtime/clip_steps.h"
@@ -9,7 +10,6 @@
 
 #include <deque>
 #include <map>
-#include <random>
 
 namespace mavlix::runtime {
 
@@ -103,7 +103,7 @@ private:
     std::map<std::uint16_t, SetLive> live_flags_;
     std::optional<RuntimePause> pause_;
     std::vector<core::StreamSummary> last_streams_;
-    std::mt19937_64 seeds_;
+    core::CameraSeeds seeds_;
     TaskSet audio_probes_;
 
     core::ClipPipeline clips_;

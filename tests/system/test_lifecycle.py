@@ -20,13 +20,13 @@ def test_starts_and_stops_with_its_lines_in_order(station, how, name):
 
     lines = [
         f"[info] [Launch] Started pid {station.process.pid} (3.0.8, headless)",
-        "/target/release, a build folder: it does not update itself",
         "[info] App starting...",
         f"[info] Shutting down ({name}): stopping streams",
         "[info] Stopped",
     ]
     assert re.search(".*".join(map(re.escape, lines)), station.log(), re.DOTALL)
     assert re.match(r"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] ", station.log())
+    assert "[Install]" not in station.log(), "a program outside a bundle has no other place to be offered"
 
 
 def test_a_second_copy_leaves_and_a_relaunched_one_takes_over(station):
@@ -43,9 +43,11 @@ def test_a_second_copy_leaves_and_a_relaunched_one_takes_over(station):
     station.wait_for_log(r"App starting\.\.\.", count=2)
 
 
-def test_a_relaunched_copy_that_gets_no_lock_fails(station):
+def test_a_relaunched_copy_that_gets_no_lock_leaves_the_old_one_running(station):
     station.start()
-    assert station.run("--headless", "--relaunch") == (1, "Old copy still running after 41 s; exiting\n")
+    said = "Mav-Lix Ririzid is already running; asked it to show its window.\n"
+    assert station.run("--headless", "--relaunch") == (0, said)
+    assert "[error] [Launch] Old copy still running after 41 s; exiting" in station.log()
 
 
 def test_a_port_that_the_system_refuses_is_not_taken_for_a_running_copy(station):

@@ -42,7 +42,6 @@ def test_log_and_samples_are_kept_through_a_refusal_and_delivered_once(station, 
 
 
 def test_the_machine_is_reported_with_the_log_and_with_the_health(station, cloud, club):
-    station.config["encoder"] = "libx264"  # no trials, so the probe ends well before the upload is due
     due = {"files": {str(station.log_path): {"offset": 0}}, "nextDueMs": int(time.time() + 15) * 1000}
     (station.user_data / "log-upload-state.json").write_text(json.dumps(due))
     club.start()

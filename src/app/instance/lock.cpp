@@ -22,12 +22,11 @@ Task<LockRefused> give_up(const Logger& log, std::error_code error, bool relaunc
         co_return LockRefused{1, std::move(reason)};
     }
     co_await send_show_request();
-    if (relaunch) {
-        auto reason = fmt::format("Old copy still running after {} s; exiting", waited.count());
-        log.error("[Launch] {}", reason);
-        co_return LockRefused{1, std::move(reason)};
-    }
-    log.info("[Launch] Already running; asked it to show its window");
+    // Either way a copy runs, and it has been asked to show itself: this one's work is done.
+    if (relaunch)
+        log.error("[Launch] Old copy still running after {} s; exiting", waited.count());
+    else
+        log.info("[Launch] Already running; asked it to show its window");
     co_return LockRefused{0, "Mav-Lix Ririzid is already running; asked it to show its window."};
 }
 

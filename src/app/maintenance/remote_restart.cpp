@@ -51,13 +51,14 @@ RestartDecision decide(Notifier& notifier, const Logger& log, const core::Restar
     const auto state = notifier.remote_restart.lock();
 
     auto decision = core::judge_restart_request(request, state->last, live_sessions, now);
-    if (decision == RestartDecision::Accepted &&
-        state->restarts.try_send(core::restart::Remote{request.request_id, request.by}) != SendStatus::Sent)
-        decision = RestartDecision::RefusedNotReady;
+    auto place = decision == RestartDecision::Accepted ? state->restarts.try_reserve() : std::nullopt;
+    if (decision == RestartDecision::Accepted && !place) decision = RestartDecision::RefusedNotReady;
 
+    // Logged before the restart is queued: what the loop does with it is logged after.
     log.info("[Remote restart] {} asked ({}, force {}): {}", escape_controls(request.by),
              escape_controls(request.request_id), request.force, core::answer_text(decision));
-    if (decision == RestartDecision::Accepted) {
+    if (place) {
+        std::move(*place).send(core::restart::Remote{request.request_id, request.by});
         state->previous = std::exchange(state->last, now);
         notifier.report_event(accepted_event(request));
     }

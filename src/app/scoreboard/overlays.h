@@ -20,6 +20,7 @@ public:
 
     void attach(const std::string& session_id, const std::string& url) { carry_out(bridge_.attach(session_id, url)); }
     void detach(const std::string& session_id) { carry_out(bridge_.detach(session_id)); }
+    void detach_all() { carry_out(bridge_.detach_all()); }
 
     void refresh(const std::string& session_id, const std::optional<std::string>& updated_at) {
         carry_out(bridge_.refresh(session_id, updated_at));

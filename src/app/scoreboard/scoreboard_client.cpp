@@ -35,6 +35,7 @@ public:
     static Task<> run(std::unique_ptr<Worker> worker, Receiver<Message> messages) {
         while (const auto message = co_await messages.next())
             std::visit([&](const auto& kind) { worker->on(kind); }, *message);
+        worker->overlays_.detach_all();  // the live encoders' overlay inputs end with the client
     }
 
 private:

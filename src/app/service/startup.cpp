@@ -11,7 +11,6 @@
 #include "app/maintenance/wake_watch.h"
 #include "app/telemetry/log_upload.h"
 #include "app/telemetry/sampler.h"
-#include "app/update/install_location.h"
 #include "app/update/updater.h"
 #include "host/desktop.h"
 #include "host/environment.h"
@@ -32,10 +31,6 @@ asio::ip::address fanout_bind_address() {
 
 Task<> Service::prepare() {
     if (!launch_.headless) co_await join_desktop();
-    const auto& config = launch_.config;
-    const bool updates =
-        !launch_.command_line.dev() && !config.update_feed.empty() && !config.update_public_key.empty();
-    co_await blocking([&] { check_install_location(host::executable_path(), updates, log_); });
     log_.info("App starting...");
     open_settings();
     // Already now, or a slow check would offer the sign-in to a club that is set up, and a failed one wipes the store.
@@ -160,8 +155,7 @@ Task<> Service::start_maintenance() {
 }
 
 Task<> Service::machine_probe_task() {
-    const auto probe = co_await media::probe_encoders(media::FfmpegRunner{ffmpeg_.path},
-                                                      core::encoder_candidates(launch_.config.encoder));
+    const auto probe = co_await media::probe_encoders(media::FfmpegRunner{ffmpeg_.path}, core::encoder_candidates());
     core::log_encoder_probe(log_, probe);
     link_.ui_state.set_encoder(probe.selected);
     co_await streams_->set_encoder(probe.selected);

@@ -16,6 +16,7 @@ namespace {
 // Long enough for the operator to read each status.
 constexpr auto no_update_pause = 1s;
 constexpr auto error_pause = 2s;
+constexpr auto install_pause = 1500ms;
 
 // An installer takes seconds. One that waits for something that never comes would keep every court from recording.
 constexpr auto install_limit = 120s;
@@ -98,6 +99,7 @@ Task<Result<>> Updater::download_and_install(const core::Release& release) {
     ui_.set_updater_progress(100);
     ui_.set_updater_status("Update downloaded. Installing...");
     log_.info("[Updater] Update {} downloaded and verified; installing", release.version);
+    co_await sleep_for(install_pause);
 
     const auto installed = co_await host::install_package(std::move(*package), *host::executable_path(), install_limit);
     if (!installed) co_return fail("Update install failed: {}", installed.error());

@@ -1,5 +1,7 @@
 #include "core/live/live_supervisor.h"
 
+#include "base/overloaded.h"
+
 #include <utility>
 
 namespace mavlix::core {
@@ -8,7 +10,7 @@ namespace {
 // The encoder studies its input for some twenty seconds before it sends anything.
 constexpr auto go_live_check_delay = 30s;
 constexpr auto retry_delay = 10s;
-constexpr unsigned max_go_live_attempts = 5;
+constexpr std::uint32_t max_go_live_attempts = 5;
 constexpr std::size_t stderr_tail_lines = 8;
 
 /// How long an encoder is given to settle. One that draws a scoreboard needs longer.
@@ -39,6 +41,11 @@ std::string_view describe(LiveStopReason reason) {
 
 }  // namespace
 
+LiveSupervisor::LiveSupervisor(std::uint16_t port, std::optional<Duration> duration, bool scoreboard)
+    : duration_{duration},
+      scoreboard_{scoreboard},
+      retry_{.retry_delay = retry_delay, .max_attempts = max_go_live_attempts, .port = port} {}
+
 LiveActions LiveSupervisor::handle(const LiveInput& input, Instant now) {
     if (state_ != LiveState::Stopped) std::visit([&](const auto& event) { on(event, now); }, input);
     return std::exchange(actions_, {});
@@ -57,10 +64,11 @@ void LiveSupervisor::on(live::TimerFired fired, Instant now) {
     if (fired.timer == LiveTimer::GoLiveCheck && state_ == LiveState::Starting) {
         state_ = LiveState::GoingLive;
         if (!attempt_.receiving || !attempt_.running) start_attempt("go-live-unhealthy-feed");
-        try_to_go_live();
+        retry_.attempt = 1;
+        add(live::GoLiveAttempt{retry_.attempt});
     } else if (fired.timer == LiveTimer::Retry && state_ == LiveState::GoingLive) {
-        start_attempt(fmt::format("go-live-retry-{}", go_live_attempts_ + 1));
-        try_to_go_live();
+        start_attempt(fmt::format("go-live-retry-{}", retry_.attempt));
+        add(live::GoLiveAttempt{retry_.attempt});
     } else if (fired.timer == LiveTimer::Duration && state_ == LiveState::Live) {
         log("Stream duration elapsed; stopping");
         stop("Stream finished");
@@ -139,11 +147,11 @@ void LiveSupervisor::start_attempt(std::string reason) {
     add(live::StartAttempt{previous, std::move(reason), attempt_.id});
 }
 
-void LiveSupervisor::try_to_go_live() { add(live::GoLiveAttempt{++go_live_attempts_}); }
-
 void LiveSupervisor::retry_or_give_up() {
-    if (go_live_attempts_ < max_go_live_attempts) return add(live::StartTimer{LiveTimer::Retry, retry_delay});
-    give_up(fmt::format("YouTube go-live failed for port {} after {} attempts", port_, max_go_live_attempts));
+    std::visit(
+        Overloaded{[&](const go_live::RetryTimer& retry) { add(live::StartTimer{LiveTimer::Retry, retry.delay}); },
+                   [&](go_live::GoLiveFailed&& failed) { give_up(std::move(failed.message)); }},
+        go_live_retry_alert(retry_));
 }
 
 void LiveSupervisor::went_live() {

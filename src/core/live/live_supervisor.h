@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live/go_live_retry.h"
 #include "core/live/live_events.h"
 #include "core/live/speed_watch.h"
 
@@ -13,8 +14,7 @@ enum class LiveState { Idle, Starting, GoingLive, Live, Stopped };
 /// live and how often, when it all ends, and what the log and the operator are told. It waits for `SetupDone` first.
 class LiveSupervisor {
 public:
-    LiveSupervisor(std::uint16_t port, std::optional<Duration> duration, bool scoreboard)
-        : port_{port}, duration_{duration}, scoreboard_{scoreboard} {}
+    LiveSupervisor(std::uint16_t port, std::optional<Duration> duration, bool scoreboard);
 
     /// The actions are to be carried out in order. Once it has stopped there are none.
     LiveActions handle(const LiveInput& input, Instant now);
@@ -42,7 +42,6 @@ private:
 
     void revive_encoder(Instant now);
     void start_attempt(std::string reason);
-    void try_to_go_live();
     void retry_or_give_up();
     void went_live();
     void give_up(std::string reason);
@@ -51,13 +50,12 @@ private:
     void add(LiveAction action) { actions_.push_back(std::move(action)); }
     void log(std::string text) { add(LogLine{LogLevel::Info, std::move(text)}); }
 
-    std::uint16_t port_;
     std::optional<Duration> duration_;
     bool scoreboard_;
 
     LiveState state_ = LiveState::Idle;
     Attempt attempt_;
-    unsigned go_live_attempts_ = 0;
+    GoLiveRetry retry_;
     bool restart_armed_ = false;  ///< Spent by a restart, and earned again by progress: no crash loop.
     std::optional<Instant> last_output_;
     std::optional<Instant> last_reconnect_;

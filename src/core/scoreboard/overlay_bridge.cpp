@@ -63,6 +63,13 @@ OverlayBridgeEffects ScoreboardOverlayBridge::detach(const std::string& session_
     return {overlay::Detach{session_id}};
 }
 
+OverlayBridgeEffects ScoreboardOverlayBridge::detach_all() {
+    OverlayBridgeEffects out;
+    for (const auto& [session_id, session] : std::exchange(sessions_, {}))
+        out.emplace_back(overlay::Detach{session_id});
+    return out;
+}
+
 void ScoreboardOverlayBridge::request_fetch(OverlaySession& session, Tag tag, OverlayBridgeEffects& out) {
     if (!session.in_flight) {
         session.in_flight = {++fetch_counter_, std::move(tag)};

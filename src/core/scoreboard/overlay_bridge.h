@@ -57,6 +57,8 @@ public:
     OverlayBridgeEffects fetch_done(const std::string& session_id, std::uint64_t generation,
                                     const Result<FrameInfo>& frame);
     OverlayBridgeEffects detach(const std::string& session_id);
+    /// Ends every session, in the order of their ids.
+    OverlayBridgeEffects detach_all();
 
 private:
     struct InFlight {

@@ -46,15 +46,6 @@ void IconView::paintEvent(QPaintEvent*) {
     draw_fitted(painter, rect(), icon);
 }
 
-void StatusDot::present(QColor colour) {
-    if (std::exchange(colour_, colour) != colour) update();
-}
-
-void StatusDot::paintEvent(QPaintEvent*) {
-    QPainter painter{this};
-    theme::Box{.fill = colour_, .corner = width() / 2}.paint(painter, rect());
-}
-
 void ProgressBar::present(int percent) {
     if (const int old = std::exchange(percent_, std::min(percent, 100)); old != percent_) update();
 }

@@ -31,19 +31,6 @@ private:
     void paintEvent(QPaintEvent* event) override;
 };
 
-/// A dot of colour beside a status.
-class StatusDot final : public QWidget {
-public:
-    StatusDot() { setFixedSize(8, 8); }
-
-    void present(QColor colour);
-
-private:
-    void paintEvent(QPaintEvent* event) override;
-
-    QColor colour_;
-};
-
 class ProgressBar final : public QWidget {
 public:
     ProgressBar() { setFixedHeight(30); }

@@ -56,6 +56,7 @@ struct App {
     bool confirm_sign_out = false;
 
     PreviewImages preview_images;
+    std::uint64_t redraws = 0;  ///< how often the window has been drawn, as the toolkit counts it
     bool show_button_log = false;
     std::optional<GoLiveForm> go_live_form;
     std::optional<QrDialog> qr_dialog;

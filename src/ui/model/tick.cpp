@@ -47,7 +47,7 @@ void ui_tick(App& app, WallTime now) {
     apply_address_pick(app);
     lead_to_club_editor(app);
     append_discovered_cameras(app);
-    if (app.shows_previews()) app.preview_images.refresh(app.link.previews.copy());
+    if (app.shows_previews()) app.preview_images.refresh(app.link.previews.copy(), app.redraws);
 }
 
 void reload_editor(App& app, Tab tab) {

@@ -23,6 +23,25 @@ void write_frame_ppm(const QPixmap& frame, const std::filesystem::path& path) {
     if (frame.save(&ppm, "PPM")) std::ignore = host::write_file_atomically(path, ppm.data().toStdString());
 }
 
+/// Counts the paintings of one window's widgets: a window that is minimised or covered paints nothing.
+class RedrawCounter final : public QObject {
+public:
+    RedrawCounter(const QWidget& window, std::uint64_t& count) : window_{window}, count_{count} {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_)
+            ++count_;
+        return false;
+    }
+
+private:
+    const QWidget& window_;
+    std::uint64_t& count_;
+};
+
 /// Joins the app to Qt: every message updates the app, the window is brought in line, and the effect is carried out.
 class Shell {
 public:
@@ -66,6 +85,7 @@ private:
     App app_;
     Outbox send_{[this](const Message& message) { deliver(message); }};
     MainWindow window_{send_};
+    RedrawCounter redraws_{window_, app_.redraws};
     QTimer ticker_;
     std::optional<std::string> frame_path_ = host::env("MAVLIX_UI_SNAPSHOT");
 };

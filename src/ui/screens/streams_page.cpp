@@ -9,7 +9,7 @@ namespace {
 /// The latest presses of the courts' buttons, with the notices about them in red.
 class ButtonLog final : public Surface {
 public:
-    ButtonLog() : Surface{theme::panel_box()} { setLayout(padded(16, column(4, {hint_}))); }
+    ButtonLog() : Surface{theme::panel_box()} { setLayout(padded(14, column(4, {hint_}))); }
 
     void present(const link::Snapshot& snapshot) {
         hint_->setVisible(snapshot.button_log.empty());
@@ -64,7 +64,7 @@ public:
     explicit StreamsPage(const Outbox& send)
         : log_toggle_{new Button{{}, send.press(ButtonLogToggled{})}}, tiles_{new TileGrid{send}} {
         setLayout(page("Streams", {log_toggle_, new Button{"Refresh streams", send.press(RefreshStreamsPressed{})}},
-                       {hint_, log_, tiles_}));
+                       {hint_, tiles_, log_}, 18));
     }
 
     void present(const App& app) override {
@@ -77,8 +77,8 @@ public:
     }
 
 private:
-    QWidget* hint_ =
-        panel(16, column(0, {paragraph("No cameras are mapped yet. Map a camera to a court to start recording.")}));
+    QWidget* hint_ = group(
+        padded(20, column(0, {paragraph("No cameras are mapped yet. Map a camera to a court to start recording.")})));
     ButtonLog* log_ = new ButtonLog;
     Button* log_toggle_;
     TileGrid* tiles_;

@@ -30,7 +30,7 @@ TileCard::TileCard(const Outbox& send)
       scoreboard_row_{
           group(row(8, {{otp_, 1}, new Button{"QR", press<ScoreboardQrPressed>(send), theme::small_button}}))} {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setLayout(padded(14, column(10, {row(6, {{court_, 1}, status_dot_, status_}), preview_,
+    setLayout(padded(14, column(10, {row(6, {{court_, 1}, status_}), preview_,
                                      row(8, {save_clip_, go_live_, stop_live_, spacer, port_label_}), detail_,
                                      live_row_, scoreboard_row_, last_clip_, spacer})));
 }
@@ -41,7 +41,6 @@ void TileCard::present(const link::Tile& tile, const std::optional<Picture>& pre
     const auto [status, colour] = status_line(tile.status);
     status_->set_text(status);
     status_->set_colour(colour);
-    status_dot_->present(colour);
     preview_->present(preview);
 
     save_clip_->setEnabled(tile.status == TileStatus::Live);

@@ -26,7 +26,6 @@ private:
 
     CourtPort port_ = 0;
     Label* court_ = new Label{{}, theme::heading};
-    StatusDot* status_dot_ = new StatusDot;
     Label* status_ = new Label{{}, theme::status};
     PreviewView* preview_ = new PreviewView;
     Label* port_label_ = new Label{{}, theme::fine, theme::muted};

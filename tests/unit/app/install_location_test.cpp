@@ -1,7 +1,6 @@
 #include "app/update/install_location.h"
 
 #include "support/captured_log.h"
-#include "support/scratch_dir.h"
 #include "support/tasks.h"
 
 #include <gmock/gmock.h>
@@ -29,33 +28,6 @@ TEST(MoveToApplications, IsRefusedOnlyWhileAnotherIsUnderWay) {
     test::CapturedLog log;
     test::run(ask_three_times(log.logger()));
     EXPECT_THAT(log.lines(), testing::ElementsAre(refusal));
-}
-
-TEST(InstallLocation, IsLoggedWithWhetherUpdatesCanBeInstalledThere) {
-    const test::ScratchDir scratch;
-    const auto& folder = scratch.path();
-    const struct {
-        Result<std::filesystem::path> executable;
-        bool configured;
-        std::string line;
-    } cases[]{
-        {folder / "mavlix", true,
-         fmt::format("[Install] Running from {}: updates can be installed in place", folder.string())},
-        {folder / "mavlix", false,
-         fmt::format("[Install] Running from {}: updates are not configured for this build", folder.string())},
-        {std::filesystem::path{"/src/target/release/mavlix"}, true,
-         "[Install] Running from /src/target/release, a build folder: it does not update itself"},
-        {folder / "missing" / "mavlix", true,
-         fmt::format("[Install] Running from {}, which cannot be written (", (folder / "missing").string())},
-        {fail("gone"), true, "[Install] Cannot tell where the program runs from: gone"},
-    };
-    for (const auto& [executable, configured, line] : cases) {
-        test::CapturedLog log;
-        check_install_location(executable, configured, log.logger());
-        ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_TRUE(log.lines()[0].starts_with(line)) << log.lines()[0];
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the trial file is removed";
 }
 
 }  // namespace

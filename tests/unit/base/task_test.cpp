@@ -100,5 +100,25 @@ TEST(Channel, RefusesWhenFullOrClosed) {
     EXPECT_FALSE(run(sender.send(3)));
 }
 
+TEST(Channel, AReservedPlaceIsKeptUntilItIsFilledOrGivenUp) {
+    auto [sender, receiver] = make_channel<int>(1);
+    auto permit = sender.try_reserve();
+    ASSERT_TRUE(permit);
+    EXPECT_FALSE(sender.try_reserve());
+    EXPECT_EQ(sender.try_send(1), SendStatus::Full);
+    EXPECT_EQ(receiver.try_next(), std::nullopt) << "nothing is there before the send";
+
+    std::move(*permit).send(2);
+    EXPECT_EQ(receiver.try_next(), 2);
+    permit.reset();
+    EXPECT_EQ(sender.try_send(3), SendStatus::Sent) << "a spent permit frees nothing twice";
+    EXPECT_EQ(receiver.try_next(), 3);
+
+    sender.try_reserve().reset();
+    EXPECT_EQ(sender.try_send(4), SendStatus::Sent) << "one given up frees its place";
+    receiver.close();
+    EXPECT_FALSE(sender.try_reserve());
+}
+
 }  // namespace
 }  // namespace mavlix

@@ -25,6 +25,9 @@ TEST(FfmpegVersion, IsReadFromTheBannerAndOnlyAnOldReleaseIsWarnedOf) {
         EXPECT_EQ(parse_ffmpeg_version(banner), version) << banner;
         EXPECT_EQ(ffmpeg_warnings({.version = version}).size(), old ? 1 : 0) << banner;
     }
+    EXPECT_EQ(ffmpeg_warnings({.path = "/usr/bin/ffmpeg", .version = "5.1.9"}).at(0),
+              "[FFmpeg] /usr/bin/ffmpeg is ffmpeg 5.1.9, a release before 8: a live court holds about 1 GB more memory "
+              "on it");
 }
 
 }  // namespace

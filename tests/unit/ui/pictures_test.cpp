@@ -49,29 +49,54 @@ TEST(Thumbnail, FitsWhateverTheFileHoldsNow) {
 TEST(PreviewImages, DecodesOnlyWhatIsNewAndWillBeSeen) {
     link::Previews previews;
     PreviewImages images;
+    std::uint64_t redraws = 0;
     previews.put(9001, grey_picture(4, 3));
-    images.refresh(previews.copy());
+    images.refresh(previews.copy(), ++redraws);
     const auto first = images.of(9001);
     EXPECT_EQ(size_of(first), Size(4, 3));
 
     previews.put(9001, grey_picture(16, 9));
-    images.refresh(previews.copy());
+    images.refresh(previews.copy(), ++redraws);
     EXPECT_EQ(images.of(9001), first) << "not painted";
     *first->painted = true;
-    images.refresh(previews.copy());
+    images.refresh(previews.copy(), ++redraws);
     const auto second = images.of(9001);
     EXPECT_EQ(size_of(second), Size(16, 9));
 
     *second->painted = true;
-    images.refresh(previews.copy());
+    images.refresh(previews.copy(), ++redraws);
     EXPECT_EQ(images.of(9001), second) << "unchanged";
 
     previews.put(9001, "damaged");
-    images.refresh(previews.copy());
+    images.refresh(previews.copy(), ++redraws);
     EXPECT_EQ(images.of(9001), second) << "damaged";
     previews.put(9001, grey_picture(2, 2));
-    images.refresh(previews.copy());
+    images.refresh(previews.copy(), ++redraws);
     EXPECT_EQ(size_of(images.of(9001)), Size(2, 2)) << "the damaged picture was never shown, and is not waited for";
+}
+
+TEST(PreviewImages, WaitForTheWindowToBeRedrawnAfterTheyDecodedSomething) {
+    link::Previews previews;
+    PreviewImages images;
+    previews.put(9001, grey_picture(4, 3));
+    images.refresh(previews.copy(), 7);
+    *images.of(9001)->painted = true;
+
+    previews.put(9001, grey_picture(16, 9));
+    previews.put(9002, grey_picture(2, 2));
+    images.refresh(previews.copy(), 7);
+    EXPECT_EQ(size_of(images.of(9001)), Size(4, 3)) << "no redraw since";
+    EXPECT_FALSE(images.of(9002));
+
+    images.refresh(previews.copy(), 8);
+    EXPECT_EQ(size_of(images.of(9001)), Size(16, 9));
+    EXPECT_EQ(size_of(images.of(9002)), Size(2, 2));
+
+    PreviewImages waiting;
+    waiting.refresh({}, 3);
+    previews.put(9003, grey_picture(2, 2));
+    waiting.refresh(previews.copy(), 3);
+    EXPECT_TRUE(waiting.of(9003)) << "a refresh that decoded nothing waits for no redraw";
 }
 
 }  // namespace

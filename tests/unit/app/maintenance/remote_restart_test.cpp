@@ -43,6 +43,20 @@ TEST(RemoteRestart, IsRefusedTooSoonDuringABroadcastOrWithNoOneToTakeIt) {
     }
 }
 
+TEST(RemoteRestart, IsLoggedBeforeItIsQueued) {
+    auto [sender, restarts] = make_channel<core::RestartReason>(1);
+    std::optional<core::RestartReason> queued_by_then;
+    const Logger log{[&](LogLevel, std::string_view text) {
+        if (text.starts_with("[Remote restart]")) queued_by_then = restarts.try_next();
+    }};
+    Notifier notifier{log};
+    notifier.remote_restart.replace({std::nullopt, std::nullopt, sender});
+
+    EXPECT_EQ(remote_restart::decide(notifier, log, {"r1", "Ann", false}, now), core::RestartDecision::Accepted);
+    ASSERT_FALSE(queued_by_then.has_value());
+    EXPECT_TRUE(std::holds_alternative<core::restart::Remote>(restarts.try_next().value()));
+}
+
 Task<> answer_clip_counts(Receiver<runtime::RuntimeMessage> questions, std::vector<std::size_t> counts) {
     for (const auto count : counts) std::get<runtime::CountClipJobs>(*co_await questions.next()).reply.try_send(count);
 }

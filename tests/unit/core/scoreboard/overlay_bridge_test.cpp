@@ -57,5 +57,20 @@ TEST(OverlayBridge, OnlyTheFetchInFlightCounts) {
     EXPECT_TRUE(holds<overlay::Publish>(bridge.fetch_done("s", current, frame("b"))));
 }
 
+TEST(OverlayBridge, DetachingAllEndsEverySessionInOrderAndForgetsItsFetches) {
+    ScoreboardOverlayBridge bridge;
+    EXPECT_TRUE(bridge.detach_all().empty());
+
+    const auto second = fetch_in(bridge.attach("s2", "url"));
+    bridge.attach("s1", "url");
+    std::vector<std::string> detached;
+    for (const auto& detach : only<overlay::Detach>(bridge.detach_all())) detached.push_back(detach.session_id);
+    EXPECT_THAT(detached, testing::ElementsAre("s1", "s2"));
+
+    EXPECT_TRUE(bridge.detach_all().empty());
+    EXPECT_TRUE(bridge.refresh("s2", {}).empty());
+    EXPECT_TRUE(holds<overlay::Discard>(bridge.fetch_done("s2", second, frame("a"))));
+}
+
 }  // namespace
 }  // namespace mavlix::core::scoreboard

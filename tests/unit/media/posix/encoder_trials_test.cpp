@@ -26,7 +26,7 @@ esac)"));
     for (const auto& failure : probe.failures) reasons.push_back(failure.reason);
     EXPECT_THAT(reasons, testing::ElementsAre("No device", "exit Some(3)", "probe timed out"));
 
-    const auto without_ffmpeg = test::run(probe_encoders(FfmpegRunner{scratch / "none"}, core::encoder_candidates("")));
+    const auto without_ffmpeg = test::run(probe_encoders(FfmpegRunner{scratch / "none"}, core::encoder_candidates()));
     EXPECT_EQ(without_ffmpeg.selected, "libx264");
     EXPECT_EQ(without_ffmpeg.failures.size(), 3);
 }
