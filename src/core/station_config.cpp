@@ -37,6 +37,9 @@ constexpr Key keys[]{
     {"updatePublicKey", &StationConfig::update_public_key, Kind::Text},
 };
 
+// Keys that earlier releases read and this one ignores, so that a club's file written for them still starts.
+constexpr std::string_view retired_keys[]{"encoder"};
+
 }  // namespace
 
 bool is_trusted_address(std::string_view address) {
@@ -54,6 +57,7 @@ Result<StationConfig> parse_station_config(std::string_view text) {
     StationConfig config;
     for (const auto& [name, value] : document->items()) {
         const auto* key = std::ranges::find(keys, name, &Key::name);
+        if (key == std::end(keys) && std::ranges::find(retired_keys, name) != std::end(retired_keys)) continue;
         if (key == std::end(keys)) return fail("unknown key {}", debug_quoted(name));
         auto setting = json_string(value);
         if (!setting) return fail("\"{}\" must be a text", name);

@@ -17,6 +17,7 @@ TEST(StationConfig, NamesTheKeyAtFaultButNeverItsValue) {
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(parse_station_config(text).error(), error);
     EXPECT_EQ(parse_station_config(R"({"siteUrl": "", "apiKey": "k"})")->api_key, "k");
+    EXPECT_EQ(parse_station_config(R"({"encoder": "h264_qsv", "apiKey": "k"})")->api_key, "k");
 }
 
 TEST(StationConfig, TrustsPlainHttpOnlyOnThisMachine) {
