@@ -11,8 +11,9 @@
 namespace mavlix::core {
 
 /// Supervises the three ffmpeg processes of one camera stream: tells when they have started, when they have dropped,
-/// and when they work again. Whether and when to restart them is for the `CameraStream` that owns it. The preview is
-/// its own affair: while the main stream flows, a preview that shows nothing is started again, elsewhere if need be.
+/// and when they work again. Whether and when to restart them is for the `CameraStream` that owns it. The preview and
+/// the recorder are their own affair: while the main stream flows, a preview that shows nothing is started again,
+/// elsewhere if need be, and a recorder that dies is started again at once on the same feed.
 class RtspStream {
 public:
     /// The preview address of `args` is the current one of `previews`.
