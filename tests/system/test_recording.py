@@ -14,7 +14,7 @@ import pytest
 from rig.camera import capture_times
 from rig.footage import legible_times, longest_gap, segments, wait_for_footage_after
 from rig.ports import FANOUT_OFFSET
-from rig.processes import children_of, is_running
+from rig.processes import children_of, command_line, is_running
 from rig.waiting import wait_for
 
 
@@ -130,3 +130,76 @@ def test_a_consumer_that_never_reads_holds_up_neither_the_recording_nor_a_clip(s
     times = capture_times(club.cloud.videos.wait_for_upload(timeout=90).path)
     assert all(times) and 44.5 <= times[-1] - times[0] and longest_gap(times) < 0.5
     assert 0.5 <= times[-1] - pressed <= 2
+
+
+def child_running(station, *arguments):
+    """The station's ffmpeg whose command line holds these arguments in a row."""
+
+    def find():
+        for pid in children_of(station.process.pid, "ffmpeg"):
+            line = command_line(pid)
+            if any(line[at : at + len(arguments)] == list(arguments) for at in range(len(line))):
+                return pid
+        return None
+
+    return wait_for(find, f"an ffmpeg with {' '.join(arguments)}")
+
+
+def newest_segment_age(station, port):
+    with contextlib.suppress(FileNotFoundError, ValueError):  # a new stream empties the buffer
+        return time.time() - max(file.stat().st_mtime for file in segments(station, port))
+    return 0.0
+
+
+@pytest.mark.long
+def test_a_recorder_killed_as_by_the_out_of_memory_killer_is_restarted_at_once_and_a_press_across_the_seam_gets_its_clip(
+    station, club
+):
+    club.add_court()
+    started = time.time()
+    club.start()
+    port = station.first_port
+    recast = child_running(station, "-f", "mpegts", "pipe:1")
+    recorder = child_running(station, "-f", "hls")
+    time.sleep(max(0.0, started + 130 - time.time()))  # the health checks' grace after the start is over
+
+    os.kill(recorder, signal.SIGKILL)
+    killed, oldest, first_new, pressed, answer = time.time(), 0.0, None, None, None
+    while time.time() - killed < 50:
+        oldest = max(oldest, newest_segment_age(station, port))
+        if first_new is None and newest_segment_age(station, port) < time.time() - killed:
+            first_new = time.time() - killed
+        if pressed is None and time.time() - killed >= 20:
+            pressed, answer = time.time(), club.buttons.press(1).status
+        time.sleep(0.2)
+    station.wait_for_log("HLS PROCESS DIED")
+    failure = re.search(r"Stream is not recording|could not be captured", station.log())
+    print(f"newest segment at most {oldest:.1f} s old; first new one {first_new or float('nan'):.1f} s after the kill; "
+          f"press answered {answer}, {failure[0] if failure else 'no refusal'}")
+
+    times = capture_times(club.cloud.videos.wait_for_upload(timeout=90).path)
+    gap = longest_gap(times)
+    print(f"clip from {times[0] - pressed:+.1f} s to {times[-1] - pressed:+.1f} s of the press; longest gap {gap:.1f} s")
+    assert answer == 200 and not failure
+    assert oldest <= 8
+    assert all(times) and times[0] < killed < times[-1] and times[-1] - times[0] >= 44
+    assert pressed < times[-1] <= pressed + 1.5 and gap <= 4
+    assert child_running(station, "-f", "mpegts", "pipe:1") == recast
+    assert child_running(station, "-f", "hls") != recorder
+    assert "Stream dropped" not in station.log()
+
+
+def test_a_recast_killed_by_a_signal_is_reconnected_at_once(station, add_camera):
+    station.write_settings({"camera-mappings": [add_camera().mapping()]})
+    station.start()
+    port = station.first_port
+    wait_for_footage_after(time.time(), station, port)
+
+    os.kill(child_running(station, "-f", "mpegts", "pipe:1"), signal.SIGKILL)
+    killed = time.time()
+    station.wait_for_log(rf"Stream dropped, attempting to restart for port: {port}", timeout=150)
+    print(f"the reconnection began {time.time() - killed:.1f} s after the kill")
+    assert time.time() - killed <= 2
+    station.wait_for_log(r"Ravure process was ended by SIGKILL from outside the station")
+    station.wait_for_log(r"Ravure FFmpeg died unexpectedly \(code: 137\), triggering stream recovery")
+    wait_for_footage_after(killed, station, port)

@@ -26,8 +26,10 @@ struct StreamArgs {
     std::string rtsp_url;
     std::string preview_url;
     std::filesystem::path hls_dir;
-    std::uint32_t hls_time = 5;  ///< Seconds per segment.
-    std::uint32_t hls_list_size = 20;
+    // A recorder holds the segment that it writes in memory, so one that is killed loses it: short segments lose
+    // little, and leave the newest file on disk young while the next recorder starts. Fifty keep 100 s, two clips.
+    std::uint32_t hls_time = 2;  ///< Seconds per segment, or a key-frame interval where that is longer.
+    std::uint32_t hls_list_size = 50;
     bool tcp = true;
     bool full_preview = false;  ///< Decode every frame, not just the key frames.
 };

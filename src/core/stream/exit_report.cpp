@@ -8,13 +8,20 @@ namespace {
 constexpr int kill_signal = 9;
 constexpr int terminate_signal = 15;
 
+}  // namespace
+
 std::string signal_text(std::optional<int> signal) {
     if (!signal) return "null";
     if (signal == kill_signal) return "SIGKILL";
     return signal == terminate_signal ? "SIGTERM" : fmt::format("SIG{}", *signal);
 }
 
-}  // namespace
+std::optional<int> outside_signal(const event::Exited& exit) {
+    constexpr int signalled = 128;
+    constexpr int last_signal = 64;
+    if (!exit.code || *exit.code <= signalled || *exit.code > signalled + last_signal) return std::nullopt;
+    return *exit.code - signalled;
+}
 
 bool looks_stopped(const event::Exited& exit) {
     return exit.signal == kill_signal || exit.signal == terminate_signal || exit.code == 0;
@@ -36,6 +43,9 @@ void report_exit(const event::Exited& exit, const std::optional<std::string>& ex
     if (expected_for) out.log(level, "Shutdown reason: {}", *expected_for);
     if (is_recast) out.log(level, "Stream URL: {}", redact::redact_rtsp_credentials(rtsp_url));
     out.log(level, "{}", rule);
+    if (const auto outside = outside_signal(exit); outside && !expected_for)
+        out.log(level, "{} process was ended by {} from outside the station, as the out-of-memory killer does",
+                is_recast ? "Ravure" : "HLS", signal_text(outside));
     if (is_recast) out.info("Ravure process closed (code: {}, signal: {})", code, signal);
     if (is_recast && !expected_for) out.add(command::RecastDied{out.port()});
 }

@@ -5,13 +5,15 @@
 #include "core/stream/key_frame_check.h"
 #include "core/stream/preview_choice.h"
 #include "core/stream/process_roster.h"
+#include "core/stream/recorder_revival.h"
 #include "core/stream/stream_health.h"
 
 namespace mavlix::core {
 
 /// Supervises the three ffmpeg processes of one camera stream: tells when they have started, when they have dropped,
-/// and when they work again. Whether and when to restart them is for the `CameraStream` that owns it. The preview is
-/// its own affair: while the main stream flows, a preview that shows nothing is started again, elsewhere if need be.
+/// and when they work again. Whether and when to restart them is for the `CameraStream` that owns it. The preview and
+/// the recorder are their own affair: while the main stream flows, a preview that shows nothing is started again,
+/// elsewhere if need be, and a recorder that dies is started again at once on the same feed.
 class RtspStream {
 public:
     /// The preview address of `args` is the current one of `previews`.
@@ -81,6 +83,9 @@ private:
     void on_first_frame(Instant now, CommandList& out);
     void on_stderr_line(const event::StderrLine& output, Instant now, CommandList& out);
     void on_exited(const event::Exited& exit, Instant now, CommandList& out);
+    /// Whether the end of a process was no doing of ours.
+    bool died_unasked(const event::Exited& exit) const;
+    void on_recorder_died(Instant now, CommandList& out);
     void on_scan(const event::HlsScanned& scan, Instant now, const SupervisorContext& context, CommandList& out);
     void switch_preview_to_full_decode(Instant now, CommandList& out);
 
@@ -112,6 +117,7 @@ private:
     DropGuard drop_guard_;
     KeyFrameCheck key_frames_;
     DroppedFramesDetector frame_drops_;
+    RecorderRevival recorder_revival_;
 
     bool picture_pending_ = true;    ///< The preview that runs has not shown a picture yet.
     bool preview_on_trial_ = false;  ///< The pending preview retry ends a trial, rather than a pause.

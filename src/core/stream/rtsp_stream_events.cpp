@@ -153,10 +153,35 @@ void RtspStream::on_exited(const event::Exited& exit, Instant now, CommandList& 
     process.alive = false;
     const auto expected_for = looks_stopped(exit) ? expected_exit_reason_ : std::nullopt;
     report_exit(exit, expected_for, args_.rtsp_url, out);
-    // Code 0 is a death too: ffmpeg takes a camera that closes its connection for the end of a file.
-    if (exit.kind != Ravure || expected_for || !exit.code || restarting()) return;
-    out.error("Ravure FFmpeg died unexpectedly (code: {}), triggering stream recovery", *exit.code);
+    if (expected_for || !died_unasked(exit)) return;
+    if (exit.kind == Hls) return on_recorder_died(now, out);
+    // Code 0 is a death too: ffmpeg takes a camera that closes its connection for the end of a file. So is a signal,
+    // which the out-of-memory killer sends without a word in the log.
+    if (exit.code)
+        out.error("Ravure FFmpeg died unexpectedly (code: {}), triggering stream recovery", *exit.code);
+    else
+        out.error("Ravure FFmpeg was killed unexpectedly (signal: {}), triggering stream recovery",
+                  signal_text(exit.signal));
     emit_stream_dropped(now, unspecified, out);
+}
+
+bool RtspStream::died_unasked(const event::Exited& exit) const {
+    // Our own stops kill by signal too; until the group has stopped, any end may be theirs.
+    return (exit.code || exit.signal) && !restarting() && !stop_pending_ && phase_ != Phase::Ended;
+}
+
+void RtspStream::on_recorder_died(Instant now, CommandList& out) {
+    // Before the stream runs, or without the recast, there is no feed to read again: the health checks decide.
+    if (phase_ != Phase::Running || !processes_[Ravure].alive) return;
+    if (!recorder_revival_.on_death(now)) {
+        out.warn("HLS process died again within {}s of its restart; the HLS health checks will restart the stream",
+                 RecorderRevival::calm / 1s);
+        return;
+    }
+    // The recorder appends to its playlist, so the buffer and its numbering go on across the gap.
+    out.warn("HLS process died while the recast runs; starting it again on the same feed, keeping the buffer");
+    processes_[Hls].first_output_pending = true;
+    spawn(Hls, now, out);
 }
 
 void RtspStream::on_scan(const event::HlsScanned& scan, Instant now, const SupervisorContext& context,

@@ -164,6 +164,74 @@ TEST_F(CameraConnection, IgnoresWhatAnswersAnEarlierStepOrEarlierProcesses) {
     for (const auto& event : stale) EXPECT_TRUE(stream.init_cam(event, now + 1s, context).empty()) << event.index();
 }
 
+TEST(UnaskedEnd, RestartsTheRecorderAloneOrDropsTheStreamOrLeavesItToWhatIsUnderWay) {
+    using enum StreamProcessKind;
+    enum class Outcome { RecorderAgain, Dropped, Nothing };
+    const struct {
+        std::string_view name;
+        std::function<void(test::SimulatedCourt&)> before;
+        StreamProcessKind kind;
+        std::optional<int> code, signal;
+        Outcome outcome;
+        std::string_view says;
+    } cases[]{
+        // The system reports a kill by somebody else as the code 128 + n, and only our own as a signal.
+        {"recorder killed", [](auto&) {}, Hls, 137, std::nullopt, Outcome::RecorderAgain,
+         "HLS process was ended by SIGKILL from outside the station"},
+        {"recorder ended", [](auto&) {}, Hls, 0, std::nullopt, Outcome::RecorderAgain, "HLS PROCESS DIED"},
+        {"recast killed", [](auto&) {}, Ravure, std::nullopt, 9, Outcome::Dropped,
+         "Ravure FFmpeg was killed unexpectedly (signal: SIGKILL), triggering stream recovery"},
+        {"recast failed", [](auto&) {}, Ravure, 1, std::nullopt, Outcome::Dropped,
+         "Ravure FFmpeg died unexpectedly (code: 1), triggering stream recovery"},
+        {"recorder after the recast", [](auto& court) { court.dies(Ravure, std::nullopt, 9); }, Hls, 0, std::nullopt,
+         Outcome::Nothing, "HLS PROCESS DIED"},
+        {"recorder after the stop", [](auto& court) { court.carry_out(court.stream.stop_streams_cleanup()); }, Hls, 1,
+         std::nullopt, Outcome::Nothing, "HLS PROCESS DIED"},
+    };
+    for (const auto& [name, before, kind, code, signal, outcome, says] : cases) {
+        test::SimulatedCourt court;
+        court.start();
+        court.run_for(2min);
+        before(court);
+        court.history.clear();
+        court.dies(kind, code, signal);
+        const auto statuses = only<command::StreamStatus>(court.history);
+        const bool dropped = std::ranges::any_of(
+            statuses, [](const auto& status) { return status.kind == command::StreamStatus::Kind::Dropped; });
+        EXPECT_EQ(court.spawned(Hls), outcome == Outcome::RecorderAgain ? 1 : 0) << name;
+        EXPECT_EQ(dropped, outcome == Outcome::Dropped) << name;
+        EXPECT_EQ(court.logged(says), 1) << name;
+        EXPECT_EQ(court.spawned(Ravure) + court.spawned(Preview), 0) << name;
+        EXPECT_FALSE(holds<command::PrepareStream>(court.history)) << name << ": the buffer is kept";
+    }
+}
+
+TEST_F(CameraConnection, ARecorderThatDiesAgainWithinAMinuteIsLeftToTheHealthChecks) {
+    using enum StreamProcessKind;
+    connect();
+    run_for(2min);
+    const auto token = only<command::Spawn>(history).back().token;
+    const struct {
+        Duration after;
+        bool again_at_once;
+    } deaths[]{{0s, true}, {1min, true}, {50s, false}};
+    for (const auto& [after, again_at_once] : deaths) {
+        run_for(after);
+        const auto recorders = spawned(Hls);
+        dies(Hls, 137);
+        run_for(100ms);
+        EXPECT_EQ(spawned(Hls) - recorders, again_at_once ? 1 : 0) << after.count();
+        EXPECT_EQ(stream.is_recording(), again_at_once) << after.count();
+        EXPECT_EQ(only<command::Spawn>(history).back().token, token) << "the same feed";
+    }
+    EXPECT_EQ(logged("HLS process died again within 60s of its restart"), 1);
+
+    scan = [this] { return HlsScan{{{wall() - 20s}}}; };  // nothing new is written
+    EXPECT_LE(run_until_logged("Stream restored"), 1min);
+    EXPECT_TRUE(stream.is_recording());
+    EXPECT_EQ(only<command::PrepareStream>(history).size(), 1);
+}
+
 TEST_F(CameraConnection, AStoppedStreamReportsItsExitsAsExpectedAndDoesNothingMore) {
     connect();
     history.clear();

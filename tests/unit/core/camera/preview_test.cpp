@@ -28,10 +28,6 @@ struct Court : test::SimulatedCourt {
         };
     }
 
-    std::size_t spawned(StreamProcessKind kind) const {
-        return std::ranges::count(only<command::Spawn>(history), kind, &command::Spawn::kind);
-    }
-
     bool ever_stopped() const {
         using enum command::StreamStatus::Kind;
         const auto statuses = only<command::StreamStatus>(history);

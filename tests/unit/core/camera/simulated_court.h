@@ -63,9 +63,17 @@ public:
         carry_out(stream.init_cam(core::ProcEvent{token_, std::move(event)}, now, context));
     }
 
-    void recast_dies(int code = 1) {
-        alive_.erase(core::StreamProcessKind::Ravure);
-        send(core::event::Exited{core::StreamProcessKind::Ravure, 0, 5s, code});
+    void recast_dies(int code = 1) { dies(core::StreamProcessKind::Ravure, code); }
+
+    /// Ends a process unasked: with a code, or by a signal as the out-of-memory killer does.
+    void dies(core::StreamProcessKind kind, std::optional<int> code, std::optional<int> signal = std::nullopt) {
+        const auto pid = alive_.contains(kind) ? alive_[kind] : 0;
+        alive_.erase(kind);
+        send(core::event::Exited{kind, pid, 5s, code, signal});
+    }
+
+    std::size_t spawned(core::StreamProcessKind kind) const {
+        return std::ranges::count(only<core::command::Spawn>(history), kind, &core::command::Spawn::kind);
     }
 
     std::ptrdiff_t logged(std::string_view text) const {
