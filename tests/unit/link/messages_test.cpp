@@ -184,6 +184,42 @@ TEST(CommandJson, ReadingIsStrictAboutTypesRangesAndRepeats) {
     for (const auto body : bodies) EXPECT_FALSE(decode_command(body)) << body;
 }
 
+TEST(CommandJson, TextIsReadOnlyWhenItIsWellFormed) {
+    const std::pair<std::string_view, std::optional<std::string>> cases[]{
+        {R"("\u00e9\ud83d\ude00\/\b")", "\u00e9\U0001F600/\b"},
+        {"\"\xF0\x9F\x98\x80\"", "\U0001F600"},
+        {R"("\ud83d")", std::nullopt},
+        {R"("\ude00\ud83d")", std::nullopt},
+        {R"("\u00g0")", std::nullopt},
+        {R"("\x")", std::nullopt},
+        {"\"\t\"", std::nullopt},
+        {"\"\xC0\xAF\"", std::nullopt},
+        {"\"\xED\xA0\x80\"", std::nullopt},
+        {"\"\xF4\x90\x80\x80\"", std::nullopt},
+        {"\"\xE2\x82\"", std::nullopt},
+        {R"("open)", std::nullopt}};
+    for (const auto& [text, decoded] : cases) {
+        const auto body = fmt::format(R"({{"DeleteCourt":{}}})", text);
+        EXPECT_EQ(decode_command(body), decoded.transform([](auto id) { return Command{DeleteCourt{id}}; })) << text;
+    }
+}
+
+TEST(CommandJson, AnUnknownMemberIsSkippedOnlyWhenItIsWellFormedAndNotTooDeep) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::pair<std::string, bool> cases[]{{R"({"a":[1,-2.5e3,true,null,"s"]})", true},
+                                               {nested(100), true},
+                                               {nested(200), false},
+                                               {R"({"a":1,})", false},
+                                               {"[1 2]", false},
+                                               {"01", false},
+                                               {"tru", false}};
+    for (const auto& [value, read] : cases)
+        EXPECT_EQ(decode_snapshot(replace_all(full_snapshot, R"("club":)", fmt::format(R"("x":{},"club":)", value)))
+                      .has_value(),
+                  read)
+            << value;
+}
+
 TEST(PreviewMessage, IsThePortAndAtLeastOneByte) {
     const auto body = encode_preview({0x2329, "x"});
     EXPECT_EQ(body, "\x29\x23x");
