@@ -12,6 +12,7 @@ from pathlib import Path
 
 import pytest
 
+from rig.club import CLUB_ID
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
 from rig.processes import children_of, megabytes, processor_seconds
 from rig.waiting import wait_for
@@ -180,3 +181,60 @@ def test_restart_hands_over_to_a_new_copy(station, open_link):
     assert ", relaunch as child)" in station.log()
     open_link().send("Quit")
     station.wait_for_log(r"Stopped$", count=2)
+
+
+def test_what_the_window_shows_is_saved_back_whole(station, club, open_link):
+    courts = [{"_id": f"court-{n}", "name": f"Court {n}", "button": n, "clubId": CLUB_ID} for n in range(1, 201)]
+    club.settings["courts-list"] = courts
+    club.settings["user"]["courts"] = len(courts)
+    club.start(headless=False)
+    link = open_link()
+
+    long_field = "é" * 300 + "\x01\"\\" * 100  # 600 characters, of which JSON writes most escaped
+    cameras = [
+        {"hostname": f"camera-{n}.invalid", "port": "554", "username": long_field if n < 150 else "admin", "password": "p"}
+        for n in range(len(courts))
+    ]
+    mappings = [[court["_id"], camera["hostname"]] for court, camera in zip(courts, cameras)]
+
+    def save(cameras, mappings):
+        link.send("SaveCameras", cameras)
+        link.wait_for_toast("Successfully saved camera configurations!")
+        link.send("SaveMappings", mappings)
+        link.wait_for_toast("Successfully saved mappings!")
+
+    def as_stored(state):
+        return sorted(map(tuple, (camera.values() for camera in state["cameras"]))), sorted(map(tuple, state["mappings"]))
+
+    expected = sorted(tuple(camera.values()) for camera in cameras), sorted(map(tuple, mappings))
+    save(cameras, mappings)
+    shown = link.wait_for(lambda state: len(state["mappings"]) == len(mappings), "the saved mappings")
+    assert as_stored(shown) == expected and shown["partial"] == []
+    save(shown["cameras"], shown["mappings"])  # as the window does from its editors
+    link.send("Quit")
+    assert station.process.wait(timeout=60) == 0
+
+    station.start(headless=False)
+    again = open_link().wait_for(lambda state: len(state["cameras"]) == len(cameras), "the stored cameras")
+    assert as_stored(again) == expected
+
+
+def test_links_are_limited_and_a_refusal_is_logged_once(station, open_link):
+    station.start(headless=False)
+    pid = station.process.pid
+    memory = megabytes(pid, "Pss_Anon")
+    unfinished = HEADER.pack(COMMAND, 1 << 20) + b"[" * ((1 << 20) - 1)
+    with contextlib.ExitStack() as held:
+        links = [held.enter_context(connect(station.instance_port)) for _ in range(400)]
+        for link in links:
+            with contextlib.suppress(OSError):  # a refused link may already be closed
+                link.sendall(unfinished)
+        time.sleep(2)
+        grown = megabytes(pid, "Pss_Anon") - memory
+        refused = sum(is_closed_unanswered(link) for link in links[-10:])
+        print(f"400 links holding 1 MiB each: {grown:.0f} MB more")
+        assert grown < 120  # 32 of them may hold a frame's bytes; 400 took 390 MB
+        assert refused == 10
+    assert station.log().count("A link was refused: 32 are open already") == 1
+    open_link().send("Quit")
+    assert station.process.wait(timeout=60) == 0
