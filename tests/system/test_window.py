@@ -182,3 +182,19 @@ def test_the_window_process_ends_by_itself_without_a_service_or_after_its_delay(
     service.close()
     code, said = station.run("--ui")
     assert (code, said) == (1, "Mav-Lix Ririzid is not running (Connection refused).\n")
+
+
+
+def test_quick_commands_from_the_window_arrive_and_quit_always_does(station, club, desktop):
+    station.env["QT_XCB_GL_INTEGRATION"] = "none"
+    club.start(headless=False)
+    window = desktop.window()
+    at.wait_for_tab(window, "Streams")
+
+    window.click_in_turn(at.REFRESH_STREAMS, 2000)
+    window.click(at.QUIT)
+
+    assert station.process.wait(timeout=120) == 0
+    assert "Shutting down (Quit)" in station.log()
+    # The window would say so in a toast if it had to drop one: the station takes them as fast as they come.
+    assert station.log().count("[Streams] refreshing every stream") == 2000

@@ -4,6 +4,7 @@ LIME, GREEN, VIOLET, WHITE = (217, 255, 63), (52, 211, 153), (199, 139, 255), (2
 
 TABS = ["Streams", "Club", "Courts", "Sponsors", "Cameras", "Stream Maps", "Settings"]
 QUIT = 100, 788
+REFRESH_STREAMS = (1130, 40), (1235, 40)  # its two ends
 DIALOG = 500, 300, 780, 500
 TOASTS = 840, 560, 1270, 810
 
