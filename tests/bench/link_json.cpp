@@ -38,8 +38,15 @@ Snapshot largest_snapshot() {
                       .preview_mode = text(),
                       .notifications = text()};
     for (int n = 1; n <= entries; ++n) {
-        snapshot.tiles[static_cast<CourtPort>(n)] = {static_cast<CourtPort>(n), text(), text(), TileStatus::Live,
-                                                     text(), text(), true, text(), ScoreboardTile{text(), text(), text()}};
+        snapshot.tiles[static_cast<CourtPort>(n)] = {static_cast<CourtPort>(n),
+                                                     text(),
+                                                     text(),
+                                                     TileStatus::Live,
+                                                     text(),
+                                                     text(),
+                                                     true,
+                                                     text(),
+                                                     ScoreboardTile{text(), text(), text()}};
         snapshot.button_log.emplace_back(text(), true);
         snapshot.toasts.push_back({text(), ToastKind::Error, 1});
         snapshot.cameras.push_back({text(), text(), text(), text()});

@@ -1,6 +1,6 @@
 #include "link/wire/json_reader.h"
 
-#include <fmt/format.h>
+#include <algorithm>
 
 namespace mavlix::link {
 namespace {
@@ -77,19 +77,25 @@ std::size_t utf8_sequence_length(std::string_view text) {
 }
 
 void append_json_string(std::string& out, std::string_view text) {
+    static constexpr std::string_view hex = "0123456789abcdef";
     out.push_back('"');
     std::size_t at = 0;
     while (at < text.size()) {
+        // Runs of plain ASCII go in one piece.
+        auto plain = at;
+        while (plain < text.size()) {
+            const auto c = static_cast<unsigned char>(text[plain]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+            ++plain;
+        }
+        out.append(text.substr(at, plain - at));
+        at = plain;
+        if (at == text.size()) break;
         const auto c = static_cast<unsigned char>(text[at]);
         if (c >= 0x80) {
             const auto length = utf8_sequence_length(text.substr(at));
-            if (length == 0) {
-                out.append("\uFFFD");
-                ++at;
-            } else {
-                out.append(text.substr(at, length));
-                at += length;
-            }
+            out.append(length == 0 ? "\uFFFD" : text.substr(at, length));
+            at += std::max<std::size_t>(length, 1);
             continue;
         }
         ++at;
@@ -101,11 +107,10 @@ void append_json_string(std::string& out, std::string_view text) {
         case '\n': out.append("\\n"); break;
         case '\f': out.append("\\f"); break;
         case '\r': out.append("\\r"); break;
-        default:
-            if (c < 0x20)
-                fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-            else
-                out.push_back(static_cast<char>(c));
+        default: {
+            const char escape[]{'\\', 'u', '0', '0', hex[c >> 4U], hex[c & 0xFU]};
+            out.append(escape, sizeof escape);
+        }
         }
     }
     out.push_back('"');
