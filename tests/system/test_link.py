@@ -197,20 +197,21 @@ def test_what_the_window_shows_is_saved_back_whole(station, club, open_link):
     ]
     mappings = [[court["_id"], camera["hostname"]] for court, camera in zip(courts, cameras)]
 
-    def save(cameras, mappings):
+    def save(cameras, mappings, then_preview_mode):
+        # Failing cameras push toasts out faster than snapshots go, so a command after the saves marks their end.
         link.send("SaveCameras", cameras)
-        link.wait_for_toast("Successfully saved camera configurations!")
         link.send("SaveMappings", mappings)
-        link.wait_for_toast("Successfully saved mappings!")
+        link.send("SetPreviewMode", then_preview_mode)
+        link.wait_for(lambda state: state["preview_mode"] == then_preview_mode, "the saves")
 
     def as_stored(state):
         return sorted(map(tuple, (camera.values() for camera in state["cameras"]))), sorted(map(tuple, state["mappings"]))
 
     expected = sorted(tuple(camera.values()) for camera in cameras), sorted(map(tuple, mappings))
-    save(cameras, mappings)
-    shown = link.wait_for(lambda state: len(state["mappings"]) == len(mappings), "the saved mappings")
+    save(cameras, mappings, "full")
+    shown = link.state
     assert as_stored(shown) == expected and shown["partial"] == []
-    save(shown["cameras"], shown["mappings"])  # as the window does from its editors
+    save(shown["cameras"], shown["mappings"], "keyframe")  # as the window does from its editors
     link.send("Quit")
     assert station.process.wait(timeout=60) == 0
 

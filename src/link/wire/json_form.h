@@ -252,7 +252,7 @@ struct Form<Record> {
                 read = !std::exchange(seen[index], true) && read_form(in, record.*field.pointer);
             ++index;
         });
-        return read.value_or(in.skip_value());
+        return read ? *read : in.skip_value();
     }
 
     static bool read_values(JsonReader& in, Record& record) {

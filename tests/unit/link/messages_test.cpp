@@ -212,12 +212,15 @@ TEST(CommandJson, AnUnknownMemberIsSkippedOnlyWhenItIsWellFormedAndNotTooDeep) {
                                                {R"({"a":1,})", false},
                                                {"[1 2]", false},
                                                {"01", false},
+                                               {"1 true", false},
                                                {"tru", false}};
     for (const auto& [value, read] : cases)
         EXPECT_EQ(decode_snapshot(replace_all(full_snapshot, R"("club":)", fmt::format(R"("x":{},"club":)", value)))
                       .has_value(),
                   read)
             << value;
+    // Nor is anything after a known member's value but a comma or the end.
+    EXPECT_FALSE(decode_command(R"({"SaveCourt":{"id":"i" true,"name":"n","button":"1"}})"));
 }
 
 TEST(PreviewMessage, IsThePortAndAtLeastOneByte) {
