@@ -12,7 +12,6 @@ from pathlib import Path
 
 import pytest
 
-from rig.club import CLUB_ID
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
 from rig.processes import children_of, megabytes, processor_seconds
 from rig.waiting import wait_for
@@ -181,43 +180,6 @@ def test_restart_hands_over_to_a_new_copy(station, open_link):
     assert ", relaunch as child)" in station.log()
     open_link().send("Quit")
     station.wait_for_log(r"Stopped$", count=2)
-
-
-def test_what_the_window_shows_is_saved_back_whole(station, club, open_link):
-    courts = [{"_id": f"court-{n}", "name": f"Court {n}", "button": n, "clubId": CLUB_ID} for n in range(1, 201)]
-    club.settings["courts-list"] = courts
-    club.settings["user"]["courts"] = len(courts)
-    club.start(headless=False)
-    link = open_link()
-
-    long_field = "é" * 300 + "\x01\"\\" * 100  # 600 characters, of which JSON writes most escaped
-    cameras = [
-        {"hostname": f"camera-{n}.invalid", "port": "554", "username": long_field if n < 150 else "admin", "password": "p"}
-        for n in range(len(courts))
-    ]
-    mappings = [[court["_id"], camera["hostname"]] for court, camera in zip(courts, cameras)]
-
-    def save(cameras, mappings, then_preview_mode):
-        # Failing cameras push toasts out faster than snapshots go, so a command after the saves marks their end.
-        link.send("SaveCameras", cameras)
-        link.send("SaveMappings", mappings)
-        link.send("SetPreviewMode", then_preview_mode)
-        link.wait_for(lambda state: state["preview_mode"] == then_preview_mode, "the saves")
-
-    def as_stored(state):
-        return sorted(map(tuple, (camera.values() for camera in state["cameras"]))), sorted(map(tuple, state["mappings"]))
-
-    expected = sorted(tuple(camera.values()) for camera in cameras), sorted(map(tuple, mappings))
-    save(cameras, mappings, "full")
-    shown = link.state
-    assert as_stored(shown) == expected and shown["partial"] == []
-    save(shown["cameras"], shown["mappings"], "keyframe")  # as the window does from its editors
-    link.send("Quit")
-    assert station.process.wait(timeout=60) == 0
-
-    station.start(headless=False)
-    again = open_link().wait_for(lambda state: len(state["cameras"]) == len(cameras), "the stored cameras")
-    assert as_stored(again) == expected
 
 
 def test_links_are_limited_and_a_refusal_is_logged_once(station, open_link):

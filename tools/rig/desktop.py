@@ -102,6 +102,10 @@ class Window:
     def click(self, point):
         self.desktop.click(self._x + point[0], self._y + point[1])
 
+    def scroll_down(self, point, steps):
+        """Turns the wheel there, which over a scroll bar moves the page and nothing in it."""
+        self.desktop.xdotool("mousemove", self._x + point[0], self._y + point[1], "click", "--repeat", steps, 5)
+
     def click_in_turn(self, points, times):
         """Clicks the points in turn, as fast as the desktop takes it. Far enough apart, no two make a double click."""
         steps = []
