@@ -32,11 +32,11 @@ struct ChannelState {
     explicit ChannelState(std::size_t room) : capacity{room} {}
 
     /// Takes the message only when it is sent.
-    SendStatus offer(T& message) {
+    SendStatus offer(T& message, std::size_t room) {
         {
             const auto open = queue.lock();
             if (!open->has_receiver) return SendStatus::Closed;
-            if (open->messages.size() + open->reserved >= capacity) return SendStatus::Full;
+            if (open->messages.size() + open->reserved >= room) return SendStatus::Full;
             open->messages.push_back(std::move(message));
         }
         readable.notify();
@@ -105,7 +105,13 @@ public:
                  }} {}
 
     /// Never waits.
-    SendStatus try_send(T message) const { return state_ ? state_->offer(message) : SendStatus::Closed; }
+    SendStatus try_send(T message) const {
+        return state_ ? state_->offer(message, state_->capacity) : SendStatus::Closed;
+    }
+
+    /// Never waits, and takes the message even when the channel is full: for the few that must arrive whatever the
+    /// backlog, such as a request to quit.
+    SendStatus push(T message) const { return state_ ? state_->offer(message, unbounded) : SendStatus::Closed; }
 
     /// Keeps a place for one message, when there is room and a receiver. Never waits.
     std::optional<SendPermit<T>> try_reserve() const {
@@ -122,7 +128,8 @@ private:
     static Task<bool> send_when_possible(std::shared_ptr<State> state, T message) {
         if (!state) co_return false;
         auto status = SendStatus::Full;
-        co_await state->writable.wait_until([&] { return (status = state->offer(message)) != SendStatus::Full; });
+        co_await state->writable.wait_until(
+            [&] { return (status = state->offer(message, state->capacity)) != SendStatus::Full; });
         co_return status == SendStatus::Sent;
     }
 

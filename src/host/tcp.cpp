@@ -67,6 +67,9 @@ Task<Result<std::string>> read_exactly(TcpSocket& socket, std::size_t count) {
     std::string bytes;
     while (bytes.size() < count) {
         const auto had = bytes.size();
+        // Room grows with what arrives, as it would by itself, but never past the count: a body ends up in as much
+        // memory as it has bytes, and what is only announced takes none.
+        if (bytes.capacity() < had + read_piece) bytes.reserve(std::min(count, std::max(2 * had, had + read_piece)));
         bytes.resize(had + std::min(read_piece, count - had));
         const auto read = co_await read_some(socket, std::span{bytes}.subspan(had));
         if (!read) co_return fail(read.error());

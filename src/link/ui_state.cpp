@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t max_toasts = 5;
 constexpr std::size_t max_button_log_lines = 20;
+// A search or a scan of the network finds no more than this many of any use.
+constexpr std::size_t max_found_entries = 128;
 constexpr auto error_toast_time = 7s;
 constexpr auto toast_time = 3s;
 
@@ -24,6 +26,18 @@ std::uint64_t since_epoch_ms(WallTime time) {
 UpdaterView& shown_updater(Snapshot& state) {
     if (!state.updater) state.updater.emplace();
     return *state.updater;
+}
+
+bool is_short(std::string_view text) { return count_characters(text) <= max_text_characters; }
+
+/// A found camera is saved as it is found, so one that is too long to show whole is left out rather than cut.
+bool is_short(const CameraEntry& camera) {
+    return is_short(camera.hostname) && is_short(camera.port) && is_short(camera.username) && is_short(camera.password);
+}
+
+void bound_tile(Tile& tile) {
+    tile.court = bounded_text(std::move(tile.court));
+    tile.detail = bounded_text(std::move(tile.detail));
 }
 
 void hide_configured_cameras(Snapshot& state) {
@@ -40,11 +54,25 @@ BusyMark::~BusyMark() { (*ui_.state_.lock()).*flag_ = false; }
 
 void UiState::set_startup_info(std::string club) {
     const auto state = state_.lock();
-    state->club = std::move(club);
+    state->club = bounded_text(std::move(club));
     state->version = app_version();
 }
 
-void UiState::set_updater_status(std::string status) { shown_updater(*state_.lock()).status = std::move(status); }
+void UiState::set_notifications(std::string text) { state_.lock()->notifications = bounded_text(std::move(text)); }
+
+void UiState::set_auth_message(std::string message) { state_.lock()->auth_message = bounded_text(std::move(message)); }
+
+void UiState::set_address_suggestions(TextPairs places) {
+    // The place id goes back in a pick, so a suggestion whose id is too long is left out.
+    std::erase_if(places, [](const auto& place) { return !is_short(place.first); });
+    if (places.size() > max_found_entries) places.resize(max_found_entries);
+    for (auto& place : places) place.second = bounded_text(std::move(place.second));
+    state_.lock()->address_suggestions = std::move(places);
+}
+
+void UiState::set_updater_status(std::string status) {
+    shown_updater(*state_.lock()).status = bounded_text(std::move(status));
+}
 
 void UiState::set_updater_progress(std::uint8_t percent) { shown_updater(*state_.lock()).progress = percent; }
 
@@ -66,7 +94,7 @@ void UiState::expire_toasts(WallTime now) {
 
 void UiState::push_button_log(std::string text, bool is_notice) {
     const auto state = state_.lock();
-    state->button_log.emplace_front(std::move(text), is_notice);
+    state->button_log.emplace_front(bounded_text(std::move(text)), is_notice);
     if (state->button_log.size() > max_button_log_lines) state->button_log.resize(max_button_log_lines);
 }
 
@@ -74,6 +102,7 @@ void UiState::set_tiles(std::vector<Tile> tiles) {
     std::map<CourtPort, Tile> by_port;
     for (auto& tile : tiles) {
         const auto port = tile.port;
+        bound_tile(tile);
         by_port[port] = std::move(tile);
     }
     state_.lock()->tiles.swap(by_port);
@@ -88,7 +117,7 @@ void UiState::change_tile(CourtPort port, Change change) {
 void UiState::set_tile_status(CourtPort port, TileStatus status, std::optional<std::string> detail) {
     change_tile(port, [&](Tile& tile) {
         tile.status = status;
-        if (detail) tile.detail = std::move(*detail);
+        if (detail) tile.detail = bounded_text(std::move(*detail));
     });
 }
 
@@ -106,6 +135,10 @@ void UiState::set_tile_live(CourtPort port, bool live, std::optional<std::string
 }
 
 void UiState::set_tile_scoreboard(CourtPort port, std::optional<ScoreboardTile> scoreboard) {
+    if (scoreboard) {
+        scoreboard->otp = bounded_text(std::move(scoreboard->otp));
+        scoreboard->sport = bounded_text(std::move(scoreboard->sport));
+    }
     change_tile(port, [&](Tile& tile) { tile.scoreboard = std::move(scoreboard); });
 }
 
@@ -134,6 +167,8 @@ void UiState::apply_cached_club_data(CachedClubData data) {
 
 void UiState::set_discovered(std::vector<CameraEntry> found) {
     const auto state = state_.lock();
+    std::erase_if(found, [](const CameraEntry& camera) { return !is_short(camera); });
+    if (found.size() > max_found_entries) found.resize(max_found_entries);
     state->discovered = std::move(found);
     state->discovering = false;
     hide_configured_cameras(*state);
@@ -157,7 +192,7 @@ void UiState::set_account(std::string email, std::optional<std::string> message)
     const auto state = state_.lock();
     state->signed_in = !email.empty();
     state->user_email = std::move(email);
-    state->auth_message = std::move(message).value_or("");
+    state->auth_message = bounded_text(std::move(message).value_or(""));
 }
 
 void UiState::set_signed_in(std::string club, std::string_view email) {
@@ -172,7 +207,7 @@ void UiState::set_sign_in_refused(std::string message) {
     const auto state = state_.lock();
     state->signed_in = false;
     state->auth_busy = false;
-    state->auth_message = std::move(message);
+    state->auth_message = bounded_text(std::move(message));
 }
 
 void UiState::reset_account_state() {

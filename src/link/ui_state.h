@@ -42,6 +42,8 @@ private:
 
 /// What the window shows. The service's components write to theirs from any thread, and the link keeps the window's
 /// own up to date. Each operation is one short step under the lock, so no reader sees half a change.
+/// The setters are where peers' texts come in, so a text that is only shown is cut here; what the window can save
+/// back (cameras, mappings, courts, sponsors, the club) is kept whole.
 class UiState {
 public:
     Snapshot snapshot() const { return state_.copy(); }
@@ -52,7 +54,7 @@ public:
 
     // The station.
     void set_startup_info(std::string club);
-    void set_notifications(std::string text) { state_.lock()->notifications = std::move(text); }
+    void set_notifications(std::string text);
     void set_encoder(std::string encoder) { state_.lock()->encoder = std::move(encoder); }
     void mark_service_stopped() { state_.lock()->service_stopped = true; }
     void request_show() { state_.lock()->show_requested = true; }
@@ -87,7 +89,7 @@ public:
     void set_cameras(std::vector<CameraEntry> cameras);
     void set_mappings(TextPairs mappings) { state_.lock()->mappings = std::move(mappings); }
     BusyMark hold_club_busy() { return {*this, &Snapshot::club_busy}; }
-    void set_address_suggestions(TextPairs places) { state_.lock()->address_suggestions = std::move(places); }
+    void set_address_suggestions(TextPairs places);
     void set_address_pick(std::string address, double latitude, double longitude);
 
     // The account.
@@ -95,7 +97,7 @@ public:
     void set_account(std::string email, std::optional<std::string> message);
     void mark_auth_busy() { state_.lock()->auth_busy = true; }
     BusyMark hold_auth_busy() { return {*this, &Snapshot::auth_busy}; }
-    void set_auth_message(std::string message) { state_.lock()->auth_message = std::move(message); }
+    void set_auth_message(std::string message);
     void set_signed_in(std::string club, std::string_view email);
     void set_sign_in_refused(std::string message);
     /// Forgets everything but the version and the encoder.

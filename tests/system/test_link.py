@@ -180,3 +180,24 @@ def test_restart_hands_over_to_a_new_copy(station, open_link):
     assert ", relaunch as child)" in station.log()
     open_link().send("Quit")
     station.wait_for_log(r"Stopped$", count=2)
+
+
+def test_links_are_limited_and_a_refusal_is_logged_once(station, open_link):
+    station.start(headless=False)
+    pid = station.process.pid
+    memory = megabytes(pid, "Pss_Anon")
+    unfinished = HEADER.pack(COMMAND, 1 << 20) + b"[" * ((1 << 20) - 1)
+    with contextlib.ExitStack() as held:
+        links = [held.enter_context(connect(station.instance_port)) for _ in range(400)]
+        for link in links:
+            with contextlib.suppress(OSError):  # a refused link may already be closed
+                link.sendall(unfinished)
+        time.sleep(2)
+        grown = megabytes(pid, "Pss_Anon") - memory
+        refused = sum(is_closed_unanswered(link) for link in links[-10:])
+        print(f"400 links holding 1 MiB each: {grown:.0f} MB more")
+        assert grown < 120  # 32 of them may hold a frame's bytes; 400 took 390 MB
+        assert refused == 10
+    assert station.log().count("A link was refused: 32 are open already") == 1
+    open_link().send("Quit")
+    assert station.process.wait(timeout=60) == 0

@@ -11,6 +11,7 @@ from PIL import Image
 from rig import window_map as at
 from rig.link import PREVIEW, SNAPSHOT, frame
 from rig.processes import children_of
+from rig.club import CLUB_ID
 from rig.scripted_service import NO_CLUB, ScriptedService, tile
 from rig.waiting import until_it_works, wait_for
 
@@ -182,3 +183,69 @@ def test_the_window_process_ends_by_itself_without_a_service_or_after_its_delay(
     service.close()
     code, said = station.run("--ui")
     assert (code, said) == (1, "Mav-Lix Ririzid is not running (Connection refused).\n")
+
+
+
+def test_quick_commands_from_the_window_arrive_and_quit_always_does(station, club, desktop):
+    station.env["QT_XCB_GL_INTEGRATION"] = "none"
+    club.start(headless=False)
+    window = desktop.window()
+    at.wait_for_tab(window, "Streams")
+
+    window.click_in_turn(at.REFRESH_STREAMS, 2000)
+    window.click(at.QUIT)
+
+    assert station.process.wait(timeout=120) == 0
+    assert "Shutting down (Quit)" in station.log()
+    # The window would say so in a toast if it had to drop one: the station takes them as fast as they come.
+    assert station.log().count("[Streams] refreshing every stream") == 2000
+
+
+def test_what_the_window_shows_is_saved_back_whole(station, club, desktop, open_link):
+    courts = [{"_id": f"court-{n}", "name": f"Court {n}", "button": n, "clubId": CLUB_ID} for n in range(1, 201)]
+    club.settings["courts-list"] = courts
+    club.settings["user"]["courts"] = len(courts)
+    station.env["QT_XCB_GL_INTEGRATION"] = "none"
+    club.start(headless=False)
+    link, window = open_link(), desktop.window()
+
+    long_field = "é" * 300 + "\x01\"\\" * 100  # 600 characters, of which JSON writes most escaped
+    cameras = [
+        {"hostname": f"camera-{n}.invalid", "port": "554", "username": long_field if n < 150 else "admin", "password": "p"}
+        for n in range(len(courts))
+    ]
+    mappings = [[court["_id"], camera["hostname"]] for court, camera in zip(courts, cameras)]
+    expected = sorted(tuple(camera.values()) for camera in cameras), sorted(map(tuple, mappings))
+
+    def as_shown(state):
+        return sorted(tuple(camera.values()) for camera in state["cameras"]), sorted(map(tuple, state["mappings"]))
+
+    def stamps():
+        stored = station.settings()
+        return stored.get("camera-list-lastModified"), stored.get("camera-mappings-lastModified")
+
+    # Typing in 200 cameras would take an hour: the link stands in for the first save.
+    link.send("SaveCameras", cameras)
+    link.send("SaveMappings", mappings)
+    assert as_shown(link.wait_for(lambda state: len(state["mappings"]) == len(mappings), "the mappings")) == expected
+    first = stamps()
+
+    # Toasts cover the save buttons, so the keyboard goes there from the last row.
+    at.open_tab(window, "Cameras")
+    window.scroll_down(at.PAGE_SCROLL_BAR, 400)
+    window.click(at.LAST_CAMERA_PORT)
+    desktop.press("Tab", "Tab", "Tab", "Return")
+    wait_for(lambda: stamps()[0] != first[0], "the cameras saved from the window")
+    at.open_tab(window, "Stream Maps")
+    window.scroll_down(at.PAGE_SCROLL_BAR, 400)
+    window.click(at.LAST_MAPPING_CAMERA)
+    desktop.press("Escape", "Tab", "Tab", "Return")
+    wait_for(lambda: stamps()[1] != first[1], "the mappings saved from the window")
+
+    window.click(at.QUIT)
+    assert station.process.wait(timeout=60) == 0
+    station.start(headless=False)
+    again = open_link().wait_for(lambda state: len(state["cameras"]) == len(cameras), "the stored cameras")
+    assert as_shown(again) == expected
+    stored = station.settings()
+    assert sorted(camera["username"] for camera in stored["camera-list"]).count(long_field) == 150

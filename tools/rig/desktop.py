@@ -102,6 +102,18 @@ class Window:
     def click(self, point):
         self.desktop.click(self._x + point[0], self._y + point[1])
 
+    def scroll_down(self, point, steps):
+        """Turns the wheel there, which over a scroll bar moves the page and nothing in it."""
+        self.desktop.xdotool("mousemove", self._x + point[0], self._y + point[1], "click", "--repeat", steps, 5)
+
+    def click_in_turn(self, points, times):
+        """Clicks the points in turn, as fast as the desktop takes it. Far enough apart, no two make a double click."""
+        steps = []
+        for n in range(times):
+            x, y = points[n % len(points)]
+            steps += ["mousemove", self._x + x, self._y + y, "click", 1]
+        self.desktop.xdotool(*steps)
+
     def click_until_changed(self, point, area):
         """Clicks once, and waits for the area to look different: what the click brings up is then in its place."""
         before = self.screenshot(area)

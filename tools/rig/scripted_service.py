@@ -10,7 +10,7 @@ from rig.waiting import wait_for
 
 TEXTS = "club version encoder protocol privacy preview_mode notifications user_email auth_message".split()
 FLAGS = "service_stopped show_requested discovering signed_in auth_busy club_busy places_available".split()
-LISTS = "button_log toasts cameras discovered courts court_buttons sponsors mappings address_suggestions".split()
+LISTS = "button_log toasts cameras discovered courts court_buttons sponsors mappings address_suggestions partial".split()
 NO_CLUB = dict.fromkeys(["id", "name", "address", "lat", "lng"], "")
 
 

@@ -4,10 +4,14 @@ LIME, GREEN, VIOLET, WHITE = (217, 255, 63), (52, 211, 153), (199, 139, 255), (2
 
 TABS = ["Streams", "Club", "Courts", "Sponsors", "Cameras", "Stream Maps", "Settings"]
 QUIT = 100, 788
+REFRESH_STREAMS = (1130, 40), (1235, 40)  # its two ends
 DIALOG = 500, 300, 780, 500
 TOASTS = 840, 560, 1270, 810
 
 PAGE_TOP = 220, 20, 700, 300
+PAGE_SCROLL_BAR = 1273, 400
+# In the last row of a long page, scrolled to its end.
+LAST_CAMERA_PORT, LAST_MAPPING_CAMERA = (670, 712), (760, 711)
 ADD_ROW = 1230, 41
 FIRST_ROW = 400, 105
 FIRST_MENU = 250, 126, 600, 160

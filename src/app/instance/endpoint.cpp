@@ -15,25 +15,46 @@ constexpr std::size_t most_waiting_greetings = 32;
 // Of "show\n", only as much is read as a window's greeting has.
 constexpr std::string_view show_greeting = "sho";
 
-void answer(OperatorWindow& window, std::string_view greeting, host::TcpSocket socket) {
+// A program that opens links without end would otherwise fill the log as fast.
+constexpr auto refusal_note_interval = 1min;
+
+/// Says in the log that links are refused, at most once in `refusal_note_interval`. Used on the listener's strand.
+class RefusalNote {
+public:
+    explicit RefusalNote(Logger log) : log_{std::move(log)} {}
+
+    void note(Instant now) {
+        if (last_ && now - *last_ < refusal_note_interval) return;
+        last_ = now;
+        log_.warn("[Launch] A link was refused: {} are open already", OperatorWindow::most_links);
+    }
+
+private:
+    Logger log_;
+    std::optional<Instant> last_;
+};
+
+void answer(OperatorWindow& window, std::string_view greeting, host::TcpSocket socket, RefusalNote& refusals) {
     // A link shows the cameras' passwords and takes every command, so it is for our own user alone.
-    if (greeting == link::greeting && host::peer_is_same_user(socket)) window.adopt(std::move(socket));
+    if (greeting == link::greeting && host::peer_is_same_user(socket) && !window.adopt(std::move(socket)))
+        refusals.note(monotonic_now());
     if (greeting == show_greeting) window.show();
 }
 
-Task<> greet(host::TcpSocket socket, OperatorWindow* window) {
+Task<> greet(host::TcpSocket socket, OperatorWindow* window, std::shared_ptr<RefusalNote> refusals) {
     const auto greeting = co_await with_timeout(greeting_limit, host::read_exactly(socket, link::greeting.size()));
-    if (window && greeting && *greeting) answer(*window, **greeting, std::move(socket));
+    if (window && greeting && *greeting) answer(*window, **greeting, std::move(socket), *refusals);
 }
 
 }  // namespace
 
 Task<> instance_listener_task(host::TcpListener listener, Logger log, OperatorWindow* window) {
     const auto strand = co_await this_strand;
+    const auto refusals = std::make_shared<RefusalNote>(log);
     OldestMakesRoom greetings{most_waiting_greetings};
     for (;;) {
         auto socket = co_await host::accept_next(listener, log, "[Launch]");
-        greetings.add(spawn(strand, "greeting", greet(std::move(socket), window)));
+        greetings.add(spawn(strand, "greeting", greet(std::move(socket), window, refusals)));
     }
 }
 

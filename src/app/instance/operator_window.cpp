@@ -28,10 +28,14 @@ void OperatorWindow::show() {
         link_.ui_state.request_show();
 }
 
-void OperatorWindow::adopt(host::TcpSocket socket) {
+bool OperatorWindow::adopt(host::TcpSocket socket) {
+    if (++links_ > most_links) {
+        --links_;
+        return false;
+    }
     const auto strand = socket.get_executor();
-    ++links_;
     spawn(strand, "ui-link", serve(std::move(socket)));
+    return true;
 }
 
 Task<> OperatorWindow::serve(host::TcpSocket socket) {

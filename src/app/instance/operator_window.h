@@ -23,8 +23,13 @@ public:
     /// Raises the window, or starts one when none is linked or on its way.
     void show();
 
-    /// Serves a window's link, in a task on the socket's strand.
-    void adopt(host::TcpSocket socket);
+    /// Links of our own user, the windows among them, that may be open at once. Each may hold a frame of 16 MiB on
+    /// its way in, so more would let a stray program take the memory of the courts' recording.
+    static constexpr int most_links = 32;
+
+    /// Serves a window's link, in a task on the socket's strand. False, and the socket closed, when `most_links`
+    /// are open already.
+    bool adopt(host::TcpSocket socket);
 
     /// Tells the window that the service has stopped, and gives its link the time to say so.
     Task<> dismiss();

@@ -37,7 +37,7 @@ void PendingSamples::add(core::Sample sample) {
 void PendingSamples::save() const {
     const auto samples = samples_.lock();
     if (samples->empty()) return remove_file(path_);
-    std::ignore = host::write_file_atomically(path_, json_text(link::write_form(*samples)));
+    std::ignore = host::write_file_atomically(path_, link::json_of(*samples));
 }
 
 void PendingSamples::forget_uploaded(const core::Samples& uploaded) {

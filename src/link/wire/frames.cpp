@@ -7,10 +7,6 @@ namespace mavlix::link {
 namespace {
 
 constexpr std::size_t header_size = 5;
-constexpr std::uint32_t max_body_size = 16 * 1024 * 1024;
-// Far more than the window ever sends: a save of a thousand cameras, each with long names, takes some 300 KiB.
-// A longer command frame is passed over unread, since its parse alone would take a worker for seconds.
-constexpr std::uint32_t max_command_size = 1024 * 1024;
 
 struct Header {
     FrameType type;
@@ -21,7 +17,7 @@ Task<Result<Header>> read_header(host::TcpSocket& socket) {
     const auto header = co_await host::read_exactly(socket, header_size);
     if (!header) co_return fail(header.error());
     const auto size = from_little_endian<std::uint32_t>(std::string_view{*header}.substr(1));
-    if (size > max_body_size) co_return fail("message too large");
+    if (size > max_frame_body) co_return fail("message too large");
     co_return Header{static_cast<FrameType>(header->front()), size};
 }
 
@@ -43,7 +39,7 @@ Task<Result<Frame>> read_frame(host::TcpSocket& socket) {
 
 Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands) {
     while (const auto header = co_await read_header(socket)) {
-        if (header->type != FrameType::Command || header->size > max_command_size) {
+        if (header->type != FrameType::Command) {
             if (!co_await host::skip_exactly(socket, header->size)) break;
             continue;
         }

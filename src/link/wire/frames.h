@@ -24,8 +24,7 @@ Task<Result<>> write_frame(host::TcpSocket& socket, FrameType type, std::string_
 /// Fails when the stream ends, or announces a body of more than 16 MiB.
 Task<Result<Frame>> read_frame(host::TcpSocket& socket);
 
-/// The service's side: passes the commands on until a read fails. What is no command is dropped, and a body that is
-/// longer than any command is passed over unread.
+/// The service's side: passes the commands on until a read fails. What is no command is passed over unread.
 Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands);
 
 /// The window's side: writes the commands until their channel ends or a write fails, then ends its direction.

@@ -1,125 +1,193 @@
 #pragma once
 
-#include "base/json.h"
 #include "base/text.h"
-#include "link/wire/document.h"
+#include "link/wire/json_reader.h"
 
 #include <boost/describe.hpp>
 #include <boost/mp11.hpp>
 
-#include <limits>
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <map>
-#include <ranges>
 #include <variant>
 
 // The JSON form of a type follows from its shape, and a record's from its one BOOST_DESCRIBE_STRUCT list.
-// Writing gives one form. Reading is lenient about layout (member order, unknown keys, a record as an array of its
-// values) and strict about types, ranges and repeated keys.
+// Writing gives one form, appended straight to the text. Reading fills the value straight from the text: lenient about
+// layout (member order, unknown keys, a record as an array of its values) and strict about types, ranges and
+// repeated keys.
 namespace mavlix::link {
 
-/// Each specialisation has `Json write(const T&)` and `bool read(const Json&, T&)`, which fills a default value.
+/// Each specialisation has `void write(const T&, std::string&)` and `bool read(JsonReader&, T&)`, which fills a
+/// default value.
 template <class T>
 struct Form;
 
 template <class T>
-Json write_form(const T& value) {
-    return Form<T>::write(value);
+void write_form(const T& value, std::string& out) {
+    Form<T>::write(value, out);
 }
 
 template <class T>
-bool read_form(const Json& json, T& value) {
-    return Form<T>::read(json, value);
+std::string json_of(const T& value) {
+    std::string out;
+    write_form(value, out);
+    return out;
+}
+
+template <class T>
+bool read_form(JsonReader& in, T& value) {
+    return Form<T>::read(in, value);
 }
 
 /// The value that a whole text holds, or none: never a part of one.
 template <class T>
 std::optional<T> parse_form(std::string_view text) {
-    T value{};
-    const auto document = parse_document(text);
-    if (!document || !read_form(*document, value)) return std::nullopt;
+    JsonReader in{text};
+    std::optional<T> value{std::in_place};
+    if (!read_form(in, *value) || !in.at_end()) return std::nullopt;
     return value;
 }
 
-template <class T>
-    requires std::same_as<T, std::string> || std::same_as<T, double> || std::unsigned_integral<T>
-struct Form<T> {
-    static Json write(const T& value) { return value; }
+template <>
+struct Form<std::string> {
+    static void write(const std::string& text, std::string& out) { append_json_string(out, text); }
+    static bool read(JsonReader& in, std::string& text) { return in.read_string(text); }
+};
 
-    static bool read(const Json& json, T& value) {
-        if (!fits(json)) return false;
-        json.get_to(value);
-        return true;
+template <>
+struct Form<bool> {
+    static void write(bool value, std::string& out) { out.append(value ? "true" : "false"); }
+    static bool read(JsonReader& in, bool& value) {
+        if (in.take_word("true")) return value = true;
+        value = false;
+        return in.take_word("false");
+    }
+};
+
+template <std::unsigned_integral T>
+struct Form<T> {
+    static void write(T value, std::string& out) {
+        fmt::format_to(std::back_inserter(out), "{}", static_cast<std::uint64_t>(value));
     }
 
-    static bool fits(const Json& json) {
-        if constexpr (std::same_as<T, std::string>)
-            return json.is_string();
-        else if constexpr (std::same_as<T, bool>)
-            return json.is_boolean();
-        else if constexpr (std::same_as<T, double>)
-            return json.is_number();
-        else
-            return json.is_number_unsigned() && std::in_range<T>(json.get<std::uint64_t>());
+    static bool read(JsonReader& in, T& value) {
+        const auto number = in.read_number();
+        if (!number || number->negative || !number->integer) return false;
+        std::uint64_t wide = 0;
+        const auto [end, error] = std::from_chars(number->text.begin(), number->text.end(), wide);
+        if (error != std::errc{} || !std::in_range<T>(wide)) return false;
+        value = static_cast<T>(wide);
+        return true;
+    }
+};
+
+/// The shortest text that reads back as the same number, with a point when it is whole; null when it is no number.
+template <>
+struct Form<double> {
+    static void write(double value, std::string& out) {
+        if (!std::isfinite(value)) return out.append("null"), void();
+        const auto from = out.size();
+        fmt::format_to(std::back_inserter(out), "{}", value);
+        if (out.find_first_of(".e", from) == std::string::npos) out.append(".0");
+    }
+
+    static bool read(JsonReader& in, double& value) {
+        const auto number = in.read_number();
+        if (!number) return false;
+        const auto [end, error] = std::from_chars(number->text.begin(), number->text.end(), value);
+        return error == std::errc{};
     }
 };
 
 template <class T>
 struct Form<std::optional<T>> {
-    static Json write(const std::optional<T>& value) { return value ? write_form(*value) : Json(); }
-    static bool read(const Json& json, std::optional<T>& value) {
-        return json.is_null() || read_form(json, value.emplace());
+    static void write(const std::optional<T>& value, std::string& out) {
+        if (value)
+            write_form(*value, out);
+        else
+            out.append("null");
+    }
+
+    static bool read(JsonReader& in, std::optional<T>& value) {
+        if (in.take_word("null")) return value.reset(), true;
+        return read_form(in, value.emplace());
     }
 };
 
 template <class First, class Second>
 struct Form<std::pair<First, Second>> {
-    static Json write(const std::pair<First, Second>& pair) {
-        return Json::array({write_form(pair.first), write_form(pair.second)});
+    static void write(const std::pair<First, Second>& pair, std::string& out) {
+        out.push_back('[');
+        write_form(pair.first, out);
+        out.push_back(',');
+        write_form(pair.second, out);
+        out.push_back(']');
     }
 
-    static bool read(const Json& json, std::pair<First, Second>& pair) {
-        return json.is_array() && json.size() == 2 && read_form(json[0], pair.first) && read_form(json[1], pair.second);
+    static bool read(JsonReader& in, std::pair<First, Second>& pair) {
+        return in.take('[') && read_form(in, pair.first) && in.take(',') && read_form(in, pair.second) && in.take(']');
     }
 };
 
 template <class List>
     requires requires(List list) { list.emplace_back(); }
 struct Form<List> {
-    static Json write(const List& list) {
-        auto json = Json::array();
-        for (const auto& element : list) json.push_back(write_form(element));
-        return json;
+    static void write(const List& list, std::string& out) {
+        out.push_back('[');
+        for (bool first = true; const auto& element : list) {
+            if (!std::exchange(first, false)) out.push_back(',');
+            write_form(element, out);
+        }
+        out.push_back(']');
     }
 
-    static bool read(const Json& json, List& list) {
-        const auto append = [&](const Json& element) { return read_form(element, list.emplace_back()); };
-        return json.is_array() && std::all_of(json.begin(), json.end(), append);
+    static bool read(JsonReader& in, List& list) {
+        if (!in.take('[')) return false;
+        if (in.take(']')) return true;
+        do {
+            if (!read_form(in, list.emplace_back())) return false;
+        } while (in.take(','));
+        return in.take(']');
     }
 };
 
 /// A map is an object; keys that are numbers are plain decimals. Of a repeated key, the last counts.
 template <class Key, class T>
 struct Form<std::map<Key, T>> {
-    static Json write(const std::map<Key, T>& map) {
-        auto json = Json::object();
-        for (const auto& [key, value] : map) json[fmt::format("{}", key)] = write_form(value);
-        return json;
+    static void write(const std::map<Key, T>& map, std::string& out) {
+        out.push_back('{');
+        for (bool first = true; const auto& [key, value] : map) {
+            if (!std::exchange(first, false)) out.push_back(',');
+            if constexpr (std::same_as<Key, std::string>)
+                append_json_string(out, key);
+            else
+                fmt::format_to(std::back_inserter(out), "\"{}\"", key);
+            out.push_back(':');
+            write_form(value, out);
+        }
+        out.push_back('}');
     }
 
-    static bool read(const Json& json, std::map<Key, T>& map) {
-        if (!json.is_object()) return false;
-        for (const auto& [name, value] : json.get_ref<const Json::object_t&>()) {
+    static bool read(JsonReader& in, std::map<Key, T>& map) {
+        if (!in.take('{')) return false;
+        if (in.take('}')) return true;
+        std::string name;
+        do {
+            if (!in.read_string(name) || !in.take(':')) return false;
             const auto key = key_named(name);
             T element{};
-            if (!key || !read_form(value, element)) return false;
-            map.insert_or_assign(*key, std::move(element));
-        }
-        return true;
+            if (!key || !read_form(in, element)) return false;
+            map.insert_or_assign(std::move(*key), std::move(element));
+        } while (in.take(','));
+        return in.take('}');
     }
 
-    static std::optional<Key> key_named(const std::string& name) {
+    static std::optional<Key> key_named(std::string& name) {
         if constexpr (std::same_as<Key, std::string>) {
-            return name;
+            return std::move(name);
         } else {
             const auto number = parse_integer<Key>(name);
             return number && std::to_string(*number) == name ? number : std::nullopt;
@@ -130,56 +198,102 @@ struct Form<std::map<Key, T>> {
 template <class Record>
 using FieldsOf = boost::describe::describe_members<Record, boost::describe::mod_public>;
 
+template <class T>
+constexpr bool is_optional = false;
+template <class T>
+constexpr bool is_optional<std::optional<T>> = true;
+
 template <class Record>
     requires boost::describe::has_describe_members<Record>::value
 struct Form<Record> {
-    static Json write(const Record& record) {
-        auto json = Json::object();
-        boost::mp11::mp_for_each<FieldsOf<Record>>(
-            [&](auto field) { json[field.name] = write_form(record.*field.pointer); });
-        return json;
-    }
+    static constexpr std::size_t field_count = boost::mp11::mp_size<FieldsOf<Record>>::value;
 
-    static bool read(const Json& json, Record& record) {
-        bool ok = json.is_object() || (json.is_array() && json.size() == boost::mp11::mp_size<FieldsOf<Record>>::value);
-        std::size_t position = 0;
+    static void write(const Record& record, std::string& out) {
+        out.push_back('{');
+        bool first = true;
         boost::mp11::mp_for_each<FieldsOf<Record>>([&](auto field) {
-            auto& value = record.*field.pointer;
-            ok = ok && (json.is_array() ? read_form(json[position++], value) : read_member(json, field.name, value));
+            if (!std::exchange(first, false)) out.push_back(',');
+            out.push_back('"');
+            out.append(field.name);
+            out.append("\":");
+            write_form(record.*field.pointer, out);
         });
-        return ok;
+        out.push_back('}');
     }
 
-    /// A missing member reads as null, which only an optional field takes.
-    template <class T>
-    static bool read_member(const Json& object, std::string_view name, T& value) {
-        const auto& members = object.get_ref<const Json::object_t&>();
-        const auto named = [&](const auto& member) { return member.first == name; };
-        return std::ranges::count_if(members, named) <= 1 && read_form(json_field(object, name), value);
+    static bool read(JsonReader& in, Record& record) {
+        if (in.peek() == '[') return read_values(in, record);
+        if (!in.take('{')) return false;
+        std::array<bool, field_count> seen{};
+        if (!in.take('}')) {
+            std::string key;
+            do {
+                if (!in.read_string(key) || !in.take(':') || !read_member(in, key, record, seen)) return false;
+            } while (in.take(','));
+            if (!in.take('}')) return false;
+        }
+        // A missing member reads as null, which only an optional field takes.
+        bool whole = true;
+        std::size_t index = 0;
+        boost::mp11::mp_for_each<FieldsOf<Record>>([&](auto field) {
+            using T = std::remove_cvref_t<decltype(record.*field.pointer)>;
+            whole = whole && (seen[index] || is_optional<T>);
+            ++index;
+        });
+        return whole;
+    }
+
+    /// A known key a second time is refused; an unknown one is passed over, as often as it comes.
+    static bool read_member(JsonReader& in, std::string_view key, Record& record, std::array<bool, field_count>& seen) {
+        std::optional<bool> read;
+        std::size_t index = 0;
+        boost::mp11::mp_for_each<FieldsOf<Record>>([&](auto field) {
+            if (!read && key == field.name)
+                read = !std::exchange(seen[index], true) && read_form(in, record.*field.pointer);
+            ++index;
+        });
+        return read ? *read : in.skip_value();
+    }
+
+    static bool read_values(JsonReader& in, Record& record) {
+        bool ok = in.take('[');
+        bool first = true;
+        boost::mp11::mp_for_each<FieldsOf<Record>>([&](auto field) {
+            ok = ok && (std::exchange(first, false) || in.take(',')) && read_form(in, record.*field.pointer);
+        });
+        return ok && in.take(']');
     }
 };
 
-/// One case of an enumeration: its bare name, or an object of one member that holds what it carries.
+/// One case of an enumeration: a bare name, or an object of one member, whose value the caller reads.
 struct Tagged {
-    std::string_view name;
-    const Json& payload;
+    std::string name;
+    bool bare = true;
 
-    static std::optional<Tagged> from(const Json& json) {
-        static const Json nothing;
-        if (json.is_string()) return Tagged{json.get_ref<const std::string&>(), nothing};
-        if (json.is_object() && json.size() == 1) return Tagged{json.begin().key(), json.begin().value()};
-        return std::nullopt;
+    static std::optional<Tagged> open(JsonReader& in) {
+        Tagged tagged;
+        if (in.peek() == '"') return in.read_string(tagged.name) ? std::optional{tagged} : std::nullopt;
+        tagged.bare = false;
+        if (!in.take('{') || !in.read_string(tagged.name) || !in.take(':')) return std::nullopt;
+        return tagged;
     }
+
+    /// A case that carries nothing takes null in the object form.
+    bool read_nothing(JsonReader& in) const { return bare || in.take_word("null"); }
+
+    bool close(JsonReader& in) const { return bare || in.take('}'); }
 };
 
 template <class Enum>
     requires boost::describe::has_describe_enumerators<Enum>::value
 struct Form<Enum> {
-    static Json write(Enum value) { return boost::describe::enum_to_string(value, ""); }
+    static void write(Enum value, std::string& out) {
+        append_json_string(out, boost::describe::enum_to_string(value, ""));
+    }
 
-    static bool read(const Json& json, Enum& value) {
-        const auto tagged = Tagged::from(json);
-        if (!tagged || !tagged->payload.is_null()) return false;
+    static bool read(JsonReader& in, Enum& value) {
+        const auto tagged = Tagged::open(in);
+        if (!tagged || !tagged->read_nothing(in) || !tagged->close(in)) return false;
         bool known = false;
         boost::mp11::mp_for_each<boost::describe::describe_enumerators<Enum>>([&](auto enumerator) {
             if (tagged->name != enumerator.name) return;
@@ -200,31 +314,40 @@ template <class... Cases>
 struct Form<std::variant<Cases...>> {
     using Variant = std::variant<Cases...>;
 
-    static Json write(const Variant& variant) {
-        return std::visit([](const auto& value) { return write_case(value); }, variant);
+    static void write(const Variant& variant, std::string& out) {
+        std::visit([&](const auto& value) { write_case(value, out); }, variant);
     }
 
-    static bool read(const Json& json, Variant& variant) {
-        const auto tagged = Tagged::from(json);
-        return tagged && (read_case<Cases>(*tagged, variant) || ...);
-    }
-
-    template <class Case>
-    static Json write_case(const Case& value) {
-        if constexpr (std::is_empty_v<Case>)
-            return case_name(value);
-        else
-            return Json::object({{case_name(value), write_form(payload_of(value))}});
+    static bool read(JsonReader& in, Variant& variant) {
+        const auto tagged = Tagged::open(in);
+        if (!tagged) return false;
+        std::optional<bool> read;
+        ((read = read ? read : read_case<Cases>(in, *tagged, variant)), ...);
+        return read.value_or(false) && tagged->close(in);
     }
 
     template <class Case>
-    static bool read_case(const Tagged& tagged, Variant& variant) {
-        if (tagged.name != case_name(Case{})) return false;
+    static void write_case(const Case& value, std::string& out) {
+        if constexpr (std::is_empty_v<Case>) {
+            append_json_string(out, case_name(value));
+        } else {
+            out.push_back('{');
+            append_json_string(out, case_name(value));
+            out.push_back(':');
+            write_form(payload_of(value), out);
+            out.push_back('}');
+        }
+    }
+
+    /// None when the name is another case's.
+    template <class Case>
+    static std::optional<bool> read_case(JsonReader& in, const Tagged& tagged, Variant& variant) {
+        if (tagged.name != case_name(Case{})) return std::nullopt;
         [[maybe_unused]] auto& value = variant.template emplace<Case>();
         if constexpr (std::is_empty_v<Case>)
-            return tagged.payload.is_null();
+            return tagged.read_nothing(in);
         else
-            return read_form(tagged.payload, payload_of(value));
+            return !tagged.bare && read_form(in, payload_of(value));
     }
 
     template <class Case, class Fields = FieldsOf<std::remove_const_t<Case>>>

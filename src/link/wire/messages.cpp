@@ -3,6 +3,8 @@
 #include "link/wire/json_form.h"
 #include "link/wire/little_endian.h"
 
+#include <functional>
+
 namespace mavlix::link {
 
 // These lists are the wire format: their names are the keys, in this order.
@@ -24,7 +26,7 @@ BOOST_DESCRIBE_STRUCT(Snapshot, (),
                        toasts, service_stopped, show_requested, outside_applications, cameras, discovered, discovering,
                        courts, court_buttons, court_limit, sponsors, sponsor_limit, mappings, signed_in, user_email,
                        auth_message, auth_busy, club_entry, club_busy, address_suggestions, address_pick,
-                       places_available, updater))
+                       places_available, updater, partial))
 
 MAVLIX_DESCRIBE_CASE(Asked)
 MAVLIX_DESCRIBE_CASE(Answered, text)
@@ -58,46 +60,46 @@ MAVLIX_DESCRIBE_CASE(Quit)
 
 namespace {
 
-// Peers fill most of a snapshot, and the window refuses a frame of more than 16 MiB: with every list at its longest and
-// every character escaped to six bytes, these keep the whole below 13 MB.
-constexpr std::size_t max_entries = 128;
+/// Cuts lists from the back, the longest first, until the snapshot fits, and names each list that it cut.
+class Trim {
+public:
+    explicit Trim(Snapshot& snapshot) : snapshot_{snapshot} {}
 
-/// Static members, so that each overload sees all the others whatever their order.
-struct Bounds {
-    template <class T>
-    static void apply(T&) {}
-
-    static void apply(std::string& text) { text = bounded_text(std::move(text)); }
-
-    template <class T>
-    static void apply(std::optional<T>& value) {
-        if (value) apply(*value);
+    /// False when no list is left to cut.
+    bool cut_the_longest() {
+        std::size_t longest = 0;
+        std::function<void()> cut;
+        std::string_view name;
+        boost::mp11::mp_for_each<FieldsOf<Snapshot>>([&](auto field) {
+            auto& value = snapshot_.*field.pointer;
+            if constexpr (
+                requires {
+                    value.size();
+                    value.begin()->first;
+                } || requires { value.emplace_back(); }) {
+                if (static_cast<const void*>(&value) == &snapshot_.partial || value.empty()) return;
+                const auto size = json_of(value).size();
+                if (size <= longest) return;
+                longest = size;
+                name = field.name;
+                cut = [&value] { halve(value); };
+            }
+        });
+        if (!cut) return false;
+        cut();
+        if (std::ranges::find(snapshot_.partial, name) == snapshot_.partial.end()) snapshot_.partial.emplace_back(name);
+        return true;
     }
 
-    template <class First, class Second>
-    static void apply(std::pair<First, Second>& pair) {
-        apply(pair.first);
-        apply(pair.second);
-    }
-
+private:
     template <class List>
-        requires requires(List list) { list.resize(0); }
-    static void apply(List& list) {
-        if (list.size() > max_entries) list.resize(max_entries);
-        for (auto& entry : list) apply(entry);
+    static void halve(List& list) {
+        auto end = list.begin();
+        std::advance(end, list.size() / 2);
+        list.erase(end, list.end());
     }
 
-    template <class Key, class T>
-    static void apply(std::map<Key, T>& map) {
-        while (map.size() > max_entries) map.erase(std::prev(map.end()));
-        for (auto& [key, value] : map) apply(value);
-    }
-
-    template <class Record>
-        requires boost::describe::has_describe_members<Record>::value
-    static void apply(Record& record) {
-        boost::mp11::mp_for_each<FieldsOf<Record>>([&](auto field) { apply(record.*field.pointer); });
-    }
+    Snapshot& snapshot_;
 };
 
 }  // namespace
@@ -107,16 +109,19 @@ std::string bounded_text(std::string text) {
     return std::string{first_characters(text, max_text_characters - 1)} + "\u2026";
 }
 
-Snapshot bounded_for_the_link(Snapshot snapshot) {
-    Bounds::apply(snapshot);
-    return snapshot;
+std::string encode_snapshot(const Snapshot& snapshot) {
+    auto body = json_of(snapshot);
+    if (body.size() <= max_frame_body) return body;
+    // Only a station with far more entries than any club has comes here.
+    auto trimmed = snapshot;
+    Trim trim{trimmed};
+    while (body.size() > max_frame_body && trim.cut_the_longest()) body = json_of(trimmed);
+    return body;
 }
-
-std::string encode_snapshot(const Snapshot& snapshot) { return json_text(write_form(bounded_for_the_link(snapshot))); }
 
 std::optional<Snapshot> decode_snapshot(std::string_view body) { return parse_form<Snapshot>(body); }
 
-std::string encode_command(const Command& command) { return json_text(write_form(command)); }
+std::string encode_command(const Command& command) { return json_of(command); }
 
 std::optional<Command> decode_command(std::string_view body) { return parse_form<Command>(body); }
 

@@ -8,15 +8,16 @@
 // The bodies of the link's frames.
 namespace mavlix::link {
 
-/// A text from a peer is cut to this many characters, the last of which is then an ellipsis.
+/// The longest body that a frame carries, either way.
+constexpr std::size_t max_frame_body = 16 * 1024 * 1024;
+
+/// A text that a peer sends for display is cut to this many characters where it comes in, the last of which is then
+/// an ellipsis. What the window can save back is never cut.
 constexpr std::size_t max_text_characters = 512;
 
 std::string bounded_text(std::string text);
 
-/// With every text and list cut to what a frame can carry.
-Snapshot bounded_for_the_link(Snapshot snapshot);
-
-/// Bounded first.
+/// Whole, when it fits in a frame. Otherwise its longest lists are cut, and `partial` names them.
 std::string encode_snapshot(const Snapshot& snapshot);
 std::optional<Snapshot> decode_snapshot(std::string_view body);
 

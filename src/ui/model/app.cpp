@@ -1,7 +1,12 @@
 #include "ui/model/app.h"
 
 #include "base/text.h"
+#include "link/shared.h"
 #include "ui/model/handlers.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
 
 namespace mavlix::ui {
 
@@ -19,6 +24,19 @@ bool App::can_submit_auth() const {
            (!register_mode || parse_courts_count(signup_courts));
 }
 
-void App::send_command(link::Command command) const { link.commands.sender.try_send(std::move(command)); }
+void App::send_command(link::Command command) const {
+    const auto& sender = link.commands.sender;
+    const bool must_go = std::holds_alternative<link::Quit>(command);
+    if ((must_go ? sender.push(std::move(command)) : sender.try_send(std::move(command))) == SendStatus::Full)
+        link.ui_state.show_toast("The station is busy; try again", link::ToastKind::Error);
+}
+
+bool App::refuses_partial(std::string_view list) const {
+    if (std::ranges::find(snapshot.partial, list) == snapshot.partial.end()) return false;
+    link.ui_state.show_toast(
+        fmt::format("The station has more {} than it can show here, so this window cannot save them", list),
+        link::ToastKind::Error);
+    return true;
+}
 
 }  // namespace mavlix::ui

@@ -68,7 +68,9 @@ Effect handle(App& app, const CamerasMessage& message, WallTime) {
         [&](CamerasRefreshPressed) { app.send_command(link::Discover{}); },
         [&](CameraAddPressed) { rows.emplace_back(); },
         [&](const CameraFieldEdited& edit) { field_of(rows[edit.row], edit.field) = edit.text; },
-        [&](CamerasSavePressed) { app.send_command(link::SaveCameras{rows}); });
+        [&](CamerasSavePressed) {
+            if (!app.refuses_partial("cameras")) app.send_command(link::SaveCameras{rows});
+        });
 }
 
 Effect handle(App& app, const MappingsMessage& message, WallTime) {
@@ -79,7 +81,9 @@ Effect handle(App& app, const MappingsMessage& message, WallTime) {
         [&](MappingAddPressed) { rows.emplace_back(); }, [&](MappingDeletePressed press) { take_row(rows, press.row); },
         [&](const MappingCourtPicked& pick) { rows[pick.row].first = pick.court_id; },
         [&](const MappingCameraPicked& pick) { rows[pick.row].second = pick.hostname; },
-        [&](MappingsSavePressed) { app.send_command(link::SaveMappings{rows}); });
+        [&](MappingsSavePressed) {
+            if (!app.refuses_partial("mappings")) app.send_command(link::SaveMappings{rows});
+        });
 }
 
 }  // namespace mavlix::ui

@@ -22,8 +22,9 @@ void tray_menu_thread(const Logger& log, const Sender<link::Command>& commands,
 
     QMenu menu;
     menu.addAction("Show App", show_window);
-    menu.addAction("Restart", [&] { commands.try_send(link::Restart{}); });
-    menu.addAction("Quit", [&] { commands.try_send(link::Quit{}); });
+    // However many commands wait, these two must arrive.
+    menu.addAction("Restart", [&] { commands.push(link::Restart{}); });
+    menu.addAction("Quit", [&] { commands.push(link::Quit{}); });
 
     QSystemTrayIcon icon{QApplication::windowIcon()};
     icon.setToolTip("MAV-LIX Ririzid");

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <ranges>
 #include <set>
 
 namespace mavlix::link {
@@ -24,7 +28,7 @@ constexpr std::string_view full_snapshot =
     R"("mappings":[["i","h"]],"signed_in":true,"user_email":"m","auth_message":"","auth_busy":false,)"
     R"("club_entry":{"id":"k","name":"n","address":"a","lat":"1","lng":"2","logo_path":"l"},"club_busy":false,)"
     R"("address_suggestions":[["p","t"]],"address_pick":{"seq":1,"address":"a","lat":"1","lng":"2"},)"
-    R"("places_available":true,"updater":{"status":"s","progress":255}})";
+    R"("places_available":true,"updater":{"status":"s","progress":255},"partial":["tiles"]})";
 
 TEST(SnapshotJson, IsWrittenAsItIsRead) {
     const auto snapshot = decode_snapshot(full_snapshot);
@@ -62,7 +66,7 @@ Json swamped(Json json, std::string_view key = "") {
         }
         return tiles;
     }
-    if (json.is_array() && !key.empty()) {
+    if (json.is_array() && !key.empty() && key != "partial") {
         Json list = Json::array();
         for (int n = 0; n < entries; ++n) list.push_back(swamped(json.at(0)));
         return list;
@@ -74,18 +78,38 @@ Json swamped(Json json, std::string_view key = "") {
     return json;
 }
 
-TEST(SnapshotJson, TheLargestSnapshotStillFitsInAFrame) {
+TEST(SnapshotJson, WhatTheWindowCanSaveBackComesWhole) {
+    Snapshot snapshot;
+    const std::string long_field(600, 'x');
+    for (int n = 0; n < 150; ++n) snapshot.cameras.push_back({fmt::format("cam{}", n), "80", long_field, "\x01\""});
+    for (int n = 0; n < 200; ++n) snapshot.mappings.emplace_back(fmt::format("court{}", n), "cam0");
+    snapshot.club_entry.address = long_field;
+    EXPECT_EQ(decode_snapshot(encode_snapshot(snapshot)), snapshot);
+}
+
+TEST(SnapshotJson, ASnapshotTooLargeForAFrameNamesTheListsThatCameInPart) {
     auto json = Json::parse(full_snapshot);
     json["discovered"] = json["cameras"];
+    json["partial"] = Json::array();
     const auto huge = decode_snapshot(swamped(json).dump());
     ASSERT_TRUE(huge);
 
-    EXPECT_LT(encode_snapshot(*huge).size(), 16u << 20);
-    const auto sent = bounded_for_the_link(*huge);
-    EXPECT_EQ(sent.tiles.size(), 128);
-    EXPECT_EQ(sent.button_log.size(), 128);
-    EXPECT_EQ(count_characters(sent.tiles.at(1).scoreboard->url), max_text_characters);
-    EXPECT_TRUE(sent.address_pick->address.ends_with("\u2026"));
+    const auto body = encode_snapshot(*huge);
+    EXPECT_LE(body.size(), max_frame_body);
+    const auto sent = decode_snapshot(body);
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(sent->partial.empty());
+    const auto came_whole = [&](std::string_view list, std::size_t sent_size, std::size_t size) {
+        const bool named = std::ranges::find(sent->partial, list) != sent->partial.end();
+        EXPECT_EQ(named, sent_size < size) << list;
+    };
+    came_whole("cameras", sent->cameras.size(), huge->cameras.size());
+    came_whole("mappings", sent->mappings.size(), huge->mappings.size());
+    came_whole("tiles", sent->tiles.size(), huge->tiles.size());
+    came_whole("courts", sent->courts.size(), huge->courts.size());
+    // What came is never cut: each entry stands as it was, from the front of its list.
+    EXPECT_TRUE(std::ranges::equal(sent->cameras, huge->cameras | std::views::take(sent->cameras.size())));
+    EXPECT_EQ(sent->club_entry, huge->club_entry);
 }
 
 TEST(CommandJson, EveryCommandIsWrittenAsItIsRead) {
@@ -158,6 +182,45 @@ TEST(CommandJson, ReadingIsStrictAboutTypesRangesAndRepeats) {
                                     R"({"SaveSponsor":["i","n","c"]})",
                                     R"({"MoveQuestion":"Answered"})"};
     for (const auto body : bodies) EXPECT_FALSE(decode_command(body)) << body;
+}
+
+TEST(CommandJson, TextIsReadOnlyWhenItIsWellFormed) {
+    const std::pair<std::string_view, std::optional<std::string>> cases[]{
+        {R"("\u00e9\ud83d\ude00\/\b")", "\u00e9\U0001F600/\b"},
+        {"\"\xF0\x9F\x98\x80\"", "\U0001F600"},
+        {R"("\ud83d")", std::nullopt},
+        {R"("\ude00\ud83d")", std::nullopt},
+        {R"("\u00g0")", std::nullopt},
+        {R"("\x")", std::nullopt},
+        {"\"\t\"", std::nullopt},
+        {"\"\xC0\xAF\"", std::nullopt},
+        {"\"\xED\xA0\x80\"", std::nullopt},
+        {"\"\xF4\x90\x80\x80\"", std::nullopt},
+        {"\"\xE2\x82\"", std::nullopt},
+        {R"("open)", std::nullopt}};
+    for (const auto& [text, decoded] : cases) {
+        const auto body = fmt::format(R"({{"DeleteCourt":{}}})", text);
+        EXPECT_EQ(decode_command(body), decoded.transform([](auto id) { return Command{DeleteCourt{id}}; })) << text;
+    }
+}
+
+TEST(CommandJson, AnUnknownMemberIsSkippedOnlyWhenItIsWellFormedAndNotTooDeep) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::pair<std::string, bool> cases[]{{R"({"a":[1,-2.5e3,true,null,"s"]})", true},
+                                               {nested(100), true},
+                                               {nested(200), false},
+                                               {R"({"a":1,})", false},
+                                               {"[1 2]", false},
+                                               {"01", false},
+                                               {"1 true", false},
+                                               {"tru", false}};
+    for (const auto& [value, read] : cases)
+        EXPECT_EQ(decode_snapshot(replace_all(full_snapshot, R"("club":)", fmt::format(R"("x":{},"club":)", value)))
+                      .has_value(),
+                  read)
+            << value;
+    // Nor is anything after a known member's value but a comma or the end.
+    EXPECT_FALSE(decode_command(R"({"SaveCourt":{"id":"i" true,"name":"n","button":"1"}})"));
 }
 
 TEST(PreviewMessage, IsThePortAndAtLeastOneByte) {

@@ -66,6 +66,36 @@ TEST(UiState, AConfiguredCameraIsNeverListedAsDiscovered) {
     EXPECT_EQ(ui.snapshot().discovered, std::vector{camera("c")});
 }
 
+TEST(UiState, CutsWhatPeersSendForDisplayAndKeepsWhatCanBeSavedWhole) {
+    const std::string long_text(600, 'x');
+    const auto cut = [](const std::string& text) { return text.size() < 600 && text.ends_with("\u2026"); };
+    UiState ui;
+    ui.apply_cached_club_data({.club_entry = {.name = long_text, .address = long_text}, .courts = {{"c", long_text}}});
+    ui.set_tiles({{.port = 9001, .court = long_text, .detail = long_text}});
+    ui.set_tile_status(9001, TileStatus::Down, long_text);
+    ui.push_button_log(long_text, true);
+    ui.set_sign_in_refused(long_text);
+    ui.set_address_suggestions({{"place", long_text}, {long_text, "id too long to send back"}});
+    ui.set_discovered({camera("found"), {"found-too", "80", long_text, ""}});
+    ui.set_cameras({{"camera", "80", long_text, long_text}});
+    ui.set_mappings({{long_text, long_text}});
+
+    const auto shown = ui.snapshot();
+    EXPECT_TRUE(cut(shown.tiles.at(9001).court));
+    EXPECT_TRUE(cut(shown.tiles.at(9001).detail));
+    EXPECT_TRUE(cut(shown.button_log.front().first));
+    EXPECT_TRUE(cut(shown.auth_message));
+    EXPECT_EQ(shown.address_suggestions.size(), 1);
+    EXPECT_TRUE(cut(shown.address_suggestions.front().second));
+    EXPECT_EQ(shown.discovered, std::vector{camera("found")});
+
+    EXPECT_EQ(shown.cameras.front().username, long_text);
+    EXPECT_EQ(shown.cameras.front().password, long_text);
+    EXPECT_EQ(shown.mappings.front(), std::pair(long_text, long_text));
+    EXPECT_EQ(shown.club_entry.address, long_text);
+    EXPECT_EQ(shown.courts.front().second, long_text);
+}
+
 TEST(UiState, CountsAddressPicksUntilASignOut) {
     UiState ui;
     ui.set_encoder("libx264");

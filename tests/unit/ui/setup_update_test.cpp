@@ -77,6 +77,21 @@ TEST_F(SetupUpdate, GivesAPickedLogoToItsOwnSponsorOrToNone) {
     }
 }
 
+TEST_F(SetupUpdate, RefusesToSaveAListThatCameInPartAndSaysWhy) {
+    station.cameras = {{"a", "80", "", ""}};
+    station.mappings = {{"c", "a"}};
+    station.partial = {"cameras"};
+    open(Tab::Cameras);
+    update(CamerasSavePressed{});
+    open(Tab::StreamMaps);
+    update(MappingsSavePressed{});
+    EXPECT_EQ(sent(), (Commands{link::Discover{}, link::SaveMappings{station.mappings}}));  // the tab asks for a scan
+    const auto toasts = shared.ui_state.snapshot().toasts;
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts.front().text,
+              "The station has more cameras than it can show here, so this window cannot save them");
+}
+
 TEST_F(SetupUpdate, AddsDiscoveredCamerasOnceAndKeepsWhatWasTyped) {
     station.cameras = {{"10.0.0.1", "80"}};
     station.discovered = {{"10.0.0.2", "80"}};

@@ -106,6 +106,17 @@ TEST_F(WindowUpdate, SignsOutOnlyWhenConfirmed) {
     EXPECT_EQ(sent(), Commands{link::SignOut{}});
 }
 
+TEST_F(WindowUpdate, SaysWhenTheStationIsTooBusyForACommandButQuitsAnyway) {
+    for (std::size_t n = 0; n <= link::LinkShared::command_queue_size; ++n) update(RefreshStreamsPressed{});
+    update(QuitPressed{});
+    const auto commands = sent();
+    EXPECT_EQ(commands.size(), link::LinkShared::command_queue_size + 1);
+    EXPECT_EQ(commands.back(), link::Command{link::Quit{}});
+    const auto toasts = shared.ui_state.snapshot().toasts;
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts.front().text, "The station is busy; try again");
+}
+
 TEST_F(WindowUpdate, ShowsItsOwnToastAcrossSnapshotsUntilItExpires) {
     update(SaveClipPressed{9001});
     now += 2999ms;
