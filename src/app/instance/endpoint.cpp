@@ -15,15 +15,14 @@ constexpr std::size_t most_waiting_greetings = 32;
 // Of "show\n", only as much is read as a window's greeting has.
 constexpr std::string_view show_greeting = "sho";
 
-void answer(OperatorWindow& window, std::string_view greeting, host::TcpSocket socket) {
-    // A link shows the cameras' passwords and takes every command, so it is for our own user alone.
-    if (greeting == link::greeting && host::peer_is_same_user(socket)) window.adopt(std::move(socket));
-    if (greeting == show_greeting) window.show();
-}
-
 Task<> greet(host::TcpSocket socket, OperatorWindow* window) {
     const auto greeting = co_await with_timeout(greeting_limit, host::read_exactly(socket, link::greeting.size()));
-    if (window && greeting && *greeting) answer(*window, **greeting, std::move(socket));
+    if (!window || !greeting || !*greeting) co_return;
+    if (**greeting == show_greeting) window->show();
+    // A link shows the cameras' passwords and takes every command, so it is for our own user alone. The check is made
+    // on the pool, so that the strand serves the other greetings meanwhile.
+    if (**greeting == link::greeting && co_await blocking([&] { return host::peer_is_same_user(socket); }))
+        window->adopt(std::move(socket));
 }
 
 }  // namespace
