@@ -221,3 +221,17 @@ def test_a_record_or_setting_of_the_wrong_shape_keeps_what_is_stored(
     station.wait_for_log(logged)
     kept = station.settings()
     assert (kept["camera-mappings"], kept["stream-protocol"], kept["user"]["signed"]) == ([mapping], "UDP", True)
+
+
+def test_a_refusal_with_a_huge_message_leaves_the_log_in_place(station, cloud, user, club, open_link):
+    station.write_settings({"user": user, "club-details": club})
+    huge = "m" * 1_000_000
+    cloud.script("GET", "/api/settings/camera-details/.*", 500, {"message": huge})
+    start(station, open_link)
+    failure = station.wait_for_log(r"Error syncing camera-list from DB: (.*)")[1]
+
+    assert failure == f"GET /settings/camera-details/{club['_id']}: {'m' * 300}\u2026 (HTTP 500)"
+    lines = station.log_path.read_bytes().splitlines(keepends=True)
+    assert max(map(len, lines)) <= 4096
+    assert b"] [info] " in lines[0] and len(lines) > 5, "the lines before the refusal are kept"
+    assert not station.log_path.with_name("main.old.log").exists()
