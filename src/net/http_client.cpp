@@ -5,6 +5,8 @@
 #include "host/usage.h"
 #include "net/http/transfer.h"
 
+#include <atomic>
+
 namespace mavlix::net {
 namespace {
 
@@ -17,6 +19,17 @@ constexpr std::size_t large_body = 256 << 10;  // some milliseconds of parsing
 // one of tiny objects fifteen. Below the floor, an answer of any shape costs too little to be refused.
 constexpr std::size_t most_parse_growth = 4;
 constexpr std::size_t parse_memory_floor = 4 << 20;
+
+// Whoever asked for a large answer has mostly dropped its value by then, and its copies. The allocator would keep that
+// memory for later, and a process that once read a large answer would stay that large.
+constexpr auto memory_return_delay = 5s;
+std::atomic<bool> memory_return_pending{false};
+
+Task<> return_memory_soon() {
+    co_await sleep_for(memory_return_delay);
+    memory_return_pending = false;
+    co_await blocking([] { host::return_free_memory(); });
+}
 
 std::unexpected<HttpError> failure(HttpError::Kind kind, std::string message) {
     return std::unexpected{HttpError{kind, std::move(message)}};
@@ -87,6 +100,7 @@ Task<Result<Json>> parse_json_body(std::string_view body) {
         host::return_free_memory();  // what the parse grew through, or all of it when it was refused
         return value;
     });
+    if (!memory_return_pending.exchange(true)) spawn(co_await this_strand, "memory return", return_memory_soon());
     co_return parsed;
 }
 
