@@ -174,9 +174,10 @@ def test_a_signal_during_a_command_is_not_lost(station, cloud, open_link):
     station.wait_for_log(r"(?s)Sign-in refused: Could not reach.*Shutting down \(Ctrl-Break\)")
 
 
-def test_a_user_record_of_150000_keys_holds_up_neither_the_buttons_nor_the_recording(station, user, club, add_camera):
+@pytest.mark.parametrize("keys", [10_000, 150_000])
+def test_a_user_record_of_many_keys_holds_up_neither_the_buttons_nor_the_recording(station, user, club, add_camera, keys):
     station.write_settings({"user": dict(user), "club-details": club, "camera-mappings": [add_camera().mapping()]})
-    user |= {f"key-{number}": number for number in range(150_000)}
+    user |= {f"key-{number}": number for number in range(keys)}
     started = time.time()
     station.start()
 
@@ -185,7 +186,11 @@ def test_a_user_record_of_150000_keys_holds_up_neither_the_buttons_nor_the_recor
     wait_for_footage_after(started, station, station.first_port, timeout=180)
     print(f"buttons answered after {listening:.1f} s, the first segment came after {time.time() - started:.1f} s")
     assert listening < 10
-    assert station.settings()["user"]["key-149999"] == 149_999
+    if keys == 10_000:  # some 160 KB, within what a user's record may take
+        assert station.settings()["user"][f"key-{keys - 1}"] == keys - 1
+    else:  # some 3 MB, which is no user's record: it is refused, and the stored one kept
+        station.wait_for_log(r"user lookup failed, keeping the stored one: .*the answer is larger than 262144 bytes")
+        assert "key-0" not in station.settings()["user"]
 
 
 @pytest.mark.parametrize(
