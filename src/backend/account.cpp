@@ -8,7 +8,7 @@ namespace {
 /// The answer is the record itself, or a list that begins with it.
 Task<Result<Json>> find_by_email(const ApiClient& api, std::string_view collection, std::string_view email) {
     const auto path = fmt::format("/{}/email/{}", collection, percent_encode(email));
-    auto found = co_await api.find_result(path);
+    auto found = co_await api.find_result(path, AnswerSize::Record);
     if (found && found->is_array()) *found = found->empty() ? Json() : Json(found->front());
     if (found && !found->is_null() && !found->is_object()) co_return fail("GET {}: the answer is not a record", path);
     co_return found;
@@ -60,8 +60,8 @@ Task<Result<Json>> create_user(const ApiClient& api, std::string_view email, std
 }
 
 Task<Result<std::string>> fetch_identity_api_key(const ApiClient& api, bool production) {
-    const auto settings =
-        co_await api.get_result(fmt::format("/settings/firebase/{}", production ? "production" : "development"));
+    const auto settings = co_await api.get_result(
+        fmt::format("/settings/firebase/{}", production ? "production" : "development"), AnswerSize::Record);
     if (!settings) co_return fail(settings.error());
     auto key = json_field_text(*settings, "apiKey");
     if (key.empty()) co_return fail("the backend has no identity key");

@@ -14,8 +14,8 @@ constexpr int not_found = 404;
 /// What the backend says went wrong, made safe for one line of the log.
 std::string message_of(const Json& answer) {
     for (const auto* key : {"message", "details", "error"})
-        if (const auto message = json_string(json_field(answer, key))) return escape_controls(*message);
-    return escape_controls(json_string(answer).value_or(""));
+        if (const auto message = json_string(json_field(answer, key))) return peer_text(*message);
+    return peer_text(json_string(answer).value_or(""));
 }
 
 /// A change is judged by its status alone; a look-up is made for its body, which may be a list.
@@ -41,8 +41,8 @@ Task<ApiResult> call_and_unwrap(net::HttpRequest request, std::string label, Pur
     co_return answer;
 }
 
-Task<ApiResult> get(const ApiClient& client, std::string_view path) {
-    auto request = client.request("GET", path);
+Task<ApiResult> get(const ApiClient& client, std::string_view path, AnswerSize answer) {
+    auto request = client.request("GET", path, answer);
     request.follow_redirects = true;
     return call_and_unwrap(std::move(request), fmt::format("GET {}", path), Purpose::LookUp);
 }
@@ -73,39 +73,42 @@ Task<Result<std::optional<std::string>>> download(net::HttpRequest request, std:
 ApiClient::ApiClient(std::string_view base_url, std::string api_key)
     : base_url_{net::without_trailing_slash(base_url)}, api_key_{std::move(api_key)} {}
 
-net::HttpRequest ApiClient::request(std::string method, std::string_view path, Duration limit) const {
+net::HttpRequest ApiClient::request(std::string method, std::string_view path, AnswerSize answer,
+                                    Duration limit) const {
     return {.method = std::move(method),
             .url = fmt::format("{}{}", base_url_, path),
             .headers = {{api_key_header, api_key_}},
-            .limits = {.connect = connect_limit, .total = limit}};
+            .limits = {.connect = connect_limit, .total = limit, .response_bytes = std::to_underlying(answer)}};
 }
 
 Task<Result<Json>> ApiClient::send_json(std::string method, std::string_view path, std::string label, const Json& body,
                                         Duration limit) const {
-    auto with_body = request(std::move(method), path, limit);
+    auto with_body = request(std::move(method), path, AnswerSize::Outcome, limit);
     with_body.body = net::json_body(body);
     return with_error_text(call(std::move(with_body), std::move(label)));
 }
 
 Task<Result<Json>> ApiClient::send_multipart(std::string method, std::string_view path, std::string label,
                                              net::MultipartBody form) const {
-    auto with_form = request(std::move(method), path, multipart_limit);
+    auto with_form = request(std::move(method), path, AnswerSize::Outcome, multipart_limit);
     with_form.body = std::move(form);
     return with_error_text(call(std::move(with_form), std::move(label)));
 }
 
 Task<Result<Json>> ApiClient::send_delete(std::string_view path, std::string label) const {
-    return with_error_text(call(request("DELETE", path), std::move(label)));
+    return with_error_text(call(request("DELETE", path, AnswerSize::Outcome), std::move(label)));
 }
 
-Task<Result<Json>> ApiClient::get_result(std::string_view path) const { return with_error_text(get(*this, path)); }
+Task<Result<Json>> ApiClient::get_result(std::string_view path, AnswerSize answer) const {
+    return with_error_text(get(*this, path, answer));
+}
 
-Task<Result<Json>> ApiClient::find_result(std::string_view path) const {
-    return with_error_text(with_null_when_unknown(get(*this, path)));
+Task<Result<Json>> ApiClient::find_result(std::string_view path, AnswerSize answer) const {
+    return with_error_text(with_null_when_unknown(get(*this, path, answer)));
 }
 
 Task<Result<std::optional<std::string>>> ApiClient::get_bytes(std::string_view path) const {
-    return download(request("GET", path), std::string{path});
+    return download(request("GET", path, AnswerSize::Picture), std::string{path});
 }
 
 Task<ApiResult> call(net::HttpRequest request, std::string label) {

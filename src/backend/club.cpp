@@ -35,9 +35,9 @@ Task<Result<Json>> delete_record(const ApiClient& api, Result<std::string> path,
     co_return co_await api.send_delete(*path, label);
 }
 
-Task<Result<Json>> fetch_record(const ApiClient& api, Result<std::string> path) {
+Task<Result<Json>> fetch_record(const ApiClient& api, Result<std::string> path, AnswerSize answer) {
     if (!path) co_return fail(path.error());
-    co_return co_await api.get_result(*path);
+    co_return co_await api.get_result(*path, answer);
 }
 
 Task<ImageDownload> fetch_image(const ApiClient& api, Result<std::string> path) {
@@ -86,15 +86,15 @@ Task<Result<Json>> delete_sponsor(const ApiClient& api, std::string_view id) {
 }
 
 Task<Result<Json>> fetch_club(const ApiClient& api, std::string_view club_id) {
-    return fetch_record(api, record_path(clubs, club_id));
+    return fetch_record(api, record_path(clubs, club_id), AnswerSize::Record);
 }
 
 Task<Result<Json>> fetch_courts(const ApiClient& api, std::string_view club_id) {
-    return fetch_record(api, record_path("/courts/club/", club_id));
+    return fetch_record(api, record_path("/courts/club/", club_id), AnswerSize::List);
 }
 
 Task<Result<Json>> fetch_sponsors(const ApiClient& api, std::string_view club_id) {
-    return fetch_record(api, record_path("/sponsors/club/", club_id));
+    return fetch_record(api, record_path("/sponsors/club/", club_id), AnswerSize::List);
 }
 
 Task<ImageDownload> fetch_club_image(const ApiClient& api, std::string_view club_id) {

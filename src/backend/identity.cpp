@@ -10,6 +10,7 @@ namespace mavlix::backend {
 namespace {
 
 constexpr auto request_limit = 20s;
+constexpr std::uint64_t largest_answer = 64 << 10;  // an account's ids and tokens, or a refusal
 constexpr auto unreachable_text = "Could not reach the server. Check your internet connection and try again.";
 
 std::string_view code_of(std::string_view error) { return trim(error.substr(0, error.find(':'))); }
@@ -75,7 +76,7 @@ net::HttpRequest IdentityClient::request_for(std::string_view operation, const J
     return {.method = "POST",
             .url = fmt::format("{}/accounts:{}?key={}", base_url_, operation, percent_encode(key_)),
             .body = net::json_body(body),
-            .limits = {.total = request_limit}};
+            .limits = {.total = request_limit, .response_bytes = largest_answer}};
 }
 
 Task<Result<Json>> IdentityClient::request(std::string_view operation, Json body, Explain explain) const {

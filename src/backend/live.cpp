@@ -7,7 +7,7 @@ namespace mavlix::backend {
 Task<Json> fetch_youtube_settings(const ApiClient& api, std::string_view club_id) {
     const auto path = record_path("/settings/youtube/", club_id);
     if (!path) co_return Json();
-    co_return (co_await api.get_result(*path)).value_or(Json());
+    co_return (co_await api.get_result(*path, AnswerSize::Record)).value_or(Json());
 }
 
 Task<Result<Json>> report_stream(const ApiClient& api, const StreamReport& report) {

@@ -9,6 +9,7 @@ namespace mavlix::backend {
 namespace {
 
 constexpr auto request_limit = 10s;
+constexpr std::uint64_t largest_answer = 256 << 10;  // five suggestions, or one place's address and location
 
 /// Like a record id, but it may be hundreds of characters long.
 bool is_valid_place_id(std::string_view id) { return percent_encode(id, "-_") == id; }
@@ -60,6 +61,7 @@ Task<Result<std::optional<Place>>> PlacesClient::look_up(std::string_view place_
 Task<Result<Json>> PlacesClient::send(net::HttpRequest request) const {
     request.headers.push_back({"X-Goog-Api-Key", key_});
     request.limits.total = request_limit;
+    request.limits.response_bytes = largest_answer;
     const auto response = co_await net::fetch(std::move(request));
     if (!response) co_return fail("Address search failed: {}", response.error().message);
 
@@ -68,7 +70,7 @@ Task<Result<Json>> PlacesClient::send(net::HttpRequest request) const {
     const auto message = json_string(json_field(json_field(answer, "error"), "message")).value_or("no details");
     // The API's refusals quote the key that they refuse.
     co_return fail("Address search failed (HTTP {}): {}", response->status,
-                   escape_controls(replace_all(message, key_, "***")));
+                   peer_text(replace_all(message, key_, "***")));
 }
 
 }  // namespace mavlix::backend

@@ -1,5 +1,6 @@
 #include "backend/scoreboard.h"
 
+#include "base/text.h"
 #include "core/scoreboard/session.h"
 #include "net/http_client.h"
 
@@ -15,7 +16,7 @@ Failure no_answer(const net::HttpError& error, std::string_view what, Duration l
 }
 
 Task<Result<Json>> post(const ApiClient& api, std::string path, std::string body) {
-    auto request = api.request("POST", path, request_limit);
+    auto request = api.request("POST", path, AnswerSize::Outcome, request_limit);
     request.body = net::TextBody{"application/json", std::move(body)};
     const auto response = co_await net::fetch(std::move(request));
     if (!response) co_return no_answer(response.error(), "Scoreboard", request_limit);
@@ -23,7 +24,7 @@ Task<Result<Json>> post(const ApiClient& api, std::string path, std::string body
     Json answer = (co_await net::parse_json_body(response->body)).value_or(Json());
     if (response->ok()) co_return answer;
     for (const auto* key : {"message", "error"})
-        if (auto text = json_field_text(answer, key); !text.empty()) co_return fail(std::move(text));
+        if (const auto text = json_field_text(answer, key); !text.empty()) co_return fail(peer_text(text));
     co_return fail("Scoreboard request failed ({})", response->status);
 }
 

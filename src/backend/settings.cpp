@@ -16,7 +16,7 @@ Result<std::string> setting_path(std::string_view club_id, SettingName name) {
 Task<Result<core::StampedSetting>> fetch_setting(const ApiClient& api, std::string_view club_id, SettingName name) {
     const auto path = setting_path(club_id, name);
     if (!path) co_return fail(path.error());
-    const auto answer = co_await api.find_result(*path);
+    const auto answer = co_await api.find_result(*path, AnswerSize::List);
     if (!answer) co_return fail(answer.error());
     co_return core::StampedSetting{json_field(*answer, name.body_key), json_field_text(*answer, stamp_key)};
 }

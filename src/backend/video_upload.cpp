@@ -26,7 +26,7 @@ net::MultipartBody video_form(const Json& record) {
 }  // namespace
 
 Task<ApiResult> upload_video(const ApiClient& api, const Json& record) {
-    auto request = api.request("POST", "/videos/");
+    auto request = api.request("POST", "/videos/", AnswerSize::Outcome);
     request.body = video_form(record);
     request.limits.total = std::nullopt;
     request.limits.stall = stall_limit;

@@ -1,6 +1,7 @@
 #include "base/json.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -56,14 +57,18 @@ void settle_repeats(Json::object_t& members) {
 /// it, which takes time in the square of their number.
 class Builder {
 public:
-    Builder(Json& root, Repeats repeats) : root_{root}, repeats_{repeats} {}
+    Builder(Json& root, Repeats repeats, std::size_t most_memory)
+        : root_{root}, repeats_{repeats}, most_memory_{most_memory} {}
 
     bool null() { return add(nullptr); }
     bool boolean(bool value) { return add(value); }
     bool number_integer(Json::number_integer_t value) { return add(value); }
     bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
     bool number_float(Json::number_float_t value, const std::string&) { return add(value); }
-    bool string(std::string& value) { return add(std::move(value)); }
+    bool string(std::string& value) {
+        take_text(value);
+        return add(std::move(value));
+    }
     bool start_object(std::size_t) { return open(Json::object()); }
     bool start_array(std::size_t) { return open(Json::array()); }
     bool end_object() {
@@ -73,6 +78,7 @@ public:
     bool end_array() { return close(); }
 
     bool key(std::string& name) {
+        take_text(name);
         open_.back().key = std::move(name);
         return true;
     }
@@ -88,6 +94,7 @@ public:
         std::size_t position = 0;
     };
     const std::optional<Failure>& failure() const { return failure_; }
+    bool over_budget() const { return memory_ > most_memory_; }
 
 private:
     /// An array or object whose end has not come yet.
@@ -97,19 +104,35 @@ private:
     };
 
     bool add(Json value) {
-        if (open_.empty())
+        if (open_.empty()) {
             root_ = std::move(value);
-        else if (auto& [parent, name] = open_.back(); parent.is_array())
-            parent.push_back(std::move(value));
-        else
-            parent.get_ref<Json::object_t&>().emplace_back(std::move(name), std::move(value));
-        return true;
+        } else if (auto& [parent, name] = open_.back(); parent.is_array()) {
+            auto& items = parent.get_ref<Json::array_t&>();
+            const auto before = items.capacity();
+            items.push_back(std::move(value));
+            memory_ += (items.capacity() - before) * sizeof(Json);
+        } else {
+            auto& members = parent.get_ref<Json::object_t&>();
+            const auto before = members.capacity();
+            members.emplace_back(std::move(name), std::move(value));
+            memory_ += (members.capacity() - before) * sizeof(Json::object_t::value_type);
+        }
+        return !over_budget();
     }
 
     bool open(Json container) {
+        memory_ += sizeof(Json::object_t) + allocation_overhead;  // an array's record is as large
         open_.push_back({std::move(container), {}});
-        return true;
+        return !over_budget();
     }
+
+    /// A text that does not fit in its own record takes a block of its own.
+    void take_text(const std::string& text) {
+        if (text.capacity() > std::string{}.capacity()) memory_ += text.capacity() + 1 + allocation_overhead;
+    }
+
+    // What the allocator adds to every block, as glibc does on 64-bit systems.
+    static constexpr std::size_t allocation_overhead = 16;
 
     bool close() {
         auto done = std::move(open_.back().value);
@@ -121,15 +144,19 @@ private:
     Repeats repeats_;
     std::vector<Open> open_;
     std::optional<Failure> failure_;
+    std::size_t most_memory_;
+    std::size_t memory_ = 0;
 };
 
-Result<Json> parse(std::string_view text, Repeats repeats) {
+Result<Json> parse(std::string_view text, Repeats repeats,
+                   std::size_t most_memory = std::numeric_limits<std::size_t>::max()) {
     // The library would take a NUL for the end of the text and ignore what follows.
     if (const auto at = text.find('\0'); at != std::string_view::npos) return fail_at("invalid JSON", text, at);
     if (const auto at = find_excess_nesting(text)) return fail_at("nested too deeply", text, *at);
     Json root;
-    Builder builder{root, repeats};
+    Builder builder{root, repeats, most_memory};
     if (Json::sax_parse(text, &builder)) return root;
+    if (builder.over_budget()) return fail("the value would take more than {} bytes of memory", most_memory);
     constexpr int number_overflow = 406;
     const auto failure = builder.failure().value_or(Builder::Failure{});
     if (failure.id == number_overflow) return fail("number out of range");
@@ -145,6 +172,10 @@ std::string dump(const Json& value, int indent) {
 Result<Json> parse_json(std::string_view text) { return parse(text, Repeats::LastCounts); }
 
 Result<Json> parse_json_keeping_repeats(std::string_view text) { return parse(text, Repeats::Kept); }
+
+Result<Json> parse_json_within(std::string_view text, std::size_t most_memory) {
+    return parse(text, Repeats::LastCounts, most_memory);
+}
 
 std::string json_text(const Json& value) { return dump(value, -1); }
 

@@ -21,7 +21,12 @@ struct LogLine {
     bool operator==(const LogLine&) const = default;
 };
 
-/// The whole line as it stands in the file, line feed included.
+/// The longest line of the log, line feed included, so that no one text can push the rest out of the log's two
+/// generations.
+inline constexpr std::size_t longest_log_line = 4096;
+
+/// The whole line as it stands in the file, line feed included. A text too long for `longest_log_line` is cut, never
+/// within a character, and the line says so.
 std::string format_log_line(LogLevel level, std::string_view text, LocalTime time);
 
 /// What components write their lines through. Cheap to copy, safe on any thread.

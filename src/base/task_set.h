@@ -2,7 +2,9 @@
 
 #include "base/task.h"
 
+#include <algorithm>
 #include <deque>
+#include <map>
 #include <vector>
 
 namespace mavlix {
@@ -36,6 +38,39 @@ public:
 private:
     std::size_t limit_;
     std::deque<ScopedTask> tasks_;
+};
+
+/// At most `limit` tasks, each of a source such as a peer's address. When all are taken, the oldest task of the source
+/// that holds most makes room, so that a flood from one source evicts only its own.
+template <class Source>
+class BusiestSourceMakesRoom {
+public:
+    explicit BusiestSourceMakesRoom(std::size_t limit) : limit_{limit} {}
+
+    void add(Source source, TaskHandle task) {
+        std::erase_if(tasks_, [](const Entry& earlier) { return !earlier.task->running(); });
+        if (tasks_.size() >= limit_) evict_from_busiest();
+        tasks_.push_back({std::move(source), std::move(task)});
+    }
+
+private:
+    struct Entry {
+        Source source;
+        ScopedTask task;
+    };
+
+    void evict_from_busiest() {
+        std::map<Source, std::size_t> held;
+        std::size_t most = 0;
+        for (const auto& entry : tasks_) most = std::max(most, ++held[entry.source]);
+        // Of sources that hold as many, the one with the oldest task gives way.
+        const auto oldest =
+            std::ranges::find_if(tasks_, [&](const Entry& entry) { return held[entry.source] == most; });
+        if (oldest != tasks_.end()) tasks_.erase(oldest);
+    }
+
+    std::size_t limit_;
+    std::deque<Entry> tasks_;
 };
 
 }  // namespace mavlix

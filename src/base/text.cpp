@@ -162,6 +162,11 @@ std::string escape_controls(std::string_view text) {
     return escaped;
 }
 
+std::string peer_text(std::string_view text) {
+    const auto kept = first_characters(text, longest_peer_text);
+    return escape_controls(kept) + (kept.size() < text.size() ? "\u2026" : "");
+}
+
 std::string debug_quoted(std::string_view text) {
     return '"' + escape_controls(replace_all(replace_all(text, "\\", "\\\\"), "\"", "\\\"")) + '"';
 }

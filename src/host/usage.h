@@ -27,4 +27,8 @@ struct ProcessUsage {
 
 std::optional<ProcessUsage> process_usage(ProcessId id);
 
+/// Gives the system back what the heap holds free. The allocator keeps it for later otherwise, so that a process that
+/// once parsed a large answer would stay that large.
+void return_free_memory();
+
 }  // namespace mavlix::host

@@ -2,7 +2,10 @@
 
 #include "base/channel.h"
 #include "base/panic.h"
+#include "host/usage.h"
 #include "net/http/transfer.h"
+
+#include <atomic>
 
 namespace mavlix::net {
 namespace {
@@ -11,6 +14,22 @@ using enum HttpError::Kind;
 
 constexpr int most_redirects = 10;
 constexpr std::size_t large_body = 256 << 10;  // some milliseconds of parsing
+
+// The value of an answer may take this many times the answer's length: a list of records takes some three and a half,
+// one of tiny objects fifteen. Below the floor, an answer of any shape costs too little to be refused.
+constexpr std::size_t most_parse_growth = 4;
+constexpr std::size_t parse_memory_floor = 4 << 20;
+
+// Whoever asked for a large answer has mostly dropped its value by then, and its copies. The allocator would keep that
+// memory for later, and a process that once read a large answer would stay that large.
+constexpr auto memory_return_delay = 5s;
+std::atomic<bool> memory_return_pending{false};
+
+Task<> return_memory_soon() {
+    co_await sleep_for(memory_return_delay);
+    memory_return_pending = false;
+    co_await blocking([] { host::return_free_memory(); });
+}
 
 std::unexpected<HttpError> failure(HttpError::Kind kind, std::string message) {
     return std::unexpected{HttpError{kind, std::move(message)}};
@@ -74,8 +93,15 @@ Task<HttpResult> fetch(HttpRequest request) {
 }
 
 Task<Result<Json>> parse_json_body(std::string_view body) {
-    if (body.size() < large_body) co_return parse_json(body);
-    co_return co_await blocking([body] { return parse_json(body); });
+    const auto most_memory = std::max(parse_memory_floor, most_parse_growth * body.size());
+    if (body.size() < large_body) co_return parse_json_within(body, most_memory);
+    auto parsed = co_await blocking([body, most_memory] {
+        auto value = parse_json_within(body, most_memory);
+        host::return_free_memory();  // what the parse grew through, or all of it when it was refused
+        return value;
+    });
+    if (!memory_return_pending.exchange(true)) spawn(co_await this_strand, "memory return", return_memory_soon());
+    co_return parsed;
 }
 
 }  // namespace mavlix::net

@@ -11,7 +11,8 @@ namespace mavlix::net {
 Task<HttpResult> fetch(HttpRequest request);
 
 /// A body as JSON. A large one is read on the pool for blocking work, so as to hold up none of the few threads that
-/// serve the station.
+/// serve the station. Whatever its shape, the value may take no more than a few times the body's length: a list of
+/// small objects that would take more fails.
 Task<Result<Json>> parse_json_body(std::string_view body);
 
 }  // namespace mavlix::net

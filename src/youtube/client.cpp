@@ -1,5 +1,6 @@
 #include "youtube/client.h"
 
+#include "base/text.h"
 #include "net/base_url.h"
 #include "net/http_client.h"
 
@@ -8,7 +9,8 @@
 namespace mavlix::youtube {
 namespace {
 
-constexpr net::HttpLimits limits{.connect = 30s, .total = 30s};
+// The largest answer is a page of 50 playlists.
+constexpr net::HttpLimits limits{.connect = 30s, .total = 30s, .response_bytes = 1 << 20};
 constexpr std::string_view api_root = "/youtube/v3";
 
 /// Given up a minute early, so that no call starts with a token about to lapse.
@@ -22,7 +24,7 @@ std::string read_api_error(const Json& answer) {
     const auto& error = json_field(answer, "error");
     const auto errors = json_array_or_empty(json_field(error, "errors"));
     const auto reason = errors.empty() ? std::nullopt : json_string(json_field(errors.front(), "reason"));
-    return reason.value_or(json_field_text(error, "message"));
+    return peer_text(reason.value_or(json_field_text(error, "message")));
 }
 
 }  // namespace
@@ -73,7 +75,7 @@ Task<Result<std::string>> YouTubeClient::token() {
     const auto fresh = json_string(json_field(answer, "access_token"));
     if (!fresh)
         co_return fail("YouTube token refresh failed (HTTP {}): {}", response->status,
-                       json_field_text(answer, "error"));
+                       peer_text(json_field_text(answer, "error")));
     token_cache_ = CachedToken{*fresh, monotonic_now() + token_lifetime(answer)};
     co_return *fresh;
 }

@@ -9,6 +9,7 @@ from rig.club import Club
 from rig.desktop import Desktop
 from rig.link import Link
 from rig.microphone import Microphone
+from rig.neighbour import Neighbour
 from rig.station import Station
 
 
@@ -33,6 +34,15 @@ def station(executable, tmp_path):
         yield station
         print(station.log()[-20_000:])  # shown when the test fails
         assert not re.search(r"Uncaught Exception|Sanitizer|runtime error:", station.output()), station.output()
+
+
+@pytest.fixture
+def neighbour():
+    """Another user of the machine, made for the test and removed after it."""
+    if os.geteuid() != 0:
+        pytest.fail("only root can add a user for the test")
+    with closing(Neighbour()) as neighbour:
+        yield neighbour
 
 
 @pytest.fixture

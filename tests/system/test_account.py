@@ -174,9 +174,10 @@ def test_a_signal_during_a_command_is_not_lost(station, cloud, open_link):
     station.wait_for_log(r"(?s)Sign-in refused: Could not reach.*Shutting down \(Ctrl-Break\)")
 
 
-def test_a_user_record_of_150000_keys_holds_up_neither_the_buttons_nor_the_recording(station, user, club, add_camera):
+@pytest.mark.parametrize("keys", [10_000, 150_000])
+def test_a_user_record_of_many_keys_holds_up_neither_the_buttons_nor_the_recording(station, user, club, add_camera, keys):
     station.write_settings({"user": dict(user), "club-details": club, "camera-mappings": [add_camera().mapping()]})
-    user |= {f"key-{number}": number for number in range(150_000)}
+    user |= {f"key-{number}": number for number in range(keys)}
     started = time.time()
     station.start()
 
@@ -185,7 +186,11 @@ def test_a_user_record_of_150000_keys_holds_up_neither_the_buttons_nor_the_recor
     wait_for_footage_after(started, station, station.first_port, timeout=180)
     print(f"buttons answered after {listening:.1f} s, the first segment came after {time.time() - started:.1f} s")
     assert listening < 10
-    assert station.settings()["user"]["key-149999"] == 149_999
+    if keys == 10_000:  # some 160 KB, within what a user's record may take
+        assert station.settings()["user"][f"key-{keys - 1}"] == keys - 1
+    else:  # some 3 MB, which is no user's record: it is refused, and the stored one kept
+        station.wait_for_log(r"user lookup failed, keeping the stored one: .*the answer is larger than 262144 bytes")
+        assert "key-0" not in station.settings()["user"]
 
 
 @pytest.mark.parametrize(
@@ -221,3 +226,17 @@ def test_a_record_or_setting_of_the_wrong_shape_keeps_what_is_stored(
     station.wait_for_log(logged)
     kept = station.settings()
     assert (kept["camera-mappings"], kept["stream-protocol"], kept["user"]["signed"]) == ([mapping], "UDP", True)
+
+
+def test_a_refusal_with_a_huge_message_leaves_the_log_in_place(station, cloud, user, club, open_link):
+    station.write_settings({"user": user, "club-details": club})
+    huge = "m" * 1_000_000
+    cloud.script("GET", "/api/settings/camera-details/.*", 500, {"message": huge})
+    start(station, open_link)
+    failure = station.wait_for_log(r"Error syncing camera-list from DB: (.*)")[1]
+
+    assert failure == f"GET /settings/camera-details/{club['_id']}: {'m' * 300}\u2026 (HTTP 500)"
+    lines = station.log_path.read_bytes().splitlines(keepends=True)
+    assert max(map(len, lines)) <= 4096
+    assert b"] [info] " in lines[0] and len(lines) > 5, "the lines before the refusal are kept"
+    assert not station.log_path.with_name("main.old.log").exists()

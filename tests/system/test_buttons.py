@@ -1,9 +1,14 @@
 """The button interface, as a controller on the club's network, or anything else there, meets it."""
 
+import collections
+import contextlib
 import json
 import re
+import select
 import signal
 import socket
+import threading
+import time
 
 import pytest
 
@@ -98,3 +103,66 @@ def test_refusals_do_not_harm_the_next_press_nor_a_locked_queue_its_clip(club, s
     assert upload.fields["courtName"] == "Court 1"
     assert upload.path.read_bytes() == next(station.user_data.rglob(upload.filename)).read_bytes()
     wait_for(lambda: job_statuses(station) == ["done"], "the one job to be done")
+
+
+class Flood:
+    """Connects from 127.0.0.2 without end, says nothing, and counts the connections that the station cut early."""
+
+    def __init__(self, port, threads=2):
+        self._port, self._stop = port, threading.Event()
+        self.opened, self.cut = 0, 0
+        self._lock = threading.Lock()
+        self._threads = [threading.Thread(target=self._run, daemon=True) for _ in range(threads)]
+        for thread in self._threads:
+            thread.start()
+
+    def close(self):
+        self._stop.set()
+        for thread in self._threads:
+            thread.join()
+
+    def _run(self):
+        held = collections.deque()
+        while not self._stop.is_set():
+            for _ in range(200):
+                connection = socket.socket()
+                connection.setblocking(False)
+                connection.bind(("127.0.0.2", 0))
+                connection.connect_ex(("127.0.0.1", self._port))
+                held.append((time.monotonic(), connection))
+            # Well before the station's own limit of 5 s, one that has ended was cut to make room: the station sends
+            # nothing else to a connection that says nothing.
+            old = []
+            while held and time.monotonic() - held[0][0] > 0.5:
+                old.append(held.popleft()[1])
+            ended = select.poll()
+            for connection in old:
+                ended.register(connection, select.POLLIN)
+            cut = len(ended.poll(0))
+            for connection in old:
+                connection.close()
+            with self._lock:
+                self.opened, self.cut = self.opened + len(old), self.cut + cut
+
+
+def slow_press(port, key):
+    """A controller that sends 200 ms after it connects; the status of the answer, or None."""
+    with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), timeout=10) as connection:
+        time.sleep(0.2)
+        connection.sendall(f"GET /court/0 HTTP/1.1\r\nHost: x\r\n{KEY_HEADER}: {key}\r\n\r\n".encode())
+        answer = connection.makefile("rb").readline()
+        return int(answer.split()[1]) if answer.startswith(b"HTTP/1.1 ") else None
+    return None
+
+
+def test_a_flood_from_one_host_shuts_out_no_controller_of_another(station):
+    buttons = start(station)
+    flood = Flood(station.lan_port)
+    try:
+        wait_for(lambda: flood.cut > 1000, "the flood to fill the slots")
+        answers = [slow_press(station.lan_port, buttons.key) for _ in range(20)]
+    finally:
+        flood.close()
+    print(f"{answers.count(200)} answers of 20; the flood opened {flood.opened} connections, {flood.cut} cut early")
+    assert answers == [200] * 20
+    assert flood.cut > 1000, "the flood's own connections made the room"

@@ -13,6 +13,7 @@ import pytest
 
 from rig.camera import capture_times
 from rig.footage import legible_times, longest_gap, segments, wait_for_footage_after
+from rig.link import GREETING
 from rig.ports import FANOUT_OFFSET
 from rig.processes import children_of, command_line, is_running
 from rig.waiting import wait_for
@@ -203,3 +204,33 @@ def test_a_recast_killed_by_a_signal_is_reconnected_at_once(station, add_camera)
     station.wait_for_log(r"Ravure process was ended by SIGKILL from outside the station")
     station.wait_for_log(r"Ravure FFmpeg died unexpectedly \(code: 137\), triggering stream recovery")
     wait_for_footage_after(killed, station, port)
+
+
+def first_byte_after(port, greeting=b""):
+    """Seconds from the connect to the first byte read; the connect itself may wait for the listener."""
+    started = time.monotonic()
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as reader:
+        reader.sendall(greeting)
+        assert reader.recv(1), "closed without a byte"
+    return time.monotonic() - started
+
+
+def test_another_users_flood_holds_up_neither_our_readers_nor_the_recording(station, club, neighbour):
+    club.add_court()
+    club.start(headless=False)
+    club.wait_for_footage(5)
+    hub_port = station.first_port + FANOUT_OFFSET
+    neighbour.flood([hub_port, station.instance_port], held=5000, seconds=20)
+
+    waits, oldest = [], 0.0
+    flooded = time.monotonic()
+    while time.monotonic() - flooded < 18:
+        waits += [first_byte_after(hub_port), first_byte_after(station.instance_port, GREETING)]
+        oldest = max(oldest, newest_segment_age(station, station.first_port))
+        time.sleep(0.5)
+    read = neighbour.bytes_read()
+    print(f"our readers' first bytes came within {max(waits):.3f} s; the newest segment grew {oldest:.1f} s old; "
+          f"the other user read {read} bytes")
+    assert max(waits) <= 1
+    assert oldest <= 8
+    assert read == 0, "another user of the machine watched the court or opened the window's link"

@@ -1,6 +1,7 @@
 """Setting a club up over the link: its details, courts, sponsors, cameras and mappings."""
 
 import os
+import re
 from pathlib import Path
 
 import pytest
@@ -151,10 +152,15 @@ def test_ids_and_file_names_cannot_steer_a_request_or_a_path(station, cloud, sig
 def test_neither_a_huge_answer_nor_a_huge_picture_swamps_the_window(station, cloud, signed_in, tmp_path):
     link = signed_in
     outcome(link, "SaveClub", **CLUB)
-    cloud.script("POST", "/api/courts/", 500, {"message": "Overloaded " * ((16 << 20) // 11 - 10)}, times=1)
-    refusal = outcome(link, "SaveCourt", id="", name="Centre", button="1")
-    print(f"toast {refusal[:80]!r} of {len(refusal)} characters, largest snapshot {link.largest_snapshot} bytes")
-    assert refusal.startswith("Create court: Overloaded Overloaded") and refusal.endswith("\u2026") and len(refusal) == 512
+    # One refusal within what a change's answer may hold, whose message is cut, and one far beyond it, left unread.
+    for size, toast in (60 << 10, r"Create court: (Overloaded ){27}Ove\u2026 \(HTTP 500\)"), (
+        16 << 20,
+        r"Create court: the answer is larger than 65536 bytes",
+    ):
+        cloud.script("POST", "/api/courts/", 500, {"message": "Overloaded " * (size // 11 - 10)}, times=1)
+        refusal = outcome(link, "SaveCourt", id="", name="Centre", button="1")
+        print(f"toast {refusal[:80]!r} of {len(refusal)} characters, largest snapshot {link.largest_snapshot} bytes")
+        assert re.fullmatch(toast, refusal), refusal[:400]
     assert link.largest_snapshot < 64 << 10
 
     (huge := tmp_path / "huge.png").write_bytes(branding.logo())

@@ -107,3 +107,16 @@ def test_an_answer_that_drips_holds_up_the_queue_only_for_a_while(station, cloud
     station.wait_for_log(rf"could not upload {dripped} .*next try in \d+ min: Upload video: timed out")
     cloud.videos.wait_for_upload(2, timeout=90)  # retried as after an outage
     assert {upload.filename for upload in cloud.videos.uploads} == {clip.name for clip in clips}
+
+
+def test_a_huge_answer_to_an_upload_is_refused_unread_and_the_clip_sent_again(station, cloud):
+    clip = seed_clip(station)
+    tiny_objects = b"[" + b'{"a":1},' * (2 << 20) + b"{}]"  # 16 MiB, whose parse would take some 300 MB
+    cloud.script("POST", VIDEOS, 200, tiny_objects, times=1)
+    station.start()
+    station.wait_for_log(r"could not upload .*: Upload video: the answer is larger than 65536 bytes")
+    with open(f"/proc/{station.process.pid}/status") as status:
+        peak = next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+    print(f"the station's peak resident memory was {peak / 1024:.0f} MB")
+    station.wait_for_log(rf"\[VideoWorker\] uploaded {clip.name}")
+    assert len(cloud.requests("POST", VIDEOS)) == 2

@@ -34,16 +34,15 @@ private:
     std::optional<Instant> last_;
 };
 
-void answer(OperatorWindow& window, std::string_view greeting, host::TcpSocket socket, RefusalNote& refusals) {
-    // A link shows the cameras' passwords and takes every command, so it is for our own user alone.
-    if (greeting == link::greeting && host::peer_is_same_user(socket) && !window.adopt(std::move(socket)))
-        refusals.note(monotonic_now());
-    if (greeting == show_greeting) window.show();
-}
-
 Task<> greet(host::TcpSocket socket, OperatorWindow* window, std::shared_ptr<RefusalNote> refusals) {
     const auto greeting = co_await with_timeout(greeting_limit, host::read_exactly(socket, link::greeting.size()));
-    if (window && greeting && *greeting) answer(*window, **greeting, std::move(socket), *refusals);
+    if (!window || !greeting || !*greeting) co_return;
+    if (**greeting == show_greeting) window->show();
+    // A link shows the cameras' passwords and takes every command, so it is for our own user alone. The check is made
+    // on the pool, so that the strand serves the other greetings meanwhile.
+    if (**greeting == link::greeting && co_await blocking([&] { return host::peer_is_same_user(socket); }) &&
+        !window->adopt(std::move(socket)))
+        refusals->note(monotonic_now());
 }
 
 }  // namespace

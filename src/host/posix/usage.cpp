@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "host/posix/system_files.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -43,5 +44,7 @@ std::optional<ProcessUsage> process_usage(ProcessId id) {
     return ProcessUsage{Duration{(number(user_ticks) + number(system_ticks)) * 1000 / ::sysconf(_SC_CLK_TCK)},
                         static_cast<std::uint64_t>(number(resident_pages) * ::sysconf(_SC_PAGESIZE))};
 }
+
+void return_free_memory() { ::malloc_trim(0); }
 
 }  // namespace mavlix::host

@@ -2,6 +2,7 @@
 
 #include "host/windows/process_times.h"
 
+#include <malloc.h>
 #include <psapi.h>
 
 namespace mavlix::host {
@@ -28,5 +29,7 @@ std::optional<ProcessUsage> process_usage(ProcessId id) {
     ::GetProcessMemoryInfo(process.get(), &memory, sizeof memory);
     return ProcessUsage{*cpu_time, memory.WorkingSetSize};
 }
+
+void return_free_memory() { ::_heapmin(); }
 
 }  // namespace mavlix::host

@@ -18,6 +18,9 @@ constexpr auto beat = 250ms;
 // A neighbour that knocks without end must not fill the log.
 constexpr auto refusal_line_gap = 1min;
 
+// A check takes microseconds, so only a flood can fill these; its oldest then give way.
+constexpr std::size_t most_pending_admissions = 64;
+
 Instant next_beat() {
     const auto now = monotonic_now();
     return now - now.time_since_epoch() % beat + beat;
@@ -62,42 +65,39 @@ FanoutHub::FanoutHub(Executor strand, std::uint16_t stream_port, host::TcpListen
       log_{std::move(log)},
       consumer_listener_{std::move(consumers)},
       live_listener_{std::move(live)},
-      live_addr_{live_listener_.local_endpoint()} {
-    tasks_.add(spawn(strand_, "hub consumers", accept_consumers()));
-    tasks_.add(spawn(strand_, "hub live encoders", accept_live_encoders()));
+      live_addr_{live_listener_.local_endpoint()},
+      admissions_{most_pending_admissions} {
+    tasks_.add(spawn(strand_, "hub consumers", accept_from(consumer_listener_, Reader::Consumer)));
+    tasks_.add(spawn(strand_, "hub live encoders", accept_from(live_listener_, Reader::LiveEncoder)));
 }
 
 void FanoutHub::attach(host::Pipe source) { pump_ = spawn(strand_, "hub pump", pump(std::move(source))); }
 
-Task<host::TcpSocket> FanoutHub::accept(host::TcpListener& listener) {
-    for (;;) {
-        auto socket = co_await host::accept_next(listener, log_, fmt::format("[TCP Server {}]", stream_port_));
-        // Another user of the machine, or one on the network, must not watch the court.
-        if (!co_await blocking([&] { return host::peer_is_same_user(socket); })) {
-            if (const auto now = monotonic_now(); now >= next_refusal_line_) {
-                next_refusal_line_ = now + refusal_line_gap;
-                log_.warn("[TCP Server {}] Refused a reader that is not of this user", stream_port_);
-            }
-            continue;
-        }
-        boost::system::error_code already_closed;
-        socket.set_option(asio::ip::tcp::no_delay{true}, already_closed);
-        co_return std::move(socket);
-    }
+Task<> FanoutHub::accept_from(host::TcpListener& listener, Reader reader) {
+    const auto tag = fmt::format("[TCP Server {}]", stream_port_);
+    for (;;)
+        admissions_.add(
+            spawn(strand_, "hub admission", admit(co_await host::accept_next(listener, log_, tag), reader)));
 }
 
-Task<> FanoutHub::accept_consumers() {
-    for (;;) {
-        const auto consumer = std::make_shared<Consumer>(co_await accept(consumer_listener_));
+Task<> FanoutHub::admit(host::TcpSocket socket, Reader reader) {
+    // Another user of the machine, or one on the network, must not watch the court.
+    if (!co_await blocking([&] { return host::peer_is_same_user(socket); })) {
+        if (const auto now = monotonic_now(); now >= next_refusal_line_) {
+            next_refusal_line_ = now + refusal_line_gap;
+            log_.warn("[TCP Server {}] Refused a reader that is not of this user", stream_port_);
+        }
+        co_return;
+    }
+    boost::system::error_code already_closed;
+    socket.set_option(asio::ip::tcp::no_delay{true}, already_closed);
+    if (reader == Reader::Consumer) {
+        const auto consumer = std::make_shared<Consumer>(std::move(socket));
         consumer->server = spawn(strand_, "hub consumer", serve_consumer(consumer));
         tasks_.add(consumer->server);
         consumers_.push_back(consumer);
-    }
-}
-
-Task<> FanoutHub::accept_live_encoders() {
-    for (;;) {
-        const auto encoder = std::make_shared<LiveEncoder>(co_await accept(live_listener_));
+    } else {
+        const auto encoder = std::make_shared<LiveEncoder>(std::move(socket));
         encoder->server = spawn(strand_, "hub live encoder", serve_live_encoder(encoder));
         tasks_.add(encoder->server);
         live_encoders_.push_back(encoder);

@@ -40,10 +40,12 @@ private:
     FanoutHub(Executor strand, std::uint16_t stream_port, host::TcpListener consumers, host::TcpListener live,
               Logger log);
 
-    /// The next connection of our own user.
-    Task<host::TcpSocket> accept(host::TcpListener& listener);
-    Task<> accept_consumers();
-    Task<> accept_live_encoders();
+    enum class Reader { Consumer, LiveEncoder };
+
+    /// Each connection is checked by a task of its own, so that none holds up the next accept.
+    Task<> accept_from(host::TcpListener& listener, Reader reader);
+    /// Serves a connection of our own user, and closes any other.
+    Task<> admit(host::TcpSocket socket, Reader reader);
     Task<> serve_consumer(std::shared_ptr<Consumer> consumer);
     Task<> serve_live_encoder(std::shared_ptr<LiveEncoder> encoder);
     Task<> write_queue(Consumer& consumer);
@@ -64,6 +66,7 @@ private:
     std::vector<std::shared_ptr<Consumer>> consumers_;
     std::vector<std::shared_ptr<LiveEncoder>> live_encoders_;
     TaskSet tasks_;
+    OldestMakesRoom admissions_;
     ScopedTask pump_;
 };
 

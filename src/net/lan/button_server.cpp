@@ -79,10 +79,14 @@ Task<> serve_connection(host::TcpSocket socket, ButtonRouter router) {
 
 Task<> serve_buttons(host::TcpListener listener, ButtonRouter router, Logger log) {
     const auto strand = co_await this_strand;
-    OldestMakesRoom connections{most_connections};
+    // A host that floods the port then only cuts its own connections, and a slow controller elsewhere gets through.
+    BusiestSourceMakesRoom<asio::ip::address> connections{most_connections};
     for (;;) {
         auto socket = co_await host::accept_next(listener, log, "[LAN]");
-        connections.add(spawn(strand, "lan-connection", serve_connection(std::move(socket), router)));
+        boost::system::error_code gone;
+        const auto source = socket.remote_endpoint(gone).address();
+        if (gone) continue;
+        connections.add(source, spawn(strand, "lan-connection", serve_connection(std::move(socket), router)));
     }
 }
 

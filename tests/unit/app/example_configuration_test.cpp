@@ -31,7 +31,10 @@ TEST(ExampleConfiguration, LeadsEachClientToTheAddressThatItsServiceDocuments) {
         std::string url;
         std::string_view documented;
     } cases[]{
-        {"backend", backend::ApiClient{config.backend_url, "key"}.request("GET", "/users/email/ann").url,
+        {"backend",
+         backend::ApiClient{config.backend_url, "key"}
+             .request("GET", "/users/email/ann", backend::AnswerSize::Record)
+             .url,
          "https://backend.example/api/users/email/ann"},
         {"identity", backend::IdentityClient{config.identity_url, "key"}.request_for("signInWithPassword", {}).url,
          "https://identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=key"},

@@ -50,6 +50,35 @@ TEST(Json, TakesTimeInProportionToTheMembers) {
     EXPECT_LT(many, 8 * few) << few.count() << " us for 25,000 keys, " << many.count() << " us for 100,000";
 }
 
+TEST(Json, RefusesAValueThatWouldTakeMoreMemoryThanAllowed) {
+    const auto list_of = [](int count, std::string_view item) {
+        std::string text = "[";
+        for (int at = 0; at < count; ++at) text += fmt::format(fmt::runtime(item), at) + ",";
+        text.back() = ']';
+        return text;
+    };
+    const auto courts = list_of(
+        300, R"({{"_id":"656f0c2b9d2e4a00123{:05}","name":"Court","button":"1","clubId":"656f0c2b9d2e4a0012345678"}})");
+    const auto tiny_objects = list_of(100'000, R"({{"a":{}}})");
+    const auto long_text = '"' + std::string(1 << 20, 'x') + '"';  // its store grows to twice its length
+    const struct {
+        const std::string& text;
+        double times_its_length;
+        bool parsed;
+    } cases[]{
+        {courts, 4, true},      {tiny_objects, 4, false}, {tiny_objects, 20, true},
+        {long_text, 2.1, true}, {long_text, 0.9, false},
+    };
+    for (const auto& [text, times_its_length, parsed] : cases) {
+        const auto most = static_cast<std::size_t>(times_its_length * static_cast<double>(text.size()));
+        const auto outcome = parse_json_within(text, most);
+        EXPECT_EQ(outcome.has_value(), parsed) << text.substr(0, 20) << " within " << times_its_length;
+        if (!parsed && !outcome)
+            EXPECT_EQ(outcome.error(), fmt::format("the value would take more than {} bytes of memory", most));
+        if (parsed && outcome) EXPECT_EQ(*outcome, parse_json(text).value());
+    }
+}
+
 TEST(Json, WritesTextThatIsNotUtf8) { EXPECT_EQ(json_text(Json("a\xFF")), "\"a\uFFFD\""); }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/channel.h"
 #include "base/panic.h"
+#include "base/task_set.h"
 #include "support/tasks.h"
 
 #include <gmock/gmock.h>
@@ -118,6 +119,38 @@ TEST(Channel, AReservedPlaceIsKeptUntilItIsFilledOrGivenUp) {
     EXPECT_EQ(sender.try_send(4), SendStatus::Sent) << "one given up frees its place";
     receiver.close();
     EXPECT_FALSE(sender.try_reserve());
+}
+
+TEST(BusiestSourceMakesRoom, AFullSetLosesTheOldestTaskOfTheSourceThatHoldsMost) {
+    // Four slots; the sources of the tasks in the order they came, and which of them still run after one more.
+    const struct {
+        std::string_view held;
+        char newcomer;
+        std::string_view running;
+    } cases[]{
+        {"aaab", 'c', "-+++"},  // the flood loses its oldest, the lone peer stays
+        {"baaa", 'b', "+-++"},  // even when the lone peer came first and the newcomer is its own
+        {"abab", 'c', "-+++"},  // of sources that hold as many, the one with the oldest task
+        {"bbbb", 'a', "-+++"},  // a lone newcomer takes the place of the oldest
+        {"abc", 'a', "+++"},    // room to spare
+    };
+    for (const auto& [held, newcomer, running] : cases) {
+        const auto seen = run([](std::string_view sources, char last) -> Task<std::string> {
+            const auto strand = co_await this_strand;
+            BusiestSourceMakesRoom<char> room{4};
+            std::vector<TaskHandle> tasks;
+            for (const char source : sources) {
+                tasks.push_back(spawn(strand, "idle", sleep_for(1h)));
+                room.add(source, tasks.back());
+            }
+            room.add(last, spawn(strand, "newcomer", sleep_for(1h)));
+            co_await sleep_for(1ms);
+            std::string marks;
+            for (const auto& task : tasks) marks += task.running() ? '+' : '-';
+            co_return marks;
+        }(held, newcomer));
+        EXPECT_EQ(seen, running) << held << " then " << newcomer;
+    }
 }
 
 }  // namespace

@@ -43,6 +43,15 @@ TEST(Text, QuotesSoThatNothingCanForgeALine) {
     EXPECT_EQ(debug_quoted("C:\\a \"b\"\n\x1B"), R"("C:\\a \"b\"\n\u{1b}")");
 }
 
+TEST(Text, CutsAPeersTextForTheLogAtItsLimit) {
+    const std::string longest(longest_peer_text, 'x'), one_more = longest + "\u00e9";
+    EXPECT_EQ(peer_text(longest), longest);
+    EXPECT_EQ(peer_text(one_more), longest + "\u2026");
+    EXPECT_EQ(peer_text("\u00e9" + one_more), "\u00e9" + longest.substr(1) + "\u2026");  // counts characters
+    EXPECT_EQ(peer_text("a\nb"), "a\\nb");
+    EXPECT_EQ(peer_text(std::string(1'000'000, 'y')).size(), longest_peer_text + std::string_view{"\u2026"}.size());
+}
+
 TEST(Encoding, Base64RoundTripsEveryPaddingAndRefusesOtherText) {
     const Rewritten cases[]{{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"\xFF\xFE\xFD\xFC", "//79/A=="}};
     for (const auto& [bytes, text] : cases) {

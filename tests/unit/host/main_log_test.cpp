@@ -13,12 +13,18 @@ using ::testing::EndsWith;
 constexpr std::size_t mebibyte = 1024 * 1024;
 constexpr std::size_t line_overhead = std::string_view{"[2025-03-14 09:26:53.589] [info] \n"}.size();
 
+/// Fills the log with lines of the longest kind.
+void write_full_lines(MainLog& log, std::size_t count) {
+    for (std::size_t line = 0; line < count; ++line)
+        log.write(LogLevel::Info, std::string(longest_log_line - line_overhead, 'x'));
+}
+
 TEST(MainLog, RotatesAfterTheLineThatPassesOneMebibyte) {
     const test::ScratchDir dir;
     ASSERT_TRUE(write_file(dir / old_log_file_name, "the generation before"));
     const auto log = MainLog::open({dir.path()}).value();
 
-    log->write(LogLevel::Info, std::string(mebibyte - line_overhead, 'x'));
+    write_full_lines(*log, mebibyte / longest_log_line);
     EXPECT_EQ(std::filesystem::file_size(dir / log_file_name), mebibyte);
 
     log->write(LogLevel::Info, "last");
@@ -32,7 +38,7 @@ TEST(MainLog, LosesNoLineWhileItCannotRotate) {
     ASSERT_TRUE(write_file(dir / old_log_file_name / "in the way", ""));
     const auto log = MainLog::open({dir.path()}).value();
 
-    log->write(LogLevel::Info, std::string(mebibyte, 'x'));
+    write_full_lines(*log, mebibyte / longest_log_line + 1);
     log->write(LogLevel::Error, "still here");
     EXPECT_THAT(read_file(dir / log_file_name)->substr(mebibyte), EndsWith("[error] still here\n"));
 }
