@@ -82,7 +82,7 @@ private:
 
     const Launch& launch_;
     const Logger& log_;
-    const MachineClock clock_;
+    const Clock clock_;
     Receiver<std::string_view> stop_signals_;
     Channel<core::RestartReason> restarts_ = make_channel<core::RestartReason>(restart_queue_size);
     link::LinkShared link_;

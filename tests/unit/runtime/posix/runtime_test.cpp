@@ -113,7 +113,7 @@ protected:
     HeldCameras cameras_;
     RecordedOutputs outputs_;
     Channel<EncoderEvent> encoder_ = make_channel<EncoderEvent>(unbounded);
-    const MachineClock clock_;
+    const Clock clock_;
     Runtime runtime_{strand_,
                      clock_,
                      {test::write_script(folder_ / "ffmpeg", fake_ffmpeg), folder_ / "hls", folder_ / "clips"},
