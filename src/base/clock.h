@@ -37,19 +37,21 @@ using LocalTime = std::chrono::local_time<Duration>;
 Instant monotonic_now();
 WallTime wall_now();
 
-/// The two readings of time, handed to the code that carries out decisions, so that a test can set each of them.
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual Instant now() const = 0;
-    virtual WallTime wall() const = 0;
+/// One moment read on both clocks: the monotonic reading to measure from, the wall one to show or send.
+struct Moment {
+    Instant at;
+    WallTime wall;
 };
 
-/// The machine's own clocks. Made once, by whoever starts the components that take a `Clock`.
-class MachineClock final : public Clock {
+inline Moment moment_now() { return {monotonic_now(), wall_now()}; }
+
+/// The machine's two clocks, read by the code that carries out decisions. The decisions themselves are handed the
+/// readings as values, which is how their tests set the time; nothing stands in for this.
+class Clock {
 public:
-    Instant now() const override { return monotonic_now(); }
-    WallTime wall() const override { return wall_now(); }
+    Instant now() const { return monotonic_now(); }
+    WallTime wall() const { return wall_now(); }
+    Moment moment() const { return moment_now(); }
 };
 
 constexpr std::int64_t unix_ms(WallTime time) { return time.time_since_epoch().count(); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 
 namespace mavlix {
 namespace {
@@ -81,6 +82,15 @@ std::thread start_thread(std::string name, std::move_only_function<void()> body,
         }
         thread_name = "unnamed";
     }};
+}
+
+Result<std::thread> try_start_thread(std::string name, std::move_only_function<void()> body,
+                                     std::source_location origin) {
+    try {
+        return start_thread(std::move(name), std::move(body), origin);
+    } catch (const std::system_error& refused) {
+        return fail("{}", refused.what());
+    }
 }
 
 }  // namespace mavlix

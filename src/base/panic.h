@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <exception>
 #include <functional>
 #include <source_location>
@@ -31,5 +33,10 @@ std::string report_panic(const std::exception_ptr& escaped, std::string_view nam
 /// The one way to start a thread: named, and with its panic reported.
 std::thread start_thread(std::string name, std::move_only_function<void()> body,
                          std::source_location origin = std::source_location::current());
+
+/// As `start_thread`, for a thread that the process can do without: when the system has no thread to give, it fails
+/// with the system's reason, and `body` is dropped unrun.
+Result<std::thread> try_start_thread(std::string name, std::move_only_function<void()> body,
+                                     std::source_location origin = std::source_location::current());
 
 }  // namespace mavlix

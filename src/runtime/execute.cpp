@@ -32,17 +32,28 @@ void Runtime::carry_out(const core::RuntimeCommand& next) {
     auto& outputs = context_.outputs;
     std::visit(Overloaded{
                    [&](const LogLine& line) { outputs.log().write(line); },
-                   [&](const carried_out_by<CameraTasks> auto& wait) { cameras_.at(wait.port).tasks.carry_out(wait); },
+                   [&](const carried_out_by<CameraTasks> auto& wait) {
+                       if (auto* camera = camera_at(wait.port)) camera->tasks.carry_out(wait);
+                   },
                    [&](const carried_out_by<ProcessGroup> auto& order) { group(order.port).carry_out(order); },
                    [&](const std::convertible_to<StreamReport> auto& report) { outputs.stream_event(report); },
                    [&](const command::ReportRuntimePause& pause) { extend_pause(pause.key); },
                    [&](const command::Alert& alert) {
-                       outputs.alert(alert.data, alert.message,
-                                     cameras_.at(alert.port).stream.alert_context(context_.clock.wall()));
+                       if (const auto* camera = camera_at(alert.port))
+                           outputs.alert(alert.data, alert.message,
+                                         camera->stream.alert_context(context_.clock.wall()));
                    },
                    [](const command::PrepareStream&) {},  // the one command that waits: see `execute`
                },
                next);
+}
+
+Runtime::Camera* Runtime::camera_at(std::uint16_t port) {
+    const auto camera = cameras_.find(port);
+    if (camera != cameras_.end()) return &camera->second;
+    // A camera's commands come from the camera itself, so this is a fault; the other courts' streams go on.
+    context_.outputs.log().warn("[Runtime] no camera on port {} for a command of its own; ignored", port);
+    return nullptr;
 }
 
 void Runtime::extend_pause(core::RuntimePauseKey key) {

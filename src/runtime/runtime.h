@@ -81,6 +81,7 @@ private:
     Task<> execute(core::RuntimeCommands commands);
     Task<> prepare_stream(std::uint16_t port);
     void carry_out(const core::RuntimeCommand& command);
+    Camera* camera_at(std::uint16_t port);
     void extend_pause(core::RuntimePauseKey key);
 
     // retire.cpp

@@ -28,6 +28,7 @@ void on_message(QtMsgType type, const QMessageLogContext&, const QString& messag
 std::unique_ptr<QApplication> start_toolkit(std::function<void(std::string_view)> on_failure) {
     failure_handler = std::move(on_failure);
     qInstallMessageHandler(on_message);
+    limit_picture_sizes();
 
     // Qt keeps these for good, and is not to read our own command line.
     static char name[] = "mavlix";

@@ -62,6 +62,16 @@ def test_two_courts_record_and_one_recovers_from_losing_its_camera(station, add_
     assert longest_gap(times) < 2
 
 
+def test_a_camera_entered_with_blanks_around_its_address_port_and_user_records(station, add_camera):
+    camera = add_camera()
+    padded = {"deviceName": f" {camera.host} ", "devicePort": f" {camera.port} "}
+    station.write_settings({"camera-mappings": [camera.mapping(**padded, deviceUsername=f"\t{camera.options.username} ")]})
+    started = time.time()
+    station.start()
+    wait_for_footage_after(started, station, station.first_port)
+    assert "has no camera address" not in station.log()
+
+
 def test_a_live_reader_that_never_reads_is_cut_off_while_segments_keep_coming(station, add_camera):
     station.write_settings({"camera-mappings": [add_camera(kbps=16_000).mapping()]})
     station.start()

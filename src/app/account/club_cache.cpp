@@ -45,10 +45,11 @@ Task<> refresh_courts(BackendContext context, std::string club_id) {
 }
 
 Task<> refresh_sponsors(BackendContext context, std::string club_id) {
-    const auto sponsors = co_await backend::fetch_sponsors(context.api, club_id);
+    auto sponsors = co_await backend::fetch_sponsors(context.api, club_id);
     if (!sponsors || !sponsors->is_array()) co_return;
-    std::ignore = context.settings.set(store::keys::sponsors_list, *sponsors);
+    // The pictures first: the stored list is what leads the window and the overlays to them.
     for (const auto& sponsor : *sponsors) co_await cache_image(context, sponsor_image, json_field_text(sponsor, "_id"));
+    std::ignore = context.settings.set(store::keys::sponsors_list, std::move(*sponsors));
 }
 
 Task<> refresh_club_data(BackendContext context, Json club) {

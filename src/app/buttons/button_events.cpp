@@ -37,12 +37,12 @@ void ButtonEvents::button_pressed(const std::string& button) {
 }
 
 void ButtonEvents::heartbeat() {
-    const auto actions = notifier_.heartbeat.lock()->on_heartbeat(wall_now());
+    const auto actions = notifier_.heartbeat.lock()->on_heartbeat(moment_now());
     carry_out(actions);
 }
 
 void ButtonEvents::controller_seen(const core::ButtonReport& report) {
-    notifier_.controllers.lock()->seen(report, wall_now());
+    notifier_.controllers.lock()->seen(report, moment_now());
 }
 
 void ButtonEvents::button_failed(const core::ButtonReport& report) {
@@ -59,7 +59,7 @@ Task<> ButtonEvents::button_clip_task(runtime::ClipForButton request) const {
 Task<> ButtonEvents::heartbeat_monitor_task() {
     for (;;) {
         co_await sleep_for(core::heartbeat_check_period);
-        const auto actions = notifier_.heartbeat.lock()->on_check(wall_now());
+        const auto actions = notifier_.heartbeat.lock()->on_check(monotonic_now());
         carry_out(actions);
     }
 }

@@ -56,7 +56,7 @@ public:
     core::LiveSessions live_sessions() const { return live_sessions_.copy(); }
 
     // Kept up to date by the components that they describe, and read for the dashboard.
-    Guarded<core::HeartbeatState> heartbeat{core::HeartbeatState{wall_now()}};
+    Guarded<core::HeartbeatState> heartbeat{core::HeartbeatState{moment_now()}};
     Guarded<core::ControllerMap> controllers;
     Guarded<std::vector<core::StreamSummary>> stream_states;
     Guarded<RemoteRestartState> remote_restart;

@@ -30,7 +30,7 @@ Json NotifierHost::health_snapshot() {
     core::HealthRecord health{notifier_.heartbeat.copy(), last_midnight_restart_};
     health.cameras = notifier_.stream_states.copy();
     health.machine = machine_health(notifier_.machine.get());
-    health.button_controllers = notifier_.controllers.lock()->expire_and_list(now);
+    health.button_controllers = notifier_.controllers.lock()->expire_and_list(monotonic_now());
     health.live_sessions = notifier_.live_sessions();
     return core::snapshot_json(health, now);
 }

@@ -14,11 +14,14 @@ void OperatorWindow::spawn_ui_child() {
 
     process_id_ = child->id();
     starts_.lock()->on_started(monotonic_now());
-    start_thread("ui-reaper", [this, child = std::move(*child)] {
+    auto reaper = try_start_thread("ui-reaper", [this, child = std::move(*child)] {
         std::ignore = child.wait();
         auto ended = child.id();
         process_id_.compare_exchange_strong(ended, 0);  // unless a later window has taken its place
-    }).detach();
+    });
+    // The window runs on unwatched; its id stays, so no second one is started beside it.
+    if (!reaper) return log_.warn("[Window] cannot watch window process {}: {}", process_id_.load(), reaper.error());
+    reaper->detach();
 }
 
 void OperatorWindow::show() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/guarded.h"
+#include "base/logger.h"
 #include "core/command_line.h"
 #include "core/window_starts.h"
 #include "host/program.h"
@@ -14,8 +15,8 @@ namespace mavlix::app {
 /// The window as the service sees it: a process of its own, which comes and goes while the courts keep recording.
 class OperatorWindow {
 public:
-    OperatorWindow(const core::CommandLine& command_line, link::LinkShared& link)
-        : command_line_{command_line}, link_{link} {}
+    OperatorWindow(const core::CommandLine& command_line, link::LinkShared& link, const Logger& log)
+        : command_line_{command_line}, link_{link}, log_{log} {}
 
     /// Starts a window process. The service runs on if that fails.
     void spawn_ui_child();
@@ -42,6 +43,7 @@ private:
 
     const core::CommandLine& command_line_;
     link::LinkShared& link_;
+    const Logger& log_;
     std::atomic<int> links_ = 0;
     std::atomic<host::ProcessId> process_id_ = 0;
     Guarded<core::WindowStarts> starts_;

@@ -8,10 +8,14 @@ namespace mavlix::app {
 
 TrayThread::TrayThread(TrayRunner run, Executor strand, Logger log, Sender<link::Command> commands) {
     const auto show_window = [strand = std::move(strand)] { spawn(strand, "show", send_show_request()); };
-    start_thread("tray", [run, show_window, log = std::move(log), commands = std::move(commands),
-                          stop = stop_.get_token(), until_the_end = std::move(ended_.sender)] {
-        run(log, commands, show_window, stop);
-    }).detach();
+    auto thread =
+        try_start_thread("tray", [run, show_window, log, commands = std::move(commands), stop = stop_.get_token(),
+                                  until_the_end = std::move(ended_.sender)] { run(log, commands, show_window, stop); });
+    // Without its thread there is only no icon; the body, and the end it signals, went with it.
+    if (thread)
+        thread->detach();
+    else
+        log.warn("[Tray] unavailable: {}", thread.error());
 }
 
 Task<> TrayThread::remove() {

@@ -16,19 +16,16 @@ Task<> wake_watch_task(Logger log, const Clock& clock, Guarded<core::HeartbeatSt
     for (;;) {
         co_await sleep_for(core::SleepDetector::check_period);
         const auto [slept, wall_step] = detector.on_check(clock.now(), clock.wall());
-        if (wall_step && !slept) {
-            // The heartbeat window is kept in wall-clock times; the streams measure on the monotonic clock.
-            log.warn("Wall clock set by {}s. Resetting heartbeat window.",
-                     std::chrono::round<std::chrono::seconds>(*wall_step).count());
-            heartbeat.replace(core::HeartbeatState{clock.wall()});
-        }
+        // Nothing measures on the wall clock, so a step of it needs no remedy; the line tells why shown times jumped.
+        if (wall_step && !slept)
+            log.warn("Wall clock set by {}s.", std::chrono::round<std::chrono::seconds>(*wall_step).count());
         if (!slept) continue;
 
         log.warn(
             "Heartbeat monitor handling system wake (resume) after {}s. Resetting heartbeat window and applying the "
             "normal 10 minute grace.",
             core::nearest_seconds(*slept));
-        heartbeat.replace(core::HeartbeatState{clock.wall()});
+        heartbeat.replace(core::HeartbeatState{clock.moment()});
         log.info("Heartbeat monitor window reset (power-resume)");
 
         co_await runtime.send(runtime::Wake{.via = "resume", .suspend = *slept, .grace = recovery_grace});

@@ -48,8 +48,10 @@ void Overlays::carry_out(const core::scoreboard::OverlayBridgeEffects& effects) 
 }
 
 void Overlays::publish(const std::string& session_id) {
+    auto decided = undecided_.extract(session_id);
+    if (!decided) return;  // nothing was downloaded for it, or it was discarded meanwhile
     auto& feed = feeds_.try_emplace(session_id, strand_, log_, session_id).first->second;
-    feed.publish(std::move(undecided_.extract(session_id).mapped()));
+    feed.publish(std::move(decided.mapped()));
 }
 
 Task<> Overlays::fetch(overlay::Fetch order) {

@@ -82,11 +82,11 @@ private:
 
     const Launch& launch_;
     const Logger& log_;
-    const MachineClock clock_;
+    const Clock clock_;
     Receiver<std::string_view> stop_signals_;
     Channel<core::RestartReason> restarts_ = make_channel<core::RestartReason>(restart_queue_size);
     link::LinkShared link_;
-    OperatorWindow window_{launch_.command_line, link_};
+    OperatorWindow window_{launch_.command_line, link_, log_};
     const std::optional<backend::ApiClient> api_ = make_backend_client(launch_);
     Notifier notifier_{log_, launch_.backend_url(), launch_.config.api_key};
     RestartContext restart_context_{log_, notifier_, launch_.command_line, restarts_.sender, clock_};

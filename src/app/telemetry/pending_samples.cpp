@@ -35,9 +35,11 @@ void PendingSamples::add(core::Sample sample) {
 }
 
 void PendingSamples::save() const {
-    const auto samples = samples_.lock();
-    if (samples->empty()) return remove_file(path_);
-    std::ignore = host::write_file_atomically(path_, link::json_of(*samples));
+    // Saves follow one another, so the file ends with the newest copy; the sampler need not wait for the disk.
+    const std::scoped_lock one_save_at_a_time{saving_};
+    const auto samples = samples_.copy();
+    if (samples.empty()) return remove_file(path_);
+    std::ignore = host::write_file_atomically(path_, link::json_of(samples));
 }
 
 void PendingSamples::forget_uploaded(const core::Samples& uploaded) {

@@ -4,6 +4,7 @@
 #include "core/telemetry/sample.h"
 
 #include <filesystem>
+#include <mutex>
 
 namespace mavlix::app {
 
@@ -25,6 +26,7 @@ private:
 
     const std::filesystem::path path_;
     Guarded<core::Samples> samples_;
+    mutable std::mutex saving_;
 };
 
 }  // namespace mavlix::app

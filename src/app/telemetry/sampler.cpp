@@ -2,6 +2,7 @@
 
 #include "app/instance/operator_window.h"
 #include "app/streams/station_outputs.h"
+#include "base/panic.h"
 #include "core/telemetry/aggregation.h"
 #include "host/usage.h"
 
@@ -22,6 +23,15 @@ core::UsageProbe probe_usage(const std::filesystem::path& user_data_dir, const s
 
 }  // namespace
 
+Task<std::optional<core::UsageProbe>> measure_usage(std::move_only_function<core::UsageProbe()> probe) {
+    try {
+        co_return co_await blocking(std::move(probe));
+    } catch (...) {
+        report_panic(std::current_exception(), "telemetry probe", std::source_location::current());
+    }
+    co_return std::nullopt;
+}
+
 Task<> telemetry_task(PendingSamples& pending, std::filesystem::path user_data_dir, const OperatorWindow& window,
                       StationOutputs& children) {
     for (std::optional<core::UsageProbe> previous;;) {
@@ -30,11 +40,12 @@ Task<> telemetry_task(PendingSamples& pending, std::filesystem::path user_data_d
         roles.push_back({"service", host::process_id()});
         if (const auto ui = window.process_id()) roles.push_back({"ui", *ui});
 
-        auto probe = co_await blocking([&] { return probe_usage(user_data_dir, roles); });
-        for (const auto& [child, cpu_time] : children.ended_processes.take())
-            probe.ended.push_back({std::string{child.role}, child.pid, cpu_time});
-        pending.add(core::aggregate_samples(previous, probe));
-        previous = std::move(probe);
+        if (auto probe = co_await measure_usage([&] { return probe_usage(user_data_dir, roles); })) {
+            for (const auto& [child, cpu_time] : children.ended_processes.take())
+                probe->ended.push_back({std::string{child.role}, child.pid, cpu_time});
+            pending.add(core::aggregate_samples(previous, *probe));
+            previous = std::move(probe);
+        }
         co_await sleep_until(next);
     }
 }

@@ -36,11 +36,11 @@ private:
         for (;;) {
             const auto ended = co_await session();
             connection_.reset();
-            if (!ended) co_await execute_actions(state_.on_connect_error(ended.error(), wall_now()));
+            if (!ended) co_await execute_actions(state_.on_connect_error(ended.error(), moment_now()));
 
             co_await queue_events_until(monotonic_now() + backoff_.next());
             if (messages_.ended()) co_return;
-            co_await execute_actions(state_.check_fallback(wall_now()));
+            co_await execute_actions(state_.check_fallback(monotonic_now()));
         }
     }
 
@@ -55,13 +55,13 @@ private:
         if (!opened) co_return fail(opened.error());
         connection_ = std::move(*opened);
 
-        auto sent = co_await execute_actions(state_.on_connected(connection_->session_id(), wall_now()));
+        auto sent = co_await execute_actions(state_.on_connected(connection_->session_id(), monotonic_now()));
         next_snapshot_ = monotonic_now();
         while (sent && !messages_.ended()) {
             const auto incoming = co_await connection_->take();
             if (!incoming) {
                 backoff_.reset();
-                co_return co_await execute_actions(state_.on_disconnected(incoming.error(), wall_now()));
+                co_return co_await execute_actions(state_.on_disconnected(incoming.error(), moment_now()));
             }
             sent = co_await take_turn(*incoming);
             if (sent) co_await race(connection_->ready(), messages_.ready(next_snapshot_));

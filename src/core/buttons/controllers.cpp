@@ -10,21 +10,22 @@ constexpr std::size_t most_controllers = 128;
 
 }  // namespace
 
-void ControllerMap::seen(const ButtonReport& report, WallTime now) {
+void ControllerMap::seen(const ButtonReport& report, Moment now) {
     if (report.device_id.empty() || report.device_id == "unknown") return;
-    expire(now);
+    expire(now.at);
     if (controllers_.size() >= most_controllers && !controllers_.contains(report.device_id)) return;
 
     auto& controller = controllers_[report.device_id];
-    controller.last_report = now;
+    controller.last_heard = now.at;
+    controller.last_report = now.wall;
     if (!report.device_ip.empty()) controller.ip = report.device_ip;
     if (report.court == heartbeat_court)
-        controller.last_heartbeat = now;
+        controller.last_heartbeat = now.wall;
     else
         controller.courts.insert(report.court);
 }
 
-Json ControllerMap::expire_and_list(WallTime now) {
+Json ControllerMap::expire_and_list(Instant now) {
     expire(now);
     Json list = Json::array();
     for (const auto& [device_id, controller] : controllers_)
@@ -36,8 +37,8 @@ Json ControllerMap::expire_and_list(WallTime now) {
     return list;
 }
 
-void ControllerMap::expire(WallTime now) {
-    std::erase_if(controllers_, [&](const auto& entry) { return now - entry.second.last_report >= expiry; });
+void ControllerMap::expire(Instant now) {
+    std::erase_if(controllers_, [&](const auto& entry) { return now - entry.second.last_heard >= expiry; });
 }
 
 }  // namespace mavlix::core

@@ -11,24 +11,25 @@
 
 namespace mavlix::core {
 
-/// The button controllers that have reported within the last quarter of an hour.
+/// The button controllers that have reported within the last quarter of an hour, as the monotonic clock measures it.
 class ControllerMap {
 public:
     /// A report that does not name its device is left out.
-    void seen(const ButtonReport& report, WallTime now);
+    void seen(const ButtonReport& report, Moment now);
 
     /// The controllers as the health snapshot shows them, ordered by device id.
-    Json expire_and_list(WallTime now);
+    Json expire_and_list(Instant now);
 
 private:
     struct Controller {
         std::optional<std::string> ip;
         std::set<int> courts;
+        Instant last_heard;  ///< what its expiry is measured from
         WallTime last_report;
         std::optional<WallTime> last_heartbeat;
     };
 
-    void expire(WallTime now);
+    void expire(Instant now);
 
     std::map<std::string, Controller> controllers_;
 };

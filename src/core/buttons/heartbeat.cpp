@@ -23,16 +23,16 @@ LogLine line(LogLevel level, fmt::format_string<Args...> format, Args&&... args)
 
 }  // namespace
 
-std::vector<HeartbeatAction> HeartbeatState::on_heartbeat(WallTime now) {
-    const auto previous = std::exchange(last_heartbeat, now);
-    const auto interval = now - previous;
+std::vector<HeartbeatAction> HeartbeatState::on_heartbeat(Moment now) {
+    const auto interval = now.at - std::exchange(last_heartbeat, now.at);
+    const auto previous_wall = std::exchange(last_heartbeat_wall, now.wall);
     ++beats;
 
     std::vector<HeartbeatAction> actions;
     if (std::exchange(down, false)) {
         const auto downtime = floor<minutes>(interval);
         actions.emplace_back(line(LogLevel::Info, "Heartbeat is back after {} minutes", downtime.count()));
-        actions.emplace_back(HeartbeatRecovered{downtime, now, previous});
+        actions.emplace_back(HeartbeatRecovered{downtime, now.wall, previous_wall});
     }
     if (interval <= late_after) {
         late_in_a_row = 0;
@@ -45,7 +45,7 @@ std::vector<HeartbeatAction> HeartbeatState::on_heartbeat(WallTime now) {
     return actions;
 }
 
-std::vector<HeartbeatAction> HeartbeatState::on_check(WallTime now) {
+std::vector<HeartbeatAction> HeartbeatState::on_check(Instant now) {
     // A check this late means that the machine slept: the silence is ours, and the wake watch is about to say so.
     if (now - std::exchange(last_check, now) > 2 * heartbeat_check_period) return {};
 
@@ -54,7 +54,7 @@ std::vector<HeartbeatAction> HeartbeatState::on_check(WallTime now) {
         down = true;
         const auto silence = floor<minutes>(now - last_heartbeat);
         actions.emplace_back(line(LogLevel::Error, "No heartbeat from the buttons for {} minutes", silence.count()));
-        actions.emplace_back(HeartbeatLost{last_heartbeat, silence});
+        actions.emplace_back(HeartbeatLost{last_heartbeat_wall, silence});
     }
     if (now - last_summary >= summary_period) {
         last_summary = now;

@@ -31,17 +31,25 @@ struct HeartbeatRecovered {
 using HeartbeatAction = std::variant<LogLine, HeartbeatLost, HeartbeatDegraded, HeartbeatRecovered>;
 
 /// Whether the button controllers, which call in every 30 s, are still heard. Each change for the worse is told once.
-/// To start afresh, as after the machine has slept, replace it with a new one.
+/// Every silence is measured on the monotonic clock, so that setting the wall clock neither raises nor holds back an
+/// alert; the wall clock only dates what is shown and sent. To start afresh, as after the machine has slept, replace it
+/// with a new one.
 struct HeartbeatState {
-    explicit HeartbeatState(WallTime now) : last_heartbeat{now}, grace_start{now}, last_summary{now}, last_check{now} {}
+    explicit HeartbeatState(Moment now)
+        : last_heartbeat{now.at},
+          last_heartbeat_wall{now.wall},
+          grace_start{now.at},
+          last_summary{now.at},
+          last_check{now.at} {}
 
-    std::vector<HeartbeatAction> on_heartbeat(WallTime now);
-    std::vector<HeartbeatAction> on_check(WallTime now);
+    std::vector<HeartbeatAction> on_heartbeat(Moment now);
+    std::vector<HeartbeatAction> on_check(Instant now);
 
-    WallTime last_heartbeat;
-    WallTime grace_start;
-    WallTime last_summary;
-    WallTime last_check;
+    Instant last_heartbeat;
+    WallTime last_heartbeat_wall;
+    Instant grace_start;
+    Instant last_summary;
+    Instant last_check;
     std::uint32_t late_in_a_row = 0;
     std::uint32_t beats = 0;  ///< since the last summary
     bool down = false;

@@ -237,8 +237,11 @@ StreamSummary CameraStream::summary() const {
 }
 
 AlertContext CameraStream::alert_context(WallTime now) const {
-    AlertContext context{port_, now, camera_.host, camera_.username, camera_.court_name, {}, camera_.onvif_port};
-    if (current_) context.rtsp_url = redact::redact_rtsp_credentials(current_->args().rtsp_url);
+    AlertContext context{port_, now, camera_.host, camera_.username, camera_.court_name};
+    if (current_) {
+        context.rtsp_url = redact::redact_rtsp_credentials(current_->args().rtsp_url);
+        context.rtsp_port = rtsp_port(current_->args().rtsp_url);
+    }
     return context;
 }
 

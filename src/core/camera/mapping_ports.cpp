@@ -13,7 +13,10 @@ std::vector<PortMapping> assign_ports(const Json& mappings, std::uint16_t first_
 
 std::optional<StreamCamera> camera_device_entry(const Json& mapping) {
     constexpr std::uint16_t usual_onvif_port = 80;
-    const auto text = [&](std::string_view key) { return json_value_text(json_field(mapping, key)); };
+    // Blanks typed around an address, port or user name are no part of it; a password keeps them.
+    const auto text = [&](std::string_view key) {
+        return std::string{trim(json_value_text(json_field(mapping, key)))};
+    };
 
     const auto host = text("deviceName");
     if (host.empty()) return std::nullopt;

@@ -119,4 +119,10 @@ Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::s
     return urls;
 }
 
+std::optional<std::uint16_t> rtsp_port(std::string_view url) {
+    const auto address = parse_rtsp_address(url);
+    if (!address || address->port.empty()) return std::nullopt;
+    return parse_integer<std::uint16_t>(address->port);
+}
+
 }  // namespace mavlix::core

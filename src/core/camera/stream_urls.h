@@ -28,4 +28,7 @@ struct StreamUrls {
 Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::string>& sub,
                                const StreamCamera& camera);
 
+/// The port that an RTSP address names; none when it names none, so that the scheme's own applies.
+std::optional<std::uint16_t> rtsp_port(std::string_view url);
+
 }  // namespace mavlix::core

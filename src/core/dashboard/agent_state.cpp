@@ -28,9 +28,9 @@ AgentActions AgentState::on_event(std::string_view name, const Json& payload, Wa
         warn(fmt::format("NotificationClient.emitEvent({}) queued: not connected ({} pending)", name, queue_.size()))};
 }
 
-AgentActions AgentState::on_connected(std::string_view session_id, WallTime now) {
+AgentActions AgentState::on_connected(std::string_view session_id, Instant now) {
     AgentActions actions{info(fmt::format("NotificationClient connected ({})", escape_controls(session_id)))};
-    if (fallback_sent_) actions.emplace_back(agent::Reconnected{std::max(now - offline_since_.value_or(now), 0ms)});
+    if (fallback_sent_ && offline_since_) actions.emplace_back(agent::Reconnected{now - offline_since_->at});
 
     connected_ = true;
     offline_since_.reset();
@@ -40,21 +40,21 @@ AgentActions AgentState::on_connected(std::string_view session_id, WallTime now)
     return actions;
 }
 
-AgentActions AgentState::on_disconnected(std::string_view reason, WallTime now) {
+AgentActions AgentState::on_disconnected(std::string_view reason, Moment now) {
     go_offline(now);
     return {warn(fmt::format("NotificationClient disconnected: {}", reason))};
 }
 
-AgentActions AgentState::on_connect_error(std::string_view error, WallTime now) {
+AgentActions AgentState::on_connect_error(std::string_view error, Moment now) {
     go_offline(now);
     last_error_ = error;
     return {warn(fmt::format("NotificationClient connect_error: {}", escape_controls(error)))};
 }
 
-AgentActions AgentState::check_fallback(WallTime now) {
-    if (!offline_since_ || fallback_sent_ || now - *offline_since_ < fallback_after) return {};
+AgentActions AgentState::check_fallback(Instant now) {
+    if (!offline_since_ || fallback_sent_ || now - offline_since_->at < fallback_after) return {};
     fallback_sent_ = true;
-    return {agent::FallbackEmail{*offline_since_, last_error_}};
+    return {agent::FallbackEmail{offline_since_->wall, last_error_}};
 }
 
 void AgentState::put_back(std::span<const AgentAction> undone) {
@@ -77,7 +77,7 @@ void AgentState::drop_excess() {
     for (; queue_.size() > queue_limit; ++dropped_) queue_.pop_front();
 }
 
-void AgentState::go_offline(WallTime now) {
+void AgentState::go_offline(Moment now) {
     if (std::exchange(connected_, false)) offline_since_ = now;
 }
 

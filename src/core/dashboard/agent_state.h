@@ -43,13 +43,13 @@ Json event_record(std::string_view name, const Json& payload, WallTime now);
 class AgentState {
 public:
     AgentActions on_event(std::string_view name, const Json& payload, WallTime now);
-    AgentActions on_connected(std::string_view session_id, WallTime now);
-    AgentActions on_disconnected(std::string_view reason, WallTime now);
+    AgentActions on_connected(std::string_view session_id, Instant now);
+    AgentActions on_disconnected(std::string_view reason, Moment now);
 
     /// A handshake failed, or a send did.
-    AgentActions on_connect_error(std::string_view error, WallTime now);
+    AgentActions on_connect_error(std::string_view error, Moment now);
 
-    AgentActions check_fallback(WallTime now);
+    AgentActions check_fallback(Instant now);
 
     /// Takes back the records of actions that could not be carried out. They are the first to go next time.
     void put_back(std::span<const AgentAction> undone);
@@ -60,14 +60,15 @@ private:
 
     void flush_queue(AgentActions& actions);
     void drop_excess();
-    void go_offline(WallTime now);
+    void go_offline(Moment now);
 
     bool connected_ = false;
     std::deque<Json> queue_;
     std::size_t dropped_ = 0;
 
-    // An outage begins when a connection is lost; a station that never had one is in none.
-    std::optional<WallTime> offline_since_;
+    // An outage begins when a connection is lost; a station that never had one is in none. Its length is measured on
+    // the monotonic clock, so that setting the wall clock neither hastens nor holds back the fallback.
+    std::optional<Moment> offline_since_;
     std::optional<std::string> last_error_;
     bool fallback_sent_ = false;
 };

@@ -92,7 +92,7 @@ struct StreamPayload {
     }
 
     Json camera(std::string_view hostname) const {
-        return {{"hostname", hostname}, {"port", stream.onvif_port ? Json(*stream.onvif_port) : Json("default")}};
+        return {{"hostname", hostname}, {"port", stream.rtsp_port ? Json(*stream.rtsp_port) : Json("default")}};
     }
 
     Json camera_with_user(std::string_view hostname) const {

@@ -11,6 +11,8 @@ namespace mavlix::core {
 class SleepDetector {
 public:
     static constexpr Duration check_period = 2s;
+    // A busy machine may be this late without having slept, and the wall clock drift this far in one check.
+    static constexpr Duration longest_stall = 15s;
 
     struct Finding {
         std::optional<Duration> slept;      ///< For how long, when the monotonic clock ran far ahead of the checks.
@@ -28,9 +30,6 @@ public:
     }
 
 private:
-    // A busy machine may be this late without having slept, and the wall clock drift this far in one check.
-    static constexpr Duration longest_stall = 15s;
-
     Instant last_check_;
     WallTime last_wall_;
 };

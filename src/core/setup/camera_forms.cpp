@@ -65,10 +65,7 @@ Result<Json> build_mapping(const std::string& court_id, const std::string& hostn
 
 }  // namespace
 
-std::string camera_text(const Json& camera, std::string_view key) {
-    const auto& value = json_field(camera, key);
-    return value.is_null() ? "" : json_string(value).value_or(json_text(value));
-}
+std::string camera_text(const Json& camera, std::string_view key) { return json_value_text(json_field(camera, key)); }
 
 Json merge_cameras_by_hostname(const Json& stored, std::span<const Json> cameras) {
     auto merged = json_array_or_empty(stored);

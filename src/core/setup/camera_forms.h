@@ -7,7 +7,7 @@
 
 namespace mavlix::core {
 
-/// One text of a stored camera: a string as it is, any other value as its JSON text, a missing one as empty.
+/// One text of a stored camera: a string as it is, a number as its JSON text, anything else as empty.
 std::string camera_text(const Json& camera, std::string_view key);
 
 /// The stored list with each of `cameras` in place of its namesake, or appended. One without a host name is left out.

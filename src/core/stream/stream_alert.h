@@ -60,8 +60,8 @@ struct AlertContext {
     std::string host;
     std::string username;
     std::optional<std::string> court_name;
-    std::optional<std::string> rtsp_url;  ///< Redacted.
-    std::optional<std::uint16_t> onvif_port;
+    std::optional<std::string> rtsp_url;     ///< Redacted.
+    std::optional<std::uint16_t> rtsp_port;  ///< Where the camera's stream is served, when its address names it.
 };
 
 }  // namespace mavlix::core

@@ -17,6 +17,7 @@ public:
     static constexpr std::size_t byte_limit = 16 << 20;
 
     /// How far behind the consumer is, when that is past a limit: it is then to be cut off, and not sent the bytes.
+    /// Each chunk is judged by the time it has waited since it was queued, the time that the machine slept left out.
     std::optional<Duration> on_queued(std::size_t bytes, Instant now);
     void on_written();
 
@@ -26,8 +27,11 @@ private:
         std::size_t bytes;
     };
 
+    void leave_out_a_sleep(Instant now);
+
     std::deque<Waiting> waiting_;  ///< oldest first, the one being written included
     std::size_t queued_ = 0;
+    std::optional<Instant> last_queued_;
 };
 
 }  // namespace mavlix::media

@@ -16,7 +16,8 @@ void ProcRegistry::add(ChildRole child) {
 
 void ProcRegistry::remove(ChildRole child, std::optional<Duration> cpu_time) {
     // Only the first match: a newer child may have been given the same id already.
-    children_.erase(std::ranges::find(children_, child.pid, &ChildRole::pid));
+    if (const auto listed = std::ranges::find(children_, child.pid, &ChildRole::pid); listed != children_.end())
+        children_.erase(listed);
     outputs_.publish_names(children_);
     outputs_.record(child, cpu_time);
 }

@@ -35,7 +35,6 @@ struct Thumbnail {
 QImage decode(std::string_view bytes, std::optional<double> fit = std::nullopt) {
     auto data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer{&data};
-    QImageReader::setAllocationLimit(allocation_limit_mib);
     QImageReader reader{&buffer};
     if (const auto size = reader.size(); fit && size.isValid() && !size.isEmpty()) {
         const double factor = *fit / std::max(size.width(), size.height());
@@ -69,6 +68,8 @@ QThreadPool& thumbnail_makers() {
 }
 
 }  // namespace
+
+void limit_picture_sizes() { QImageReader::setAllocationLimit(allocation_limit_mib); }
 
 std::optional<Picture> decode_picture(std::string_view bytes) { return to_picture(decode(bytes)); }
 

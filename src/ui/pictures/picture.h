@@ -20,6 +20,10 @@ struct Picture {
     bool operator==(const Picture&) const = default;
 };
 
+/// Bounds what decoding a picture may allocate. The bound holds for the whole process, and threads read it unguarded:
+/// set it once at start, before any picture is decoded.
+void limit_picture_sizes();
+
 /// The format is told from the content. None for anything else than a picture, and for one that is absurdly large.
 std::optional<Picture> decode_picture(std::string_view bytes);
 

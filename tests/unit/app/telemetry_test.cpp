@@ -1,12 +1,21 @@
 #include "app/telemetry/log_cursor.h"
 #include "app/telemetry/pending_samples.h"
+#include "app/telemetry/sampler.h"
 #include "host/files.h"
 #include "support/scratch_dir.h"
+#include "support/tasks.h"
 
 #include <gtest/gtest.h>
 
 namespace mavlix::app {
 namespace {
+
+TEST(Telemetry, AProbeThatThrowsCostsOnlyItsOwnTick) {
+    EXPECT_FALSE(test::run(measure_usage([]() -> core::UsageProbe { throw std::runtime_error{"no counters"}; })));
+    const auto next = test::run(measure_usage([] { return core::UsageProbe{.memory_used = 5}; }));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->memory_used, 5);
+}
 
 TEST(PendingSamples, KeepTheNewestAcrossARestartUntilTheyAreUploaded) {
     const test::ScratchDir dir;

@@ -17,6 +17,7 @@ std::string grey_picture(int width, int height) {
 Size size_of(const std::optional<Picture>& picture) { return picture ? Size{picture->width, picture->height} : Size{}; }
 
 TEST(Thumbnail, FitsWhateverTheFileHoldsNow) {
+    limit_picture_sizes();
     // A whole picture of one bit a pixel, which at four bytes a pixel is just over the limit.
     constexpr int huge = 11'592;
     const struct {

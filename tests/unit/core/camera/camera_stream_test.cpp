@@ -43,6 +43,13 @@ TEST_F(CameraConnection, StartsThreeProcessesOnAnEmptyBufferAndThenLeavesAGoodCa
     EXPECT_EQ(stream.alert_context(wall()).rtsp_url, "rtsp://admin:****@cam/Streaming/Channels/101");
 }
 
+TEST_F(CameraConnection, AlertsNameTheCamerasRtspPortOnceItIsKnown) {
+    main_uri = "rtsp://cam:8554/Streaming/Channels/101";
+    EXPECT_EQ(stream.alert_context(wall()).rtsp_port, std::nullopt);
+    connect();
+    EXPECT_EQ(stream.alert_context(wall()).rtsp_port, 8554);
+}
+
 TEST_F(CameraConnection, RetriesAnAbsentCameraForEverAndAlertsOnceEachWay) {
     onvif_error = "timed out";
     start();

@@ -24,6 +24,12 @@ TEST(StreamUrls, ThePreviewFollowsAChannelConventionOrElseTheSubStream) {
     for (const auto& [main, sub, preview] : cases) EXPECT_EQ(stream_urls(main, sub, camera).value().preview, preview);
 }
 
+TEST(StreamUrls, TheRtspPortIsTheOneThatTheAddressNames) {
+    const std::pair<const char*, std::optional<std::uint16_t>> cases[]{
+        {"rtsp://u:p@h:8554/a", 8554}, {"rtsp://[::1]:554/a", 554}, {"rtsp://h/a:90", {}}, {"http://h:80/", {}}};
+    for (const auto& [url, port] : cases) EXPECT_EQ(rtsp_port(url), port) << url;
+}
+
 TEST(StreamUrls, ThePreviewFallsBackOnTheSubStreamThenTheMainOneEachOnlyWhenItDiffers) {
     using enum PreviewSource;
     const struct {

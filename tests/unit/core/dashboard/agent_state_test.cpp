@@ -11,6 +11,10 @@ using test::holds;
 using test::only;
 
 constexpr WallTime start = from_unix_ms(1'700'000'000'123);
+constexpr Instant boot{1000h};
+
+/// That long after the start, on both clocks; the wall clock set by `step`.
+constexpr Moment at(Duration after, Duration step = 0ms) { return {boot + after, start + after + step}; }
 
 TEST(EventRecord, PutsTheTimeFirstAndThePayloadsMembersAfterIt) {
     const std::pair<Json, std::string_view> cases[]{
@@ -27,7 +31,7 @@ TEST(AgentState, KeepsTheNewestFiftyEventsWithTheirOwnTimes) {
     for (int i = 0; i < 52; ++i)
         EXPECT_FALSE(holds<agent::Emit>(state.on_event(std::to_string(i), {}, start + i * 1s)));
 
-    const auto actions = state.on_connected("s", start + 1h);
+    const auto actions = state.on_connected("s", boot + 1h);
     const auto sent = only<agent::Emit>(actions);
     ASSERT_EQ(sent.size(), 50U);
     EXPECT_EQ(sent.front().record, event_record("2", {}, start + 2s));
@@ -35,28 +39,40 @@ TEST(AgentState, KeepsTheNewestFiftyEventsWithTheirOwnTimes) {
     EXPECT_EQ(only<LogLine>(actions).back().text,
               "NotificationClient dropped 2 event(s) while offline (queue limit 50)");
 
-    state.on_disconnected("transport close", start + 1h);
-    EXPECT_EQ(state.on_connected("s", start + 1h).size(), 1U);
+    state.on_disconnected("transport close", at(1h));
+    EXPECT_EQ(state.on_connected("s", boot + 1h).size(), 1U);
 }
 
 TEST(AgentState, NoticesALongOutageOnceAndThenItsEnd) {
     AgentState state;
-    state.on_connect_error("refused", start - 2h);
-    EXPECT_TRUE(state.check_fallback(start - 1h).empty()) << "it has never been connected";
+    state.on_connect_error("refused", at(-2h));
+    EXPECT_TRUE(state.check_fallback(boot - 1h).empty()) << "it has never been connected";
 
-    EXPECT_FALSE(holds<agent::Reconnected>(state.on_connected("s", start - 1h)));
-    state.on_connect_error("Broken pipe", start);
-    state.on_connect_error("timeout", start + 1min);
-    EXPECT_TRUE(state.check_fallback(start + 5min - 1ms).empty());
+    EXPECT_FALSE(holds<agent::Reconnected>(state.on_connected("s", boot - 1h)));
+    state.on_connect_error("Broken pipe", at(0ms));
+    state.on_connect_error("timeout", at(1min));
+    EXPECT_TRUE(state.check_fallback(boot + 5min - 1ms).empty());
 
-    const auto notice = only<agent::FallbackEmail>(state.check_fallback(start + 5min)).at(0);
+    const auto notice = only<agent::FallbackEmail>(state.check_fallback(boot + 5min)).at(0);
     EXPECT_EQ(notice.offline_since, start);
     EXPECT_EQ(notice.last_error, "timeout");
-    EXPECT_TRUE(state.check_fallback(start + 1h).empty());
-    EXPECT_EQ(only<agent::Reconnected>(state.on_connected("s", start + 2h)).at(0).offline_for, 2h);
+    EXPECT_TRUE(state.check_fallback(boot + 1h).empty());
+    EXPECT_EQ(only<agent::Reconnected>(state.on_connected("s", boot + 2h)).at(0).offline_for, 2h);
 
-    state.on_disconnected("ping timeout", start + 3h);
-    EXPECT_EQ(only<agent::FallbackEmail>(state.check_fallback(start + 4h)).at(0).last_error, std::nullopt);
+    state.on_disconnected("ping timeout", at(3h));
+    EXPECT_EQ(only<agent::FallbackEmail>(state.check_fallback(boot + 4h)).at(0).last_error, std::nullopt);
+}
+
+TEST(AgentState, MeasuresAnOutageOnTheMonotonicClockAndDatesItOnTheWallClock) {
+    for (const auto step : {-1h, 1h}) {
+        AgentState state;
+        state.on_connected("s", boot);
+        state.on_disconnected("transport close", at(0ms, step));
+        EXPECT_TRUE(state.check_fallback(boot + 4min).empty()) << step.count();
+        const auto notice = only<agent::FallbackEmail>(state.check_fallback(boot + 5min));
+        ASSERT_EQ(notice.size(), 1) << step.count();
+        EXPECT_EQ(notice[0].offline_since, start + step);
+    }
 }
 
 }  // namespace

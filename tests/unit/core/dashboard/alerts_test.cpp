@@ -10,7 +10,7 @@ using ::testing::Not;
 
 const AlertContext bare{.port = 9001};
 const AlertContext known{
-    .port = 9001, .username = "op", .court_name = "Court 1", .rtsp_url = "rtsp://op:****@cam/", .onvif_port = 8000};
+    .port = 9001, .username = "op", .court_name = "Court 1", .rtsp_url = "rtsp://op:****@cam/", .rtsp_port = 8554};
 
 TEST(StreamAlert, FillsInWhatIsNotKnownOfTheCamera) {
     const alert::ReconnectionFailure lost{3, "cam", "refused"};
@@ -21,10 +21,11 @@ TEST(StreamAlert, FillsInWhatIsNotKnownOfTheCamera) {
         std::string key, value;
     } cases[]{
         {lost, bare, "cameraDetails", R"({"hostname":"cam","port":"default"})"},
+        {lost, known, "cameraDetails", R"({"hostname":"cam","port":8554})"},
         {lost, bare, "rtspUri", R"("Unknown")"},
         {lost, known, "rtspUri", R"("rtsp://op:****@cam/")"},
         {absent, bare, "cameraDetails", R"({"hostname":"cam","port":"default","username":"admin"})"},
-        {absent, known, "cameraDetails", R"({"hostname":"cam","port":8000,"username":"op"})"},
+        {absent, known, "cameraDetails", R"({"hostname":"cam","port":8554,"username":"op"})"},
         {alert::HlsUnstable{3}, bare, "streamUrl", "null"},
         {alert::HlsFlapping{5'000'000'000}, known, "failureCount", "5000000000"},
         {alert::DroppedFrames{{"a", "b"}, 3, 1, false}, bare, "data", R"(["a","b"])"},

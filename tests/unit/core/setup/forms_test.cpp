@@ -71,6 +71,13 @@ TEST(CameraList, ReplacesInPlaceAppendsAndSkipsBlankHosts) {
               R"([{"hostname":"a","port":"2"},{"hostname":"b"},{"hostname":"c"}])");
 }
 
+TEST(CameraList, ReadsOnlyTextsAndNumbersAsTexts) {
+    const std::pair<Json, const char*> cases[]{{"554", "554"}, {554, "554"},           {nullptr, ""},
+                                               {true, ""},     {Json::array({1}), ""}, {{{"a", 1}}, ""}};
+    for (const auto& [port, text] : cases) EXPECT_EQ(camera_text({{"port", port}}, "port"), text) << port;
+    EXPECT_EQ(camera_text({}, "port"), "");
+}
+
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 StoredSetup two_courts() {

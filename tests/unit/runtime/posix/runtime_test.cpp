@@ -1,5 +1,6 @@
 #include "runtime/runtime.h"
 
+#include "runtime/groups/proc_registry.h"
 #include "runtime/stream_dir.h"
 #include "support/captured_log.h"
 #include "support/scratch_dir.h"
@@ -112,7 +113,7 @@ protected:
     HeldCameras cameras_;
     RecordedOutputs outputs_;
     Channel<EncoderEvent> encoder_ = make_channel<EncoderEvent>(unbounded);
-    const MachineClock clock_;
+    const Clock clock_;
     Runtime runtime_{strand_,
                      clock_,
                      {test::write_script(folder_ / "ffmpeg", fake_ffmpeg), folder_ / "hls", folder_ / "clips"},
@@ -120,6 +121,19 @@ protected:
                      outputs_};
     TaskHandle supervisor_ = spawn(strand_, "runtime", runtime_.run());
 };
+
+TEST(ProcRegistry, AnEndOfAChildThatWasNeverListedLeavesTheListAlone) {
+    RecordedOutputs outputs;
+    ProcRegistry registry{outputs};
+    const auto tracker = registry.tracker("hls");
+    tracker.add(11);
+    tracker.add(12);
+    tracker.remove(13, {});
+    tracker.remove(11, {});
+    const auto listed = outputs.children.copy();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].pid, 12);
+}
 
 TEST_F(RuntimeTest, AReplacedCameraTakesItsRequestsAndProcessesWithIt) {
     const auto late_answer = add_camera("first");
