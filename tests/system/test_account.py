@@ -14,6 +14,8 @@ PENDING = "Your account is pending manual activation. Please contact MAV-LIX sup
 DEACTIVATED = "Your club has been deactivated and you cannot use the service. Please contact MAV-LIX support."
 UNREACHABLE = "Could not reach the server. Check your internet connection and try again."
 OLD, NEW = "2025-01-01T00:00:00.000Z", "2025-06-01T00:00:00.000Z"
+# How long the launch waits for the backend to judge the stored account before it goes on.
+LAUNCH_CHECK_LIMIT_S = 10
 
 
 @pytest.fixture
@@ -137,6 +139,7 @@ def test_the_launch_refreshes_the_club_and_the_newer_copy_of_each_setting_wins(s
     cloud.script("GET", "/api/settings/camera-details/.*", 500)
 
     state = start(station, open_link).state
+    station.wait_for_log(r"Error syncing camera-list from DB: ")
 
     assert (state["club"], state["protocol"], state["privacy"]) == ("Riverside", "UDP", "Public")
     assert station.settings()["youtube-privacy-lastModified"] == NEW
@@ -151,9 +154,10 @@ def test_a_silent_backend_delays_neither_a_stop_nor_the_recording(station, cloud
 
     station.start(headless=False)
     cloud.wait_for_request("GET", "/api/users/email/.*")
+    asked = time.monotonic()
     assert open_link().wait_for(lambda state: state, "a state")["signed_in"], "the sign-in is offered meanwhile"
     assert station.stop() == 0
-    assert "not done after" not in station.log()
+    assert time.monotonic() - asked < LAUNCH_CHECK_LIMIT_S, "the stop waited for the launch check to give up"
 
     started = time.monotonic()
     link = start(station, open_link)

@@ -23,7 +23,8 @@ def test_courts_record_under_each_kind_of_login_and_no_password_is_logged(statio
 
     password = club.cameras[0].options.password
     assert password not in station.log() and quote(password, safe="") not in station.log()
-    assert "ISAPI" not in station.log()
+    # A camera whose clock is right is never asked the time by the fallback.
+    assert [request for camera in club.cameras for request in camera.requests() if "/ISAPI/" in request] == []
 
 
 def test_a_refused_login_is_cured_by_setting_the_clock_unless_the_password_is_wrong(station, add_camera):

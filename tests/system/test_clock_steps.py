@@ -11,13 +11,14 @@ import numpy as np
 import pytest
 
 from rig.camera import capture_times
-from rig.processes import children_of
+from rig.footage import recorder
 from rig.waiting import wait_for
 
 # libfaketime (scripts/setup installs it) moves the wall clock of the station and its ffmpeg children, and leaves the
 # monotonic clocks alone.
 FAKETIME = Path("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 HEALTHY = "HLS segments healthy"
+RESTARTING = r"Performing scheduled midnight restart\.\.\."
 # A stale buffer is noticed at the first check after 15 s, and checks come every 30 s; one more check for a segment
 # whose age the file times cannot tell.
 STALL_NOTICED_WITHIN = 15 + 30 + 30 + 5
@@ -37,12 +38,6 @@ def run_on_a_settable_clock(station):
     return lambda step: offset.write_text(f"{step}\n")
 
 
-def recorder_of(station):
-    ffmpegs = children_of(station.process.pid, "ffmpeg")
-    (pid,) = (pid for pid in ffmpegs if b"m3u8" in Path(f"/proc/{pid}/cmdline").read_bytes())
-    return pid
-
-
 def restarts(station):
     return re.findall(r"Marking RTSP child process exits as expected \(hls-restart:([\w-]+)\)", station.log())
 
@@ -54,15 +49,16 @@ def test_a_set_wall_clock_neither_hides_a_stalled_recorder_nor_restarts_a_health
     station.write_settings({"camera-mappings": [add_camera().mapping()]})
     station.start()
     station.wait_for_log(HEALTHY, timeout=200)  # the startup grace is over
+    recording = recorder(station, station.first_port)
 
     set_clock(step)
     stepped = len(re.findall(HEALTHY, station.log()))
     station.wait_for_log(r"Wall clock set by -?3[56]\d\ds")  # as libfaketime times it
     station.wait_for_log(HEALTHY, count=stepped + 3, timeout=120)
     assert restarts(station) == []
-    assert "stream-dropped" not in station.log()
+    assert recorder(station, station.first_port) == recording, "the recording was started again"
 
-    os.kill(recorder_of(station), signal.SIGSTOP)
+    os.kill(recording, signal.SIGSTOP)
     stalled = time.monotonic()
     wait_for(lambda: restarts(station), "the stalled recorder's restart", 300)
     noticed = time.monotonic() - stalled
@@ -106,11 +102,12 @@ def test_the_morning_restart_comes_at_its_time_of_day_whichever_way_the_clock_wa
     show(target - datetime.timedelta(seconds=30))
     time.sleep(5)
     show(target - datetime.timedelta(hours=1, seconds=25))
+    station.wait_for_log(r"Wall clock set by -3[56]\d\ds")  # the log is read, and after the step back
     time.sleep(40)  # the time of day that was due has passed on the monotonic clock
-    assert "Performing scheduled midnight restart" not in station.log()
+    assert not re.search(RESTARTING, station.log())
 
     show(target - datetime.timedelta(seconds=15))
     shown = time.monotonic()
-    station.wait_for_log(r"Performing scheduled midnight restart\.\.\.", timeout=60)
+    station.wait_for_log(RESTARTING, timeout=60)
     assert 13 <= time.monotonic() - shown <= 22
-    assert "fired" not in station.log()
+    assert not re.search(r"restart timer fired \d+s late", station.log())

@@ -1,5 +1,6 @@
 """The service on the user's desktop: its tray icon, its entry among the programs started at log-on, and life without."""
 
+import re
 import shutil
 from pathlib import Path
 
@@ -7,6 +8,7 @@ from rig.desktop import TRAY_ICON
 from rig.waiting import until_it_works, wait_for
 
 RIGHT_BUTTON = 3
+TRAY_GAVE_UP = r"\[Tray\] unavailable: "
 
 
 def click_tray_icon(desktop, button=1):
@@ -45,12 +47,12 @@ def test_the_tray_brings_the_window_back_restarts_and_quits(station, desktop):
     choose_in_tray(desktop, "Quit")
     station.wait_for_log(r"\] Stopped$")
     wait_for(lambda: not desktop.shown_windows(), "the window to follow the service")
-    assert "[Tray]" not in station.log()
+    assert not re.search(TRAY_GAVE_UP, station.log())  # the line that the next test waits for
 
 
 def test_the_service_outlives_its_display_and_starts_without_one(station, desktop):
     station.start(headless=False)
-    station.wait_for_log(r"\[Tray\] unavailable: the desktop has no notification area")
+    station.wait_for_log(TRAY_GAVE_UP + "the desktop has no notification area")
     assert station.stop() == 0
 
     desktop.add_tray()
@@ -59,11 +61,11 @@ def test_the_service_outlives_its_display_and_starts_without_one(station, deskto
     click_tray_icon(desktop)
     desktop.unplug()
     del station.env["DISPLAY"]  # its number may go to another test's desktop
-    station.wait_for_log(r"\[Tray\] unavailable: The X11 connection broke")
+    station.wait_for_log(TRAY_GAVE_UP + "The X11 connection broke")
     assert station.stop() == 0
 
     station.start(headless=False)
-    station.wait_for_log(r"\[Tray\] unavailable: .*")
+    station.wait_for_log(TRAY_GAVE_UP)
     wait_for(lambda: station.output().count("\nUI error: ") >= 2, "the window to give up")
     assert station.stop() == 0
 

@@ -93,7 +93,8 @@ def test_shares_its_settings_file_with_an_independent_implementation(station):
 
     assert station.settings()["bounds"] == values["bounds"]
     assert station.settings_path.stat().st_mode & 0o777 == 0o600
-    assert "[Settings]" not in station.log()
+    # Neither moved aside as corrupt nor copied as plain text: read as the store that it is.
+    assert list(station.user_data.glob(f"{station.settings_path.name}*")) == [station.settings_path]
 
 
 def test_a_corrupt_settings_file_is_kept(station):

@@ -13,6 +13,7 @@ from pathlib import Path
 
 import pytest
 
+from rig.footage import recorder
 from rig.network import Network
 from rig.waiting import wait_for
 
@@ -128,6 +129,7 @@ def test_a_station_that_stood_still_wakes_without_false_alarms(station, cloud, c
     club.start()
     station.wait_for_log(r"\[Trace\] stream ready")
     club.wait_for_footage(1)
+    recording = recorder(station, station.first_port)
 
     station.process.send_signal(signal.SIGSTOP)
     time.sleep(62)  # a stream that is silent for a minute counts as dropped
@@ -138,7 +140,7 @@ def test_a_station_that_stood_still_wakes_without_false_alarms(station, cloud, c
     health = cloud.dashboard.wait_for_login(2)
     assert health["heartbeatOk"] and health["cameras"][0]["state"] == "streaming"
     wait_for_new_footage(station)
-    assert "stream-dropped" not in station.log()
+    assert recorder(station, station.first_port) == recording, "the recording was started again"
     assert cloud.dashboard.events == []
 
 

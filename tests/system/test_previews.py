@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 
 from rig.camera import capture_times
-from rig.footage import legible_times, longest_gap, segments, wait_for_footage_after
+from rig.footage import legible_times, longest_gap, recorder, segments, wait_for_footage_after
 from rig.waiting import wait_for
 
 # A family of low-cost cameras names lens and sub-stream in the path, so that "channel=2" is a lens they lack.
@@ -26,6 +26,7 @@ def test_a_camera_without_the_derived_preview_address_records_and_shows_another_
     club.start(headless=False)
     link = open_link()
     port = station.first_port
+    recording = wait_for(lambda: recorder(station, port), "the recording to start")
 
     wait_for_new_preview(link, port, "a preview")
     shown, named = ("sub", "camera's ONVIF sub-stream") if sub_profile else ("main", "main stream")
@@ -37,7 +38,8 @@ def test_a_camera_without_the_derived_preview_address_records_and_shows_another_
     link.send("SaveClip", port)
     times = np.array(capture_times(cloud.videos.wait_for_upload(timeout=90).path), float)
     assert times[-1] - times[0] > 8 and np.diff(times).min() >= 0 and np.diff(times).max() < 0.5
-    assert "Error in initCam" not in station.log() and "Stream dropped" not in station.log()
+    assert recorder(station, port) == recording, "the recording was started again"
+    assert "Error in initCam" not in station.log()  # after the lines above, in the same log
 
 
 def test_a_preview_that_falls_silent_after_the_start_moves_to_the_main_stream_while_the_recording_goes_on(
@@ -50,6 +52,7 @@ def test_a_preview_that_falls_silent_after_the_start_moves_to_the_main_stream_wh
     port = station.first_port
     wait_for_new_preview(link, port, "a preview of the sub-stream")
     wait_for_footage_after(time.time(), station, port)
+    recording = recorder(station, port)
 
     camera.stall("sub")
     stalled = time.time()
@@ -59,4 +62,4 @@ def test_a_preview_that_falls_silent_after_the_start_moves_to_the_main_stream_wh
 
     times = legible_times(segments(station, port))
     assert times[0] < stalled and longest_gap(times) < 2
-    assert "Stream dropped" not in station.log() and "Recreating ffmpeg instances" not in station.log()
+    assert recorder(station, port) == recording, "the recording was started again"

@@ -12,7 +12,7 @@ import time
 import pytest
 
 from rig.camera import capture_times
-from rig.footage import legible_times, longest_gap, segments, wait_for_footage_after
+from rig.footage import legible_times, longest_gap, recorder, segments, wait_for_footage_after
 from rig.link import GREETING
 from rig.ports import FANOUT_OFFSET
 from rig.processes import children_of, command_line, is_running
@@ -76,6 +76,7 @@ def test_a_live_reader_that_never_reads_is_cut_off_while_segments_keep_coming(st
     station.write_settings({"camera-mappings": [add_camera(kbps=16_000).mapping()]})
     station.start()
     station.wait_for_log("Ravure first output")
+    recording = wait_for(lambda: recorder(station, station.first_port), "the recording to start")
 
     with socket.create_connection(("127.0.0.1", live_port(station)), timeout=30) as reader:
         station.wait_for_log(r"Live encoder is 4\.\d MB behind", timeout=60)
@@ -85,7 +86,7 @@ def test_a_live_reader_that_never_reads_is_cut_off_while_segments_keep_coming(st
             pass
 
     wait_for_footage_after(behind, station, station.first_port)
-    assert "Stream dropped" not in station.log()
+    assert recorder(station, station.first_port) == recording, "the recording was started again"
 
 
 @pytest.mark.parametrize("how", [signal.SIGTERM, signal.SIGKILL], ids=lambda how: how.name)

@@ -2,14 +2,27 @@
 
 import contextlib
 from itertools import pairwise
+from pathlib import Path
 from subprocess import CalledProcessError
 
 from rig.camera import capture_times
+from rig.processes import children_of
 from rig.waiting import wait_for
 
 
 def buffer_folder(station, port):
     return station.user_data / "hls" / f"stream-{port}"
+
+
+def recorder(station, port):
+    """The id of the ffmpeg child that writes a court's buffer, or None while none does. Another id later means that
+    the recording was started again."""
+    playlist = str(buffer_folder(station, port) / "playlist.m3u8").encode()
+    for pid in children_of(station.process.pid, "ffmpeg"):
+        with contextlib.suppress(OSError):  # it may end meanwhile
+            if playlist in Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0"):
+                return pid
+    return None
 
 
 def segments(station, port):

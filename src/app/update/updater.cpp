@@ -91,8 +91,8 @@ Task<Result<>> Updater::download_and_install(const core::Release& release) {
     log_.info("[Updater] Update available: {} -> {}", app_version(), release.version);
     ui_.set_updater_status("Update available. Downloading...");
     const auto start = monotonic_now();
-    const auto package = co_await download_update(release, launch_.config.update_public_key,
-                                                  [this](std::uint8_t percent) { ui_.set_updater_progress(percent); });
+    auto package = co_await download_update(release, launch_.config.update_public_key,
+                                            [this](std::uint8_t percent) { ui_.set_updater_progress(percent); });
     if (!package) co_return fail(package.error());
 
     log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", package->size() / bytes_per_mb, seconds_since(start));

@@ -80,7 +80,7 @@ TEST_F(CameraConnection, NeverHandsFfmpegAnAddressThatIsNotRtsp) {
     start();
     run_for(1min);
     EXPECT_FALSE(holds<command::Spawn>(history));
-    EXPECT_GT(logged("Error in initCam"), 1);
+    EXPECT_GT(only<command::CameraInitFailed>(history).size(), 1);
 }
 
 TEST_F(CameraConnection, AStartWithoutPicturesIsStoppedAndTriedAgainUnderANewToken) {
@@ -151,7 +151,7 @@ TEST_F(CameraConnection, ASlowFirstFrameStillRestoresTheStream) {
     // Without a word from the recast, only another address may still give the picture in time.
     EXPECT_EQ(logged("Preview gave no picture from rtsp://admin:****@cam/Streaming/Channels/102 (no frame within 5s)"),
               1);
-    EXPECT_EQ(logged("Timed out waiting for stream startup data"), 0);
+    EXPECT_THAT(statuses(command::StreamStatus::Kind::Failed), testing::IsEmpty());
     EXPECT_EQ(logged("Stream restored for port"), 1);
     EXPECT_EQ(logged("Recreating ffmpeg instances"), 1);
     EXPECT_FALSE(holds<command::Alert>(history));

@@ -47,15 +47,33 @@ public:
         for (; now < end; now += step) tick();
     }
 
-    /// How long it took for a new line with that text; the limit when none came.
-    Duration run_until_logged(std::string_view text, Duration limit = 1h) {
+    /// How long it took for a new command that `wanted` holds for; the limit when none came.
+    template <class Predicate>
+    Duration run_until(Predicate wanted, Duration limit = 1h) {
         const auto began = now;
         for (auto seen = history.size(); now < began + limit; now += step) {
             tick();
             for (; seen < history.size(); ++seen)
-                if (mentions(history[seen], text)) return now - began;
+                if (wanted(history[seen])) return now - began;
         }
         return limit;
+    }
+
+    Duration run_until_logged(std::string_view text, Duration limit = 1h) {
+        return run_until([&](const auto& command) { return mentions(command, text); }, limit);
+    }
+
+    Duration run_until_dropped(Duration limit = 1h) {
+        return run_until(
+            [](const auto& command) { return is_status(command, core::command::StreamStatus::Kind::Dropped); }, limit);
+    }
+
+    /// The texts of what the stream reported of one kind, oldest first.
+    std::vector<std::string> statuses(core::command::StreamStatus::Kind kind) const {
+        std::vector<std::string> texts;
+        for (const auto& command : history)
+            if (is_status(command, kind)) texts.push_back(std::get<core::command::StreamStatus>(command).text);
+        return texts;
     }
 
     template <class Event>
@@ -106,6 +124,11 @@ private:
     static bool mentions(const core::RuntimeCommand& command, std::string_view text) {
         const auto* line = std::get_if<LogLine>(&command);
         return line && line->text.contains(text);
+    }
+
+    static bool is_status(const core::RuntimeCommand& command, core::command::StreamStatus::Kind kind) {
+        const auto* status = std::get_if<core::command::StreamStatus>(&command);
+        return status && status->kind == kind;
     }
 
     void tick() {

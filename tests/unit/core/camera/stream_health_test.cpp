@@ -23,9 +23,8 @@ struct SettledCourt : SimulatedCourt {
     }
 
     std::string drop_reason() const {
-        for (const auto& status : only<command::StreamStatus>(history))
-            if (status.kind == command::StreamStatus::Kind::Dropped) return status.text;
-        return "none";
+        const auto reasons = statuses(command::StreamStatus::Kind::Dropped);
+        return reasons.empty() ? "none" : reasons.front();
     }
 };
 
@@ -73,7 +72,7 @@ TEST(StreamHealth, ARecorderThatWritesNothingIsRestartedInTheEnd) {
     for (const auto& [scan, after, reason] : cases) {
         SettledCourt court;  // Its last good check was 5 s ago.
         court.scan = [&] { return scan; };
-        EXPECT_EQ(court.run_until_logged("Stream dropped"), after - 5s) << reason;
+        EXPECT_EQ(court.run_until_dropped(), after - 5s) << reason;
         EXPECT_EQ(court.drop_reason(), reason);
     }
 }
@@ -314,7 +313,8 @@ TEST(StreamHealth, EachRuleKeepsItsTimeWhenTheWallClockIsSetEitherWay) {
             const auto noticed = court.run_until_logged(text) + 1s;
             EXPECT_GE(noticed, earliest) << rule << " " << set_by.count();
             EXPECT_LE(noticed, latest) << rule << " " << set_by.count();
-            EXPECT_EQ(court.logged("Stream dropped") > 0, rule != "healthy") << rule << " " << set_by.count();
+            EXPECT_EQ(court.statuses(command::StreamStatus::Kind::Dropped).empty(), rule == "healthy")
+                << rule << " " << set_by.count();
         }
     }
 }
