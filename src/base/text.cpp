@@ -149,6 +149,11 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
     return text.substr(0, end);
 }
 
+std::string escape_and_cut(std::string_view text, std::size_t count) {
+    const auto kept = first_characters(text, count);
+    return escape_controls(kept) + (kept.size() < text.size() ? "..." : "");
+}
+
 std::string escape_controls(std::string_view text) {
     std::string escaped;
     for (const char c : text) {

@@ -64,6 +64,10 @@ std::string_view first_characters(std::string_view text, std::size_t count);
 /// With control characters as backslash escapes, so that outside text cannot forge a log line.
 std::string escape_controls(std::string_view text);
 
+/// As `escape_controls`, of at most `count` characters, with "..." after a text that was cut: outside text can then
+/// neither forge a log line nor flood the log.
+std::string escape_and_cut(std::string_view text, std::size_t count);
+
 /// Between double quotes, with quotes, backslashes and control characters escaped.
 std::string debug_quoted(std::string_view text);
 

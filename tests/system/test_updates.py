@@ -189,7 +189,8 @@ def test_a_build_that_does_not_take_over_is_rolled_back_and_reported(station, cl
     started = time.monotonic()
     club.start(timeout=120)  # a copy that never takes over is given a minute
 
-    station.wait_for_log(r"\[error\] \[Updater\] Update 3\.0\.9 did not take over: .*; putting 3\.0\.8 back", timeout=90)
+    rolled_back = r"\[error\] \[Updater\] Update 3\.0\.9 did not take over: .*; putting 3\.0\.8 back"
+    station.wait_for_log(rolled_back, timeout=90)
     report = cloud.dashboard.wait_for_event("update_failed", timeout=60)
     assert (report["version"], report["currentVersion"]) == ("3.0.9", "3.0.8")
     club.wait_for_footage(1)
@@ -209,7 +210,8 @@ def test_a_large_package_is_checked_from_its_file(station, cloud, club, key):
     club.add_court()
     club.start()
 
-    station.wait_for_log(re.escape("[error] [Updater] Update download failed: the package does not match its signature"), timeout=120)
+    refused = "[error] [Updater] Update download failed: the package does not match its signature"
+    station.wait_for_log(re.escape(refused), timeout=120)
     assert peak_memory_mb(station.process) < 100
     club.wait_for_footage(1)
     assert not list((station.user_data / "updates").iterdir())

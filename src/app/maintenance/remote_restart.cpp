@@ -14,11 +14,6 @@ constexpr auto clip_poll_period = 1s;
 // Requests are logged even when refused, and a log goes to the backend: each field is cut to this.
 constexpr std::size_t logged_field = 200;
 
-std::string logged(std::string_view field) {
-    const auto kept = first_characters(field, logged_field);
-    return escape_controls(kept) + (kept.size() < field.size() ? "..." : "");
-}
-
 core::AlertPayload accepted_event(const core::RestartRequest& request) {
     return core::alert_payload(
         {{"type", "remote_restart"}, {"requestId", request.request_id}, {"by", request.by}, {"force", request.force}},
@@ -63,8 +58,8 @@ RestartDecision decide(Notifier& notifier, const Logger& log, const core::Restar
         state->restarts.try_send(core::restart::Remote{request.request_id, request.by}) != SendStatus::Sent)
         decision = RestartDecision::RefusedNotReady;
 
-    log.info("[Remote restart] {} asked ({}, force {}): {}", logged(request.by), logged(request.request_id),
-             request.force, core::answer_text(decision));
+    log.info("[Remote restart] {} asked ({}, force {}): {}", escape_and_cut(request.by, logged_field),
+             escape_and_cut(request.request_id, logged_field), request.force, core::answer_text(decision));
     if (decision == RestartDecision::Accepted) {
         state->previous = std::exchange(state->last, now);
         notifier.report_event(accepted_event(request));
