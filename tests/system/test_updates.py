@@ -203,18 +203,23 @@ def test_a_build_that_does_not_take_over_is_rolled_back_and_reported(station, cl
 
 
 def test_a_large_package_is_checked_from_its_file(station, cloud, club, key):
-    package = next_version(station)
-    package += bytes(300 * 2**20 - len(package))
     cloud.releases.publish("3.0.9", b"another package", key)
-    cloud.releases.package = package
     club.add_court()
-    club.start()
-
     refused = "[error] [Updater] Update download failed: the package does not match its signature"
-    station.wait_for_log(re.escape(refused), timeout=120)
-    assert peak_memory_mb(station.process) < 100
-    club.wait_for_footage(1)
-    assert not list((station.user_data / "updates").iterdir())
+    peaks = []
+    for start, size in ((club.start, 2**20), (station.start, 300 * 2**20)):
+        cloud.releases.package = bytes(size)
+        start()
+        station.wait_for_log(re.escape(refused), timeout=120)
+        peaks.append(peak_memory_mb(station.process))
+        club.wait_for_footage(1)
+        assert not list((station.user_data / "updates").iterdir())
+        assert station.stop() == 0
+
+    small, large = peaks
+    assert large - small < 30, peaks
+    # A sanitizer's shadow memory alone is larger than this; an uninstrumented build starts in well under it.
+    assert large < 100 or small > 70, peaks
 
 
 @pytest.mark.long
