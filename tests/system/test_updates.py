@@ -54,6 +54,7 @@ def test_a_signed_release_is_installed_started_and_reported_once(station, cloud,
     assert station.process.wait(timeout=60) == 0
     station.wait_for_log(r"Relaunching \(Update\)[\s\S]*Started pid \d+ \(3\.0\.9, relaunch as child\)")
     assert station.executable.read_bytes() == package
+    assert list(station.executable.parent.iterdir()) == [station.executable]  # the previous build goes once it is over
     report = cloud.dashboard.wait_for_event("update_installed")
     assert (report["previousVersion"], report["currentVersion"]) == ("3.0.8", "3.0.9")
 
