@@ -54,6 +54,22 @@ std::string digest(Hash hash, std::string_view bytes) {
     return sum;
 }
 
+Hasher::Hasher(Hash hash) : context_{EVP_MD_CTX_new(), EVP_MD_CTX_free} {
+    ensure(context_ && EVP_DigestInit_ex(context_.get(), algorithm_of(hash), nullptr) == 1, "hashing failed");
+}
+
+void Hasher::add(std::string_view bytes) {
+    ensure(EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()) == 1, "hashing failed");
+}
+
+std::string Hasher::finish() {
+    std::string sum(EVP_MAX_MD_SIZE, '\0');
+    unsigned length = 0;
+    ensure(EVP_DigestFinal_ex(context_.get(), as_writable_unsigned(sum), &length) == 1, "hashing failed");
+    sum.resize(length);
+    return sum;
+}
+
 bool verify_ed25519(std::string_view public_key, std::string_view signature, std::string_view message) {
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, as_unsigned(public_key), public_key.size()),

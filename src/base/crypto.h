@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct evp_md_ctx_st;
 
 namespace mavlix {
 
@@ -18,6 +21,18 @@ enum class Hash { Sha1, Sha256, Blake2b512 };
 
 /// The raw digest, not its hexadecimal text.
 std::string digest(Hash hash, std::string_view bytes);
+
+/// The digest of bytes that come piece by piece, as from a file too large to hold.
+class Hasher {
+public:
+    explicit Hasher(Hash hash);
+
+    void add(std::string_view bytes);
+    std::string finish();
+
+private:
+    std::unique_ptr<evp_md_ctx_st, void (*)(evp_md_ctx_st*)> context_;
+};
 
 /// Whether `signature` is the Ed25519 signature of `message` under the raw 32-byte key.
 bool verify_ed25519(std::string_view public_key, std::string_view signature, std::string_view message);

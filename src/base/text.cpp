@@ -162,8 +162,8 @@ std::string escape_controls(std::string_view text) {
     return escaped;
 }
 
-std::string peer_text(std::string_view text) {
-    const auto kept = first_characters(text, longest_peer_text);
+std::string peer_text(std::string_view text, std::size_t longest) {
+    const auto kept = first_characters(text, longest);
     return escape_controls(kept) + (kept.size() < text.size() ? "\u2026" : "");
 }
 

@@ -64,10 +64,10 @@ std::string_view first_characters(std::string_view text, std::size_t count);
 /// With control characters as backslash escapes, so that outside text cannot forge a log line.
 std::string escape_controls(std::string_view text);
 
-/// Outside text fit for a line of the log: control characters escaped, and cut with an ellipsis after
-/// `longest_peer_text` characters, so that one peer's answer cannot fill the log.
+/// Outside text fit for a line of the log: control characters escaped, and cut with an ellipsis after `longest`
+/// characters, so that one peer's answer can neither forge a line nor fill the log.
 inline constexpr std::size_t longest_peer_text = 300;
-std::string peer_text(std::string_view text);
+std::string peer_text(std::string_view text, std::size_t longest = longest_peer_text);
 
 /// Between double quotes, with quotes, backslashes and control characters escaped.
 std::string debug_quoted(std::string_view text);

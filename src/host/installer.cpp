@@ -1,6 +1,7 @@
 #include "host/installer.h"
 
 #include "host/child_process.h"
+#include "host/file.h"
 
 namespace mavlix::host {
 namespace {
@@ -16,6 +17,23 @@ Task<> end_after(Duration limit, ChildProcess& process, bool& ended) {
 }
 
 }  // namespace
+
+std::filesystem::path previous_build(const std::filesystem::path& executable) {
+    auto name = executable.stem().string() + ".previous" + executable.extension().string();
+    return executable.parent_path() / name;
+}
+
+Result<> restore_previous_build(const std::filesystem::path& executable) {
+    const auto previous = previous_build(executable);
+    if (auto restored = rename_durably(previous, executable); !restored)
+        return fail("{}: {}", previous.string(), restored.error().message());
+    return {};
+}
+
+void drop_previous_build(const std::filesystem::path& executable) {
+    std::error_code ignored;
+    std::filesystem::remove(previous_build(executable), ignored);
+}
 
 Task<Result<>> run_installer(std::filesystem::path installer, std::vector<std::string> arguments, Duration limit) {
     auto started = ChildProcess::start(co_await this_strand, {.program = installer, .args = std::move(arguments)});

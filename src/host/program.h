@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,11 +41,18 @@ public:
     /// Blocks until it ends, and gives its exit code.
     Result<std::uint32_t> wait() const;
 
+    /// Its exit code once it has ended; does not block.
+    std::optional<std::uint32_t> ended() const;
+
+    /// Ends it at once, unless it has ended already.
+    void kill() const;
+
 private:
     LaunchedProgram(ProcessId id, std::shared_ptr<void> handle) : id_{id}, handle_{std::move(handle)} {}
 
     ProcessId id_;
-    std::shared_ptr<void> handle_;  // where the system has one
+    std::shared_ptr<void> handle_;                    // where the system has one
+    mutable std::optional<std::uint32_t> exit_code_;  // once reaped, it cannot be asked again
 };
 
 }  // namespace mavlix::host

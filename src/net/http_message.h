@@ -64,6 +64,7 @@ struct HttpLimits {
 };
 
 struct DownloadProgress {
+    int status = 0;              ///< of the answer: a 206 continues what an earlier exchange began
     std::uint64_t received = 0;  ///< the piece at hand included
     std::optional<std::uint64_t> total;
 };

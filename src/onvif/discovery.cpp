@@ -47,12 +47,32 @@ Task<> collect_replies(host::UdpSocket& socket, std::vector<DiscoveredCamera>& f
         add_probe_matches(found, reply->bytes, reply->sender.address().to_string());
 }
 
+/// An address that only this machine, or only its own network segment, can mean. Another host that names one points
+/// the operator at our own services, or at whatever answers there.
+bool is_local_only(const net::Origin& origin) {
+    if (origin.is_loopback()) return true;
+    auto host = std::string_view{origin.host};
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    boost::system::error_code not_an_address;
+    auto address = asio::ip::make_address(host, not_an_address);
+    if (not_an_address) return false;
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    if (address.is_v6()) return address.is_loopback() || address.is_unspecified() || address.to_v6().is_link_local();
+    const auto bytes = address.to_v4().to_bytes();
+    return address.is_loopback() || address.is_unspecified() || (bytes[0] == 169 && bytes[1] == 254);
+}
+
+/// Whether the reply lists addresses at all: one that lists none is reached at its sender.
+bool lists_addresses(const std::string& list) { return list.find_first_not_of(" \t\r\n") != std::string::npos; }
+
 /// Of the addresses that a camera lists, the one most likely to be reached from here.
 std::optional<net::Origin> best_address(const std::string& list, const std::string& sender) {
     std::vector<net::Origin> origins;
     std::istringstream words{list};
     for (std::string word; words >> word;)
-        if (auto origin = net::Origin::of(word)) origins.push_back(std::move(*origin));
+        if (auto origin = net::Origin::of(word); origin && (origin->host == sender || !is_local_only(*origin)))
+            origins.push_back(std::move(*origin));
     if (origins.empty()) return std::nullopt;
 
     return std::ranges::max(origins, {}, [&](const net::Origin& origin) {
@@ -61,11 +81,14 @@ std::optional<net::Origin> best_address(const std::string& list, const std::stri
     });
 }
 
-DiscoveredCamera read_match(xml::Node match, const std::string& sender) {
-    const auto origin = best_address(xml::find_text(match, "XAddrs"), sender);
-    if (!origin) return {.host = sender};
+std::optional<DiscoveredCamera> read_match(xml::Node match, const std::string& sender) {
+    const auto addresses = xml::find_text(match, "XAddrs");
+    const auto origin = best_address(addresses, sender);
+    if (!origin && lists_addresses(addresses)) return std::nullopt;
+    if (!origin) return DiscoveredCamera{.host = sender};
     // We speak plain http to cameras, so a TLS port would only mislead.
-    return {origin->host, origin->is_secure() ? std::nullopt : parse_integer<std::uint16_t>(origin->port)};
+    return DiscoveredCamera{origin->host,
+                            origin->is_secure() ? std::nullopt : parse_integer<std::uint16_t>(origin->port)};
 }
 
 }  // namespace
@@ -95,8 +118,9 @@ void add_probe_matches(std::vector<DiscoveredCamera>& found, std::string_view re
         if (!claims.contains("NetworkVideoTransmitter") && !claims.contains("onvif")) continue;
 
         auto camera = read_match(match, sender);
-        const bool is_new = std::ranges::find(found, camera.host, &DiscoveredCamera::host) == found.end();
-        if (is_new && found.size() < most_cameras) found.push_back(std::move(camera));
+        if (!camera) continue;
+        const bool is_new = std::ranges::find(found, camera->host, &DiscoveredCamera::host) == found.end();
+        if (is_new && found.size() < most_cameras) found.push_back(std::move(*camera));
     }
 }
 

@@ -23,8 +23,11 @@ inline constexpr std::string_view last_midnight_restart_at = "last-midnight-rest
 inline constexpr std::string_view last_remote_restart_ms = "last-remote-restart-ms";
 inline constexpr std::string_view pending_update = "pending-update";
 inline constexpr std::string_view preview_mode = "preview-mode";
+inline constexpr std::string_view refused_updates = "refused-updates";
 inline constexpr std::string_view sponsors_list = "sponsors-list";
 inline constexpr std::string_view stream_protocol = "stream-protocol";
+inline constexpr std::string_view update_failure = "update-failure";
+inline constexpr std::string_view update_installs = "update-installs";
 inline constexpr std::string_view user = "user";
 inline constexpr std::string_view youtube_privacy = "youtube-privacy";
 

@@ -79,3 +79,20 @@ def test_discovery_finds_the_cameras_of_every_interface_once(station, network, a
     assert sorted(found) == sorted((camera.host, str(camera.port)) for camera in cameras)
     assert not state["discovering"]
     station.wait_for_log(r"ONVIF discovery found camera at 192\.0\.2\.20")
+
+
+def test_discovery_takes_from_another_host_no_address_of_our_own_and_logs_a_long_one_cut(station, network, add_camera):
+    long_host = "a" * 5000 + ".example"
+    claimed = [f"http://127.0.0.1:{station.instance_port}/", "http://169.254.169.254/", "http://[::1]:22/"]
+    for addresses in (claimed, [f"http://{long_host}/"]):
+        add_camera(host="192.0.2.20", wrapper=network.wrapper, discoverable=True, discovery_addresses=addresses)
+    station.start(headless=False, wrapper=network.wrapper)
+
+    with closing(Link(station.instance_port, network.new_socket)) as link:
+        link.send("Discover")
+        state = link.wait_for(lambda state: not state["discovering"] and state["discovered"], "the search to end")
+
+    [(host, port)] = [(each["hostname"], each["port"]) for each in state["discovered"]]
+    assert host.startswith("aaaa") and port == "80"  # the window gets the host cut too
+    line = station.wait_for_log(r"ONVIF discovery found camera at .*")[0]
+    assert len(line) < 200

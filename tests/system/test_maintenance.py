@@ -104,6 +104,20 @@ def test_a_remote_restart_that_cannot_start_its_copy_leaves_the_station_running(
     cloud.dashboard.wait_for_login(2)
 
 
+def test_a_request_without_a_short_text_for_its_id_is_refused_and_logged_cut(station, cloud):
+    station.write_settings(CLUB)
+    station.start()
+    station.wait_for_log("Time until restart")
+    cloud.dashboard.wait_for_login()
+
+    for request_id in [7, None, "r" * 129, "r" * 900_000]:
+        assert cloud.dashboard.restart(request_id, by="b" * 1000) == "refused-invalid"
+    station.wait_for_log(r"\[Remote restart\] .*: refused-invalid", count=4)
+    lines = [line for line in station.log().splitlines() if "[Remote restart]" in line]
+    assert len(lines) == 4 and max(map(len, lines)) < 1000
+    assert station.process.poll() is None
+
+
 def test_a_new_copy_takes_over_from_an_old_one_whose_last_save_never_ends(station, cloud):
     station.write_settings(CLUB)
     station.start()

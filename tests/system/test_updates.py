@@ -3,22 +3,30 @@
 import asyncio
 import json
 import re
+import shutil
 import subprocess
 import threading
+import time
 import uuid
 
 import pytest
 
 from rig.cloud.releases import FEED, PACKAGE, SigningKey, cut_the_line
+from rig.cloud.server import HANG
 from rig.club import CLUB_ID
 
 
 @pytest.fixture
 def key(station, cloud, tmp_path):
-    """The release key of a station that is properly installed, since a build folder never updates itself."""
-    install = ["cmake", "--install", station.executable.parent, "--prefix", tmp_path / "installed"]
-    subprocess.run(install, check=True, capture_output=True)
-    station.executable = tmp_path / "installed/bin/mavlix"
+    """The release key of a station that is properly installed, since a build folder never updates itself. An
+    executable that is installed already is copied with its prefix, since an update replaces it."""
+    prefix = tmp_path / "installed"
+    if (station.executable.parent / "CMakeCache.txt").exists():
+        install = ["cmake", "--install", station.executable.parent, "--prefix", prefix]
+        subprocess.run(install, check=True, capture_output=True)
+    else:
+        shutil.copytree(station.executable.parent.parent, prefix)
+    station.executable = prefix / "bin/mavlix"
     key = SigningKey(tmp_path / "key")
     station.config |= cloud.releases.feed_config(key)
     return key
@@ -46,6 +54,7 @@ def test_a_signed_release_is_installed_started_and_reported_once(station, cloud,
     assert station.process.wait(timeout=60) == 0
     station.wait_for_log(r"Relaunching \(Update\)[\s\S]*Started pid \d+ \(3\.0\.9, relaunch as child\)")
     assert station.executable.read_bytes() == package
+    assert list(station.executable.parent.iterdir()) == [station.executable]  # the previous build goes once it is over
     report = cloud.dashboard.wait_for_event("update_installed")
     assert (report["previousVersion"], report["currentVersion"]) == ("3.0.8", "3.0.9")
 
@@ -60,35 +69,47 @@ def test_a_signed_release_is_installed_started_and_reported_once(station, cloud,
     assert {(check["X-Mavlix-Machine-Id"], check["X-Mavlix-Club-Id"]) for check in checks} == {(machine_id, CLUB_ID)}
 
 
-def change_the_package(station, cloud):
+def change_the_package(station, cloud, key):
     cloud.releases.package += b"\0"
 
 
-def sign_with_another_key(station, cloud):
+def sign_with_another_key(station, cloud, key):
     cloud.releases.publish("3.0.9", cloud.releases.package, SigningKey(station.folder / "other-key"))
 
 
-def cut_the_download(station, cloud):
+def cut_the_download(station, cloud, key):
     cloud.releases.midway = cut_the_line
 
 
-def offer_an_older_version(station, cloud):
+def offer_an_older_version(station, cloud, key):
     cloud.releases.manifest["version"] = "3.0.8-beta"
 
 
-def break_the_manifest(station, cloud):
+def break_the_manifest(station, cloud, key):
     cloud.script("GET", FEED, 200, b"<html>")
 
 
-def lock_the_folder(station, cloud):
+def lock_the_folder(station, cloud, key):
     station.executable.parent.chmod(0o555)
     return ["unshare", "--user"]  # so that even root is bound by it
 
 
-def offer_the_running_version_as_newer(station, cloud):
-    key = SigningKey(station.folder / "other-key")
-    station.config |= cloud.releases.feed_config(key)
-    cloud.releases.publish("3.0.9", station.executable.read_bytes(), key)
+def offer_the_running_version_as_newer(station, cloud, key):
+    other = SigningKey(station.folder / "other-key")
+    station.config |= cloud.releases.feed_config(other)
+    cloud.releases.publish("3.0.9", station.executable.read_bytes(), other)
+
+
+def sign_without_a_version(station, cloud, key):
+    cloud.releases.publish("3.0.9", cloud.releases.package, key, versioned=False)
+
+
+def offer_an_older_signed_build_as_newer(station, cloud, key):
+    cloud.releases.publish("3.0.9", cloud.releases.package, key, signed_as="3.0.7")
+
+
+def leave_the_feed_silent(station, cloud, key):
+    cloud.script("GET", FEED, HANG)
 
 
 @pytest.mark.parametrize(
@@ -100,14 +121,31 @@ def offer_the_running_version_as_newer(station, cloud):
         (offer_an_older_version, "[info] [Updater] No update"),
         (break_the_manifest, "[error] [Updater] Update check failed: bad manifest: invalid JSON"),
         (lock_the_folder, "[error] [Updater] Update install failed: "),
-        (offer_the_running_version_as_newer, "[error] [Updater] Update 3.0.9 was installed, but this is still 3.0.8"),
+        (
+            offer_the_running_version_as_newer,
+            "[error] [Updater] Update 3.0.9 did not come up: it was installed, but this is still 3.0.8; "
+            "it is not installed again",
+        ),
+        (
+            sign_without_a_version,
+            "[error] [Updater] Update download failed: the signature carries no version, and the manifest offers 3.0.9",
+        ),
+        (
+            offer_an_older_signed_build_as_newer,
+            "[error] [Updater] Update download failed: the signature is for version 3.0.7, and the manifest offers "
+            "3.0.9",
+        ),
+        (
+            leave_the_feed_silent,
+            "[error] [Updater] Update check failed: no answer within 10 s; the update waits for the next start",
+        ),
     ],
     ids=lambda value: getattr(value, "__name__", ""),
 )
 def test_any_other_release_leaves_the_station_as_it_was_and_recording(station, cloud, club, key, spoil, line):
     before = station.executable.read_bytes()
     cloud.releases.publish("3.0.9", next_version(station), key)
-    wrapper = spoil(station, cloud) or ()
+    wrapper = spoil(station, cloud, key) or ()
     club.add_court()
     club.start(wrapper=wrapper)
 
@@ -116,3 +154,95 @@ def test_any_other_release_leaves_the_station_as_it_was_and_recording(station, c
     assert station.executable.read_bytes() == before
     assert list(station.executable.parent.iterdir()) == [station.executable]
     assert len(cloud.requests("GET", PACKAGE)) <= 1
+
+
+def peak_memory_mb(process):
+    status = open(f"/proc/{process.pid}/status").read()
+    return int(re.search(r"VmHWM:\s+(\d+) kB", status)[1]) / 1024
+
+
+@pytest.mark.parametrize("rising", ["renumber", "resign"])
+def test_an_offer_that_rises_at_each_check_is_installed_at_most_once(station, cloud, club, key, rising):
+    cloud.releases.publish("3.0.8", next_version(station), key, signed_as="3.0.9")  # the first check offers 3.0.9
+    cloud.releases.rising = rising
+    club.add_court()
+    club.start()
+
+    station.wait_for_log(r"\[Updater\] Update 3\.0\.10 waits for the next start: this one already follows an install")
+    club.wait_for_footage(1)
+    assert station.log().count("Update installed; relaunching") == 1
+    assert len(cloud.requests("GET", PACKAGE)) == 1
+
+
+@pytest.mark.parametrize(
+    "make_package",
+    [
+        lambda executable: b"#!/bin/sh\nexit 3\n",
+        lambda executable: executable[: len(executable) // 2],
+        lambda executable: b"#!/bin/sh\nexec sleep 600\n",
+    ],
+    ids=["exits at once", "half of the executable", "never takes over"],
+)
+def test_a_build_that_does_not_take_over_is_rolled_back_and_reported(station, cloud, club, key, make_package):
+    before = station.executable.read_bytes()
+    cloud.releases.publish("3.0.9", make_package(before), key)
+    club.add_court()
+    started = time.monotonic()
+    club.start(timeout=120)  # a copy that never takes over is given a minute
+
+    rolled_back = r"\[error\] \[Updater\] Update 3\.0\.9 did not take over: .*; putting 3\.0\.8 back"
+    station.wait_for_log(rolled_back, timeout=90)
+    report = cloud.dashboard.wait_for_event("update_failed", timeout=60)
+    assert (report["version"], report["currentVersion"]) == ("3.0.9", "3.0.8")
+    club.wait_for_footage(1)
+    assert time.monotonic() - started < 120
+    assert station.executable.read_bytes() == before
+    assert list(station.executable.parent.iterdir()) == [station.executable]
+
+    station.wait_for_log(r"\[Updater\] Update 3\.0\.9 did not come up after its install; it is not installed again")
+    assert len(cloud.requests("GET", PACKAGE)) == 1
+
+
+def test_a_large_package_is_checked_from_its_file(station, cloud, club, key):
+    cloud.releases.publish("3.0.9", b"another package", key)
+    club.add_court()
+    refused = "[error] [Updater] Update download failed: the package does not match its signature"
+    peaks = []
+    for start, size in ((club.start, 2**20), (station.start, 300 * 2**20)):
+        cloud.releases.package = bytes(size)
+        start()
+        station.wait_for_log(re.escape(refused), timeout=120)
+        peaks.append(peak_memory_mb(station.process))
+        club.wait_for_footage(1)
+        assert not list((station.user_data / "updates").iterdir())
+        assert station.stop() == 0
+
+    small, large = peaks
+    assert large - small < 30, peaks
+    # A sanitizer's shadow memory alone is larger than this; an uninstrumented build starts in well under it.
+    assert large < 100 or small > 70, peaks
+
+
+@pytest.mark.long
+def test_a_download_that_drips_goes_on_at_the_next_start(station, cloud, club, key):
+    package = next_version(station)
+    cloud.releases.publish("3.0.9", package, key)
+    cloud.releases.drip = (1024, 20)
+    club.add_court()
+    started = time.monotonic()
+    club.start(timeout=330)
+
+    line = r"\[Updater\] Update 3\.0\.9 not downloaded within 300 s \((\d+) bytes so far\); it waits for the next start"
+    kept = int(station.wait_for_log(line, timeout=330)[1])
+    club.wait_for_footage(1)
+    assert time.monotonic() - started < 360
+    assert kept >= 1024 * 10
+
+    cloud.releases.drip = None
+    assert station.stop() == 0
+    station.start()
+    assert station.process.wait(timeout=120) == 0
+    station.wait_for_log(rf"Resumed the download of 3\.0\.9 after {kept} bytes")
+    station.wait_for_log(r"Started pid \d+ \(3\.0\.9, relaunch as child")
+    assert cloud.requests("GET", PACKAGE)[-1].headers["Range"] == f"bytes={kept}-"
+    assert station.executable.read_bytes() == package

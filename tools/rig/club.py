@@ -49,14 +49,14 @@ class Club:
             self._add_image("sponsors", sponsor["_id"], branding.sponsor_image())
         return camera
 
-    def start(self, *arguments, **options):
+    def start(self, *arguments, timeout=30, **options):
         """Starts the cameras, then the station with the arguments of `Station.start`, and waits for its buttons."""
         with ThreadPoolExecutor() as pool:
             list(pool.map(Camera.start, self.cameras))
         self._file_records()
         self.station.write_settings(self.settings)
         self.station.start(*arguments, **options)
-        self.station.wait_for_log(r"\[LAN\] listening on")
+        self.station.wait_for_log(r"\[LAN\] listening on", timeout=timeout)
 
     def buffered_seconds(self):
         """How much footage the station holds of the court that has least."""

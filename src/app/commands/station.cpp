@@ -20,11 +20,14 @@ Task<> change_setting(const CommandContext& context, SharedSetting setting, Json
         co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
 }
 
+// Whoever answers on the network names the host.
+constexpr std::size_t longest_logged_host = 100;
+
 Task<> discover_task(Logger log, link::UiState& ui) {
     std::vector<link::CameraEntry> entries;
     if (const auto found = co_await onvif::discover()) {
         for (const auto& [host, port] : *found) {
-            log.info(" ONVIF discovery found camera at {}", escape_controls(host));
+            log.info(" ONVIF discovery found camera at {}", peer_text(host, longest_logged_host));
             entries.push_back({.hostname = host, .port = port ? std::to_string(*port) : ""});
         }
     } else {

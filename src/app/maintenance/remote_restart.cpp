@@ -11,6 +11,9 @@ using core::RestartDecision;
 constexpr auto clip_wait_limit = 120s;
 constexpr auto clip_poll_period = 1s;
 
+// Requests are logged even when refused, and a log goes to the backend: each field is cut to this.
+constexpr std::size_t logged_field = 200;
+
 core::AlertPayload accepted_event(const core::RestartRequest& request) {
     return core::alert_payload(
         {{"type", "remote_restart"}, {"requestId", request.request_id}, {"by", request.by}, {"force", request.force}},
@@ -55,8 +58,8 @@ RestartDecision decide(Notifier& notifier, const Logger& log, const core::Restar
     if (decision == RestartDecision::Accepted && !place) decision = RestartDecision::RefusedNotReady;
 
     // Logged before the restart is queued: what the loop does with it is logged after.
-    log.info("[Remote restart] {} asked ({}, force {}): {}", escape_controls(request.by),
-             escape_controls(request.request_id), request.force, core::answer_text(decision));
+    log.info("[Remote restart] {} asked ({}, force {}): {}", peer_text(request.by, logged_field),
+             peer_text(request.request_id, logged_field), request.force, core::answer_text(decision));
     if (place) {
         std::move(*place).send(core::restart::Remote{request.request_id, request.by});
         state->previous = std::exchange(state->last, now);

@@ -13,22 +13,25 @@ std::string describe_relaunch() {
     return host::paths::display_path(*executable, host::env("HOME").value_or(""));
 }
 
-Result<> spawn_new_copy(const core::CommandLine& command_line) {
+Result<host::LaunchedProgram> spawn_new_copy(const core::CommandLine& command_line) {
     const auto& executable = host::executable_path();
     if (!executable) return fail(executable.error());
-    if (auto copy = host::LaunchedProgram::launch(*executable, command_line.relaunch_args()); !copy)
-        return fail(copy.error());
-    return {};
+    return host::LaunchedProgram::launch(*executable, command_line.relaunch_args());
 }
 
 }  // namespace
 
-Result<> start_new_copy(const Logger& log, const core::CommandLine& command_line) {
+Result<host::LaunchedProgram> launch_new_copy(const Logger& log, const core::CommandLine& command_line) {
     log.info("[Restart] Starting new copy: {}", describe_relaunch());
     const auto start = monotonic_now();
     auto started = spawn_new_copy(command_line);
     if (started) log.info("[Restart] New copy started ({:.1f} s)", seconds_since(start));
     return started;
+}
+
+Result<> start_new_copy(const Logger& log, const core::CommandLine& command_line) {
+    if (auto started = launch_new_copy(log, command_line); !started) return fail(started.error());
+    return {};
 }
 
 int relaunch(const Logger& log, const core::CommandLine& command_line, const core::RestartReason& reason) {

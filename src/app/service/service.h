@@ -45,6 +45,8 @@ private:
     static std::optional<backend::ApiClient> make_backend_client(const Launch& launch);
 
     Task<int> serve();
+    Task<int> hand_over(std::string version);
+    Task<> release_instance_lock();
 
     // startup.cpp. No stage can keep the station from recording: each logs its failure and goes on.
     Task<> prepare();
@@ -54,7 +56,8 @@ private:
     Task<> start_scoreboard();
     void show_stored_account(std::optional<std::string> sign_out_message);
     void show_startup_info();
-    Task<bool> install_update();
+    /// The version that is now in place, if one is.
+    Task<std::optional<std::string>> install_update();
     Task<> start_up();
     Task<> select_ffmpeg();
     Task<> open_job_store();
@@ -75,7 +78,6 @@ private:
     Task<int> shut_down(Stop stop);
     Task<> end_broadcasts();
     Task<> stop_runtime();
-    Task<int> leave(std::optional<core::RestartReason> restart);
     int finish(std::optional<core::RestartReason> restart);
 
     static constexpr std::size_t restart_queue_size = 4;
@@ -89,6 +91,7 @@ private:
     OperatorWindow window_{launch_.command_line, link_, log_};
     const std::optional<backend::ApiClient> api_ = make_backend_client(launch_);
     Notifier notifier_{log_, launch_.backend_url(), launch_.config.api_key};
+    TaskHandle instance_;
     RestartContext restart_context_{log_, notifier_, launch_.command_line, restarts_.sender, clock_};
 
     // In the order in which the start-up makes them.

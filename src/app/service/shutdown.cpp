@@ -26,11 +26,6 @@ Task<int> Service::shut_down(Stop stop) {
     co_return finish(std::move(stop.restart));
 }
 
-Task<int> Service::leave(std::optional<core::RestartReason> restart) {
-    co_await notifier_.stop_agent();
-    co_return finish(std::move(restart));
-}
-
 int Service::finish(std::optional<core::RestartReason> restart) {
     if (restart) return relaunch(log_, launch_.command_line, *restart);
     log_.info("Stopped");

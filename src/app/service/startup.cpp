@@ -87,12 +87,12 @@ void Service::show_startup_info() {
     show_notifier_state(notifier_, link_.ui_state);
 }
 
-Task<bool> Service::install_update() {
-    // A download can take an hour; a stop must not wait for it.
+Task<std::optional<std::string>> Service::install_update() {
+    // A download takes minutes; a stop must not wait for it.
     Updater updater{launch_, *settings_, notifier_, link_.ui_state};
-    std::optional<bool> installed;
+    std::optional<std::optional<std::string>> installed;
     co_await race(store_into(installed, updater.run()), stop_signals_.ready());
-    co_return installed.value_or(false);
+    co_return installed.value_or(std::nullopt);
 }
 
 Task<> Service::select_ffmpeg() {

@@ -1,7 +1,10 @@
 #include "app/update/update_feed.h"
 
+#include "base/crypto.h"
+#include "base/encoding.h"
 #include "base/version.h"
-#include "core/update/minisign.h"
+#include "host/file.h"
+#include "host/files.h"
 #include "net/http_client.h"
 
 #include <algorithm>
@@ -10,14 +13,89 @@ namespace mavlix::app {
 namespace {
 
 constexpr int no_content = 204;
+constexpr int partial_content = 206;
+constexpr int range_not_satisfiable = 416;
 
-// The start-up waits for these.
-constexpr auto check_limit = 30s;
-constexpr auto stall_limit = 300s;
-constexpr auto download_limit = 3600s;
+// Nothing else starts until the update step is done, so it is bounded well below what a club would notice. A
+// download that does not fit goes on at the next start.
+constexpr auto check_limit = 10s;
+constexpr auto download_limit = 300s;
 
-// The package stays in memory, so that nothing unverified ever lies on the disk.
+// Of the disk, since the package no longer passes through memory.
 constexpr std::uint64_t largest_package = 512 << 20;
+
+// The legacy form signs the package itself, which must then be read whole; releases are signed prehashed.
+constexpr std::uint64_t largest_legacy_package = 32 << 20;
+
+constexpr std::size_t read_piece = 1 << 20;
+
+/// One file per release: a changed address or signature is another package, which starts from nothing.
+std::filesystem::path part_file(const std::filesystem::path& folder, const core::Release& release) {
+    const auto id = hex_encode(digest(Hash::Sha256, release.url + '\n' + release.signature)).substr(0, 16);
+    return folder / fmt::format("{}-{}.part", release.version, id);
+}
+
+/// Only the package under way is kept.
+void remove_other_parts(const std::filesystem::path& folder, const std::filesystem::path& kept) {
+    for (const auto& entry : host::list_directory(folder)) {
+        std::error_code ignored;
+        if (entry.path() != kept && entry.path().extension() == ".part") std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+Result<> verify_file(const std::filesystem::path& path, const core::MinisignSignature& signature) {
+    auto file = host::File::open(path, host::File::Mode::Read);
+    if (!file) return fail("cannot read the package: {}", file.error().message());
+    if (!signature.prehashed()) {
+        if (file->size().value_or(0) > largest_legacy_package)
+            return fail("the package is too large for a signature that is not prehashed");
+        auto package = host::read_file(path, largest_legacy_package);
+        if (!package) return fail("cannot read the package: {}", package.error().message());
+        return signature.verify_package(*package);
+    }
+    Hasher hasher{Hash::Blake2b512};
+    std::string piece(read_piece, '\0');
+    for (;;) {
+        const auto read = file->read_some(piece.data(), piece.size());
+        if (!read) return fail("cannot read the package: {}", read.error().message());
+        if (*read == 0) break;
+        hasher.add(std::string_view{piece}.substr(0, *read));
+    }
+    return signature.verify_hash(hasher.finish());
+}
+
+/// Takes the answer's pieces into the file: after what is there for a 206, else from its start.
+class PartWriter {
+public:
+    PartWriter(std::filesystem::path path, std::uint64_t resumed_from, std::function<void(std::uint8_t)> on_progress)
+        : path_{std::move(path)}, resumed_from_{resumed_from}, on_progress_{std::move(on_progress)} {}
+
+    Result<> take(std::string_view piece, net::DownloadProgress progress) {
+        if (!file_) {
+            if (progress.status != partial_content) resumed_from_ = 0;
+            auto opened = host::File::open(path_, resumed_from_ ? host::File::Mode::Append : host::File::Mode::Create);
+            if (!opened) return fail("cannot write the package: {}", opened.error().message());
+            file_.emplace(std::move(*opened));
+        }
+        if (auto written = file_->write(piece); !written)
+            return fail("cannot write the package: {}", written.error().message());
+        if (const auto total = progress.total.value_or(0); total > 0) {
+            const auto whole = resumed_from_ + total;
+            on_progress_(static_cast<std::uint8_t>(
+                std::min<std::uint64_t>((resumed_from_ + progress.received) * 100 / whole, 100)));
+        }
+        return {};
+    }
+
+    /// Zero when the file was begun again.
+    std::uint64_t resumed_from() const { return resumed_from_; }
+
+private:
+    std::filesystem::path path_;
+    std::uint64_t resumed_from_;
+    std::function<void(std::uint8_t)> on_progress_;
+    std::optional<host::File> file_;
+};
 
 }  // namespace
 
@@ -37,6 +115,9 @@ net::HttpRequest update_check_request(std::string feed_url, net::Fields headers)
 
 Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url, net::Fields headers) {
     const auto answer = co_await net::fetch(update_check_request(std::move(feed_url), std::move(headers)));
+    if (!answer && answer.error().kind == net::HttpError::Kind::Timeout)
+        co_return fail("Update check failed: no answer within {} s; the update waits for the next start",
+                       check_limit.count());
     if (!answer) co_return fail("Update check failed: {}", answer.error().message);
     if (answer->status == no_content) co_return std::nullopt;
     if (!answer->ok()) co_return fail("Update check failed: HTTP {}", answer->status);
@@ -46,32 +127,54 @@ Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url
     co_return release;
 }
 
-Task<Result<std::string>> download_update(const core::Release& release, std::string_view public_key,
-                                          std::function<void(std::uint8_t)> on_progress) {
-    std::string package;
-    auto last_progress = monotonic_now();
-    const auto keep = [&](std::string_view piece, net::DownloadProgress progress) -> Result<> {
-        package += piece;
-        last_progress = monotonic_now();
-        if (const auto total = progress.total.value_or(0); total > 0)
-            on_progress(static_cast<std::uint8_t>(std::min<std::uint64_t>(progress.received * 100 / total, 100)));
+Task<Result<PackageDownload>> download_update(const core::Release& release, const core::MinisignSignature& signature,
+                                              std::filesystem::path folder,
+                                              std::function<void(std::uint8_t)> on_progress) {
+    const auto path = part_file(folder, release);
+    std::uint64_t have = 0;
+    const auto prepared = co_await blocking([&]() -> Result<> {
+        if (auto made = host::create_directories(folder); !made) return fail(made.error().message());
+        remove_other_parts(folder, path);
+        std::error_code missing;
+        have = std::filesystem::exists(path, missing) ? std::filesystem::file_size(path, missing) : 0;
+        if (missing || have >= largest_package) have = 0;
         return {};
-    };
-    const auto answer = co_await net::fetch({
-        .url = release.url,
-        .limits = {.total = download_limit, .stall = stall_limit, .response_bytes = largest_package},
-        .follow_redirects = true,
-        .sink = keep,
     });
-    if (!answer && monotonic_now() - last_progress >= stall_limit)
-        co_return fail("Update download stalled: no progress for {} s", stall_limit.count());
-    if (!answer) co_return fail("Update download failed: {}", answer.error().message);
-    if (!answer->ok()) co_return fail("Update download failed: HTTP {}", answer->status);
+    if (!prepared)
+        co_return fail("Update download failed: cannot keep the package in {}: {}", folder.string(), prepared.error());
 
-    const auto verified =
-        co_await blocking([&] { return core::verify_minisign(package, release.signature, public_key); });
-    if (!verified) co_return fail("Update download failed: {}", verified.error());
-    co_return package;
+    PartWriter writer{path, have, std::move(on_progress)};
+    net::HttpRequest request{
+        .url = release.url,
+        .limits = {.total = download_limit, .response_bytes = largest_package - have},
+        .follow_redirects = true,
+        .sink = [&writer](std::string_view piece,
+                          net::DownloadProgress progress) { return writer.take(piece, progress); },
+    };
+    if (have > 0) request.headers.push_back({"Range", fmt::format("bytes={}-", have)});
+    const auto answer = co_await net::fetch(std::move(request));
+
+    PackageDownload download{.file = path, .resumed_from = writer.resumed_from()};
+    std::error_code unknown;
+    download.size = std::filesystem::file_size(path, unknown);
+    if (unknown) download.size = 0;
+    if (!answer && answer.error().kind == net::HttpError::Kind::Timeout)
+        co_return download;  // not complete: the next start goes on from here
+    if (!answer) co_return fail("Update download failed: {}", answer.error().message);
+    // A 416 says that nothing is left to fetch: an earlier start had all of it, but no time to check it.
+    if (!answer->ok() && !(have > 0 && answer->status == range_not_satisfiable))
+        co_return fail("Update download failed: HTTP {}", answer->status);
+
+    const auto verified = co_await blocking([&] { return verify_file(path, signature); });
+    if (!verified) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        co_return fail("Update download failed: {}", verified.error());
+    }
+    download.complete = true;
+    co_return download;
 }
+
+Duration update_download_limit() { return download_limit; }
 
 }  // namespace mavlix::app

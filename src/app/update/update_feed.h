@@ -1,9 +1,12 @@
 #pragma once
 
 #include "base/task.h"
+#include "core/update/minisign.h"
 #include "core/update/release.h"
 #include "net/http_message.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,8 +21,22 @@ net::HttpRequest update_check_request(std::string feed_url, net::Fields headers)
 
 Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url, net::Fields headers);
 
-/// The package, only once its signature holds. `on_progress` gets percentages, on any thread.
-Task<Result<std::string>> download_update(const core::Release& release, std::string_view public_key,
-                                          std::function<void(std::uint8_t)> on_progress);
+/// A package as far as it has come. It is written to its file as it arrives, so that neither the memory nor the
+/// start-up depends on its size: what one start had no time for, the next asks for with a range request.
+struct PackageDownload {
+    std::filesystem::path file;
+    std::uint64_t size = 0;          ///< in the file, from earlier starts included
+    std::uint64_t resumed_from = 0;  ///< what earlier starts had fetched
+    bool complete = false;           ///< and its signature holds
+};
+
+/// `on_progress` gets percentages of the whole package, on any thread. A package whose signature does not hold is
+/// deleted; one whose time ran out stays for the next start.
+Task<Result<PackageDownload>> download_update(const core::Release& release, const core::MinisignSignature& signature,
+                                              std::filesystem::path folder,
+                                              std::function<void(std::uint8_t)> on_progress);
+
+/// How long a start waits for its download.
+Duration update_download_limit();
 
 }  // namespace mavlix::app

@@ -23,16 +23,33 @@ constexpr auto install_limit = 120s;
 
 constexpr double bytes_per_mb = 1024 * 1024;
 
+std::vector<std::string> texts_of(const Json& list) {
+    std::vector<std::string> texts;
+    if (list.is_array())
+        for (const auto& item : list)
+            if (auto text = json_string(item)) texts.push_back(std::move(*text));
+    return texts;
+}
+
+std::vector<WallTime> times_of(const Json& list) {
+    std::vector<WallTime> times;
+    if (list.is_array())
+        for (const auto& item : list)
+            if (item.is_number_integer()) times.push_back(from_unix_ms(item.get<std::int64_t>()));
+    return times;
+}
+
 }  // namespace
 
-Task<bool> Updater::run() {
+Task<std::optional<std::string>> Updater::run() {
+    const bool follows_install = take_pending_update();
     if (!updates_enabled()) {
         save_app_version();
-        co_return false;
+        co_return std::nullopt;
     }
 
     ui_.set_updater_status("Checking for updates...");
-    const auto installed = co_await check_and_install();
+    const auto installed = co_await check_and_install(follows_install);
     if (!installed) {
         ui_.set_updater_status("Error checking for updates.");
         log_.error("[Updater] {}", installed.error());
@@ -49,7 +66,33 @@ Task<bool> Updater::run() {
         save_app_version();  // even a first start leaves its successor something to report
     }
     ui_.clear_updater_status();
-    co_return installed.value_or(false);
+    co_return installed.value_or(std::nullopt);
+}
+
+bool Updater::take_pending_update() {
+    const auto pending = json_string(settings_.get(store::keys::pending_update));
+    const auto failure = json_string(settings_.get(store::keys::update_failure));
+    if (!pending) return false;
+    std::ignore = settings_.set(store::keys::pending_update, nullptr);
+    std::ignore = settings_.set(store::keys::update_failure, nullptr);
+    if (*pending == app_version()) return true;
+
+    // Whatever the feed says, a version that did not come up is not tried again: it would be installed at every start.
+    auto refused = settings_.get(store::keys::refused_updates);
+    if (!refused.is_array()) refused = Json::array();
+    refused.push_back(*pending);
+    std::ignore = settings_.set(store::keys::refused_updates, std::move(refused));
+
+    const auto reason = failure.value_or(fmt::format("it was installed, but this is still {}", app_version()));
+    log_.error("[Updater] Update {} did not come up: {}; it is not installed again", *pending, reason);
+    notifier_.report_event(
+        core::alert_payload({{"type", "update_failed"},
+                             {"version", *pending},
+                             {"currentVersion", app_version()},
+                             {"error", reason},
+                             {"updateTime", iso_timestamp(wall_now())}},
+                            fmt::format("Update to {} failed: {}; {} runs on", *pending, reason, app_version())));
+    return true;
 }
 
 bool Updater::updates_enabled() const {
@@ -65,45 +108,78 @@ bool Updater::updates_enabled() const {
     return true;
 }
 
-Task<Result<bool>> Updater::check_and_install() {
-    const auto just_installed = settings_.get(store::keys::pending_update);
-    if (!just_installed.is_null()) std::ignore = settings_.set(store::keys::pending_update, nullptr);
-
+Task<Result<std::optional<std::string>>> Updater::check_and_install(bool follows_install) {
     const auto kind = host::release_kind();
     const auto feed_url = core::expand_feed_url(launch_.config.update_feed, kind.target, kind.arch, app_version());
     log_.info("[Updater] Checking {}", feed_url);
     const auto release = co_await check_for_update(
         feed_url, update_request_headers(load_machine_id(launch_.user_data_dir), settings_.club_id()));
     if (!release) co_return fail(release.error());
-    if (!*release) co_return false;
+    if (!*release) co_return std::nullopt;
 
-    // A package older than its manifest claims would be installed over and over, and nothing ever recorded.
     const auto& version = (*release)->version;
-    if (just_installed == version)
-        co_return fail("Update {} was installed, but this is still {}", version, app_version());
+    if (const auto held = core::hold_back(install_history(follows_install), version, wall_now())) {
+        log_.warn("[Updater] {}", *held);
+        co_return std::nullopt;
+    }
+    // Checked before a byte is fetched: the trusted comment is signed apart from the package.
+    const auto signature = core::MinisignSignature::read((*release)->signature, launch_.config.update_public_key);
+    if (!signature) co_return fail("Update download failed: {}", signature.error());
+    if (auto vouched =
+            core::check_signed_version(core::signed_version(signature->trusted_comment()), version, app_version());
+        !vouched)
+        co_return fail("Update download failed: {}", vouched.error());
 
-    if (const auto installed = co_await download_and_install(**release); !installed) co_return fail(installed.error());
-    std::ignore = settings_.set(store::keys::pending_update, version);
-    co_return true;
+    const auto installed = co_await download_and_install(**release, *signature);
+    if (!installed) co_return fail(installed.error());
+    if (!*installed) co_return std::nullopt;
+    record_install(version);
+    co_return version;
 }
 
-Task<Result<>> Updater::download_and_install(const core::Release& release) {
+Task<Result<bool>> Updater::download_and_install(const core::Release& release,
+                                                 const core::MinisignSignature& signature) {
     log_.info("[Updater] Update available: {} -> {}", app_version(), release.version);
     ui_.set_updater_status("Update available. Downloading...");
     const auto start = monotonic_now();
-    auto package = co_await download_update(release, launch_.config.update_public_key,
-                                            [this](std::uint8_t percent) { ui_.set_updater_progress(percent); });
+    const auto package = co_await download_update(release, signature, launch_.user_data_dir / "updates",
+                                                  [this](std::uint8_t percent) { ui_.set_updater_progress(percent); });
     if (!package) co_return fail(package.error());
+    if (package->resumed_from > 0)
+        log_.info("[Updater] Resumed the download of {} after {} bytes", release.version, package->resumed_from);
+    if (!package->complete) {
+        log_.warn("[Updater] Update {} not downloaded within {} s ({} bytes so far); it waits for the next start",
+                  release.version, std::chrono::duration_cast<std::chrono::seconds>(update_download_limit()).count(),
+                  package->size);
+        co_return false;
+    }
 
-    log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", package->size() / bytes_per_mb, seconds_since(start));
+    log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", package->size / bytes_per_mb, seconds_since(start));
     ui_.set_updater_progress(100);
     ui_.set_updater_status("Update downloaded. Installing...");
     log_.info("[Updater] Update {} downloaded and verified; installing", release.version);
     co_await sleep_for(install_pause);
 
-    const auto installed = co_await host::install_package(std::move(*package), *host::executable_path(), install_limit);
+    const auto installed = co_await host::install_package(package->file, *host::executable_path(), install_limit);
+    std::error_code ignored;
+    std::filesystem::remove(package->file, ignored);
     if (!installed) co_return fail("Update install failed: {}", installed.error());
-    co_return installed;
+    co_return true;
+}
+
+core::InstallHistory Updater::install_history(bool follows_install) const {
+    return {.refused = texts_of(settings_.get(store::keys::refused_updates)),
+            .installs = times_of(settings_.get(store::keys::update_installs)),
+            .follows_install = follows_install};
+}
+
+void Updater::record_install(const std::string& version) {
+    auto installs = Json::array();
+    for (const auto at : core::recent_installs(times_of(settings_.get(store::keys::update_installs)), wall_now()))
+        installs.push_back(unix_ms(at));
+    installs.push_back(unix_ms(wall_now()));
+    std::ignore = settings_.set(store::keys::update_installs, std::move(installs));
+    std::ignore = settings_.set(store::keys::pending_update, version);
 }
 
 void Updater::report_version_change() {

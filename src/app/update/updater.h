@@ -2,8 +2,10 @@
 
 #include "app/service/launch.h"
 #include "base/task.h"
+#include "core/update/minisign.h"
 #include "core/update/release.h"
 
+#include <optional>
 #include <string>
 
 namespace mavlix::link {
@@ -18,19 +20,24 @@ namespace mavlix::app {
 class Notifier;
 
 /// The update step of the start-up: installs a newer signed release if there is one, and keeps the record of which
-/// version last ran. Whatever fails, the station goes on with the version that it has.
+/// version last ran and which installs did not come up. Whatever fails, the station goes on with the version that it
+/// has; what a start has no time for waits for the next one.
 class Updater {
 public:
     Updater(const Launch& launch, store::SettingsStore& settings, Notifier& notifier, link::UiState& ui)
         : launch_{launch}, log_{launch.log}, settings_{settings}, notifier_{notifier}, ui_{ui} {}
 
-    /// True when a new version is in place, and should take over.
-    Task<bool> run();
+    /// The version that is now in place, and should take over, if one is.
+    Task<std::optional<std::string>> run();
 
 private:
+    /// What the last install left to this start; reports one that did not come up.
+    bool take_pending_update();
     bool updates_enabled() const;
-    Task<Result<bool>> check_and_install();
-    Task<Result<>> download_and_install(const core::Release& release);
+    Task<Result<std::optional<std::string>>> check_and_install(bool follows_install);
+    Task<Result<bool>> download_and_install(const core::Release& release, const core::MinisignSignature& signature);
+    core::InstallHistory install_history(bool follows_install) const;
+    void record_install(const std::string& version);
     void report_version_change();
     void save_app_version();
 

@@ -2,6 +2,7 @@
 
 #include "backend/sio/connection.h"
 #include "base/overloaded.h"
+#include "base/text.h"
 #include "core/dashboard/agent_state.h"
 
 namespace mavlix::backend {
@@ -12,11 +13,18 @@ using AgentMessage = NotificationClient::AgentMessage;
 constexpr auto connect_limit = 20s;
 constexpr auto snapshot_period = 30s;
 
+// Enough to tell in the log what a refused identifier was.
+constexpr std::size_t kept_bad_id = 256;
+
 std::optional<core::RestartRequest> restart_request_in(const sio::Event& event) {
     if (event.name != "desktop.restart" || !event.ack_id || !event.payload.is_object()) return std::nullopt;
-    return core::RestartRequest{.request_id = json_field_text(event.payload, "requestId"),
-                                .by = json_field_text(event.payload, "by"),
-                                .force = json_field(event.payload, "force") == true};
+    const auto id = json_field(event.payload, "requestId");
+    const bool id_is_text = id.is_string();
+    return core::RestartRequest{
+        .request_id = id_is_text ? id.get<std::string>() : std::string{first_characters(json_text(id), kept_bad_id)},
+        .by = json_field_text(event.payload, "by"),
+        .force = json_field(event.payload, "force") == true,
+        .id_is_text = id_is_text};
 }
 
 /// The task behind a `NotificationClient`.

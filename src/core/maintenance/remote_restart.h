@@ -11,12 +11,16 @@ namespace mavlix::core {
 
 /// The dashboard asks the station to restart.
 struct RestartRequest {
-    std::string request_id;
+    std::string request_id;  ///< as the dashboard sent it; the JSON of what was not a text
     std::string by;
     bool force = false;  ///< Even if it ends a live broadcast.
+    bool id_is_text = true;
 };
 
-enum class RestartDecision { Accepted, RefusedLive, RefusedTooSoon, RefusedNotReady };
+/// The longest `request_id` that is taken: it goes into the log, the event and the restart's record.
+inline constexpr std::size_t longest_request_id = 128;
+
+enum class RestartDecision { Accepted, RefusedLive, RefusedTooSoon, RefusedNotReady, RefusedInvalid };
 
 /// The word that goes back to the dashboard.
 std::string_view answer_text(RestartDecision decision);

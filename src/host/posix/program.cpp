@@ -55,11 +55,29 @@ Result<LaunchedProgram> LaunchedProgram::launch(const std::filesystem::path& pro
     return LaunchedProgram{static_cast<ProcessId>(child), nullptr};
 }
 
+namespace {
+
+std::uint32_t exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+}  // namespace
+
 Result<std::uint32_t> LaunchedProgram::wait() const {
+    if (exit_code_) return *exit_code_;
     int status{};
     while (::waitpid(static_cast<pid_t>(id_), &status, 0) < 0)
         if (errno != EINTR) return fail(last_error().message());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return *(exit_code_ = exit_code_of(status));
+}
+
+std::optional<std::uint32_t> LaunchedProgram::ended() const {
+    int status{};
+    if (!exit_code_ && ::waitpid(static_cast<pid_t>(id_), &status, WNOHANG) == static_cast<pid_t>(id_))
+        exit_code_ = exit_code_of(status);
+    return exit_code_;
+}
+
+void LaunchedProgram::kill() const {
+    if (!ended()) ::kill(static_cast<pid_t>(id_), SIGKILL);
 }
 
 }  // namespace mavlix::host

@@ -90,4 +90,15 @@ Result<std::uint32_t> LaunchedProgram::wait() const {
     return code;
 }
 
+std::optional<std::uint32_t> LaunchedProgram::ended() const {
+    DWORD code{};
+    if (::WaitForSingleObject(handle_.get(), 0) != WAIT_OBJECT_0 || !::GetExitCodeProcess(handle_.get(), &code))
+        return std::nullopt;
+    return code;
+}
+
+void LaunchedProgram::kill() const {
+    if (!ended()) ::TerminateProcess(handle_.get(), 1);
+}
+
 }  // namespace mavlix::host

@@ -61,5 +61,55 @@ TEST(Minisign, AcceptsBothFormsAndNoChangeToWhatIsSigned) {
     EXPECT_EQ(verify_minisign("package", base64_encode(legacy), "").error(), "the public key is malformed");
 }
 
+TEST(Minisign, ReadsTheVersionOfTheTrustedComment) {
+    const struct {
+        std::string_view comment;
+        std::optional<std::string_view> version;
+    } cases[]{{"version:3.0.9", "3.0.9"},
+              {"timestamp:1\tfile:package\thashed", std::nullopt},
+              {"file:x version:3.0.9 hashed", "3.0.9"},
+              {"myversion:3.0.9", std::nullopt},
+              {"", std::nullopt}};
+    for (const auto& [comment, version] : cases) EXPECT_EQ(signed_version(comment), version) << comment;
+}
+
+TEST(Release, IsInstalledOnlyWhenItsSignatureVouchesForANewerVersion) {
+    const struct {
+        std::optional<std::string_view> signed_as;
+        std::string_view offered;
+        std::string_view error;
+    } cases[]{
+        {"3.0.9", "3.0.9", ""},
+        {std::nullopt, "3.0.9", "the signature carries no version, and the manifest offers 3.0.9"},
+        {"3.0.7", "3.0.9", "the signature is for version 3.0.7, and the manifest offers 3.0.9"},
+        {"3.0.9", "3.0.10", "the signature is for version 3.0.9, and the manifest offers 3.0.10"},
+        {"3.0.8", "3.0.8", "the signed version 3.0.8 is not newer than 3.0.8"},
+        {"3.0.7", "3.0.7", "the signed version 3.0.7 is not newer than 3.0.8"},
+    };
+    for (const auto& [signed_as, offered, error] : cases) {
+        const auto checked = check_signed_version(signed_as, offered, "3.0.8");
+        EXPECT_EQ(checked ? "" : checked.error(), error) << offered;
+    }
+}
+
+TEST(Release, IsHeldBackAfterAFailedInstallOnTheStartAfterAnInstallAndBeyondThreeADay) {
+    const auto now = from_unix_ms(1'700'000'000'000);
+    const std::vector three_today{now - 23h, now - 2h, now - 1min};
+    const struct {
+        InstallHistory history;
+        bool held;
+    } cases[]{
+        {{}, false},
+        {{.refused = {"3.0.9"}}, true},
+        {{.refused = {"3.0.10"}}, false},
+        {{.follows_install = true}, true},
+        {{.installs = three_today}, true},
+        {{.installs = {now - 24h, now - 2h, now - 1min}}, false},
+        {{.installs = {now + 1h, now - 2h, now - 1min}}, true},  // a clock set back
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(hold_back(cases[i].history, "3.0.9", now).has_value(), cases[i].held) << i;
+}
+
 }  // namespace
 }  // namespace mavlix::core

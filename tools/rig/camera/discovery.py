@@ -30,7 +30,8 @@ class Responder:
 
     def _match(self, probe_id):
         hosts = ("[fe80::1]", self._options.host)
-        addresses = " ".join(f"http://{host}:{self._options.port}{onvif.DEVICE_PATH}" for host in hosts)
+        claimed = self._options.discovery_addresses
+        addresses = " ".join(claimed or (f"http://{host}:{self._options.port}{onvif.DEVICE_PATH}" for host in hosts))
         return onvif.envelope(
             f'<ProbeMatches xmlns="{_DISCOVERY}" xmlns:dn="http://www.onvif.org/ver10/network/wsdl"><ProbeMatch>'
             f"<Types>dn:NetworkVideoTransmitter</Types><XAddrs>{addresses}</XAddrs></ProbeMatch></ProbeMatches>",

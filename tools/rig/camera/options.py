@@ -17,6 +17,7 @@ class Options:
     media: int = 10  # the version of its media service: 10 (without GetServices) or 20
     locked_out: bool = False  # refuses every ONVIF login until its clock is set over ISAPI
     discoverable: bool = False  # off by default, since every rig on this machine would see it
+    discovery_addresses: list | None = None  # what it claims its addresses to be, if not the truth
     main_uri: str | None = None  # what it claims its main stream's address to be, if not the truth
     main_path: str = "main"  # where it serves its main stream, query and all; the sub-stream is at "sub"
     sub_profile: bool = True  # whether ONVIF lists the sub-stream

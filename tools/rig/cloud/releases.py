@@ -2,6 +2,7 @@
 
 import asyncio
 import base64
+import re
 import subprocess
 
 from aiohttp import web
@@ -19,9 +20,10 @@ class SigningKey:
         self._minisign("-G", "-W", "-p", "key.pub", "-s", "key")
         self.public = self._encoded("key.pub")
 
-    def sign(self, package):
+    def sign(self, package, comment=None):
+        """Signs as a release is signed, with its version in the trusted comment: `comment="version:3.0.9"`."""
         (self._folder / "package").write_bytes(package)
-        self._minisign("-S", "-s", "key", "-m", "package")
+        self._minisign("-S", "-s", "key", "-m", "package", *(["-t", comment] if comment else []))
         return self._encoded("package.minisig")
 
     def _minisign(self, *arguments):
@@ -39,6 +41,9 @@ class Releases(Area):
         self.manifest = None
         self.package = b""
         self.midway = None  # awaited with the request when half of the package has been sent
+        self.drip = None  # (bytes, seconds): sends the package that slowly
+        self.rising = None  # "renumber": each check offers the next patch version; "resign": signed anew with it
+        self._key = None
 
     def install(self, app):
         app.router.add_get("/updates/desktop/{platform}.json", self._feed)
@@ -47,21 +52,42 @@ class Releases(Area):
     def feed_config(self, key):
         return {"updateFeed": self._url + "/updates/desktop/{{target}}-{{arch}}.json", "updatePublicKey": key.public}
 
-    def publish(self, version, package, key):
+    def publish(self, version, package, key, signed_as=None, versioned=True):
+        """Signed with `signed_as` for its version, by default `version`; without one unless `versioned`."""
         self.package = package
-        self.manifest = {"version": version, "url": self._url + PACKAGE, "signature": key.sign(package)}
+        self._key = key
+        comment = f"version:{signed_as or version}" if versioned else None
+        self.manifest = {"version": version, "url": self._url + PACKAGE, "signature": key.sign(package, comment)}
 
     async def _feed(self, _request):
+        if self.manifest and self.rising:
+            major, minor, patch = map(int, self.manifest["version"].split("."))
+            version = f"{major}.{minor}.{patch + 1}"
+            if self.rising == "resign":
+                self.publish(version, self.package, self._key)
+            self.manifest["version"] = version
         return web.json_response(self.manifest) if self.manifest else web.Response(status=204)
 
     async def _download(self, request):
-        response = web.StreamResponse(headers={"Content-Length": str(len(self.package))})
+        """Answers a range request "bytes=N-" with a 206 and the rest."""
+        start = int(re.fullmatch(r"bytes=(\d+)-", request.headers.get("Range", "bytes=0-"))[1])
+        body = self.package[start:]
+        headers = {"Content-Length": str(len(body))}
+        if start:
+            headers["Content-Range"] = f"bytes {start}-{len(self.package) - 1}/{len(self.package)}"
+        response = web.StreamResponse(status=206 if start else 200, headers=headers)
         await response.prepare(request)
-        half = len(self.package) // 2
-        await response.write(self.package[:half])
+        if self.drip:
+            size, seconds = self.drip
+            for offset in range(0, len(body), size):
+                await response.write(body[offset : offset + size])
+                await asyncio.sleep(seconds)
+            return response
+        half = len(body) // 2
+        await response.write(body[:half])
         if self.midway:
             await self.midway(request)
-        await response.write(self.package[half:])
+        await response.write(body[half:])
         return response
 
 

@@ -57,6 +57,36 @@ TEST(RemoteRestart, IsLoggedBeforeItIsQueued) {
     EXPECT_TRUE(std::holds_alternative<core::restart::Remote>(restarts.try_next().value()));
 }
 
+TEST(RemoteRestart, TakesOnlyAShortTextForItsIdentifierAndLogsEveryFieldCut) {
+    const std::string long_id(128, 'x');
+    const auto accents = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += "\u00e9";
+        return text;
+    };
+    const struct {
+        core::RestartRequest request;
+        std::string_view answer;
+    } cases[]{
+        {{long_id, "Ann"}, "accepted"},
+        {{accents(128), "Ann"}, "accepted"},  // characters count, not bytes
+        {{accents(129), "Ann"}, "refused-invalid"},
+        {{long_id + "x", "Ann"}, "refused-invalid"},
+        {{"7", "Ann", false, false}, "refused-invalid"},
+        {{std::string(900'000, 'r'), std::string(900'000, 'b')}, "refused-invalid"},
+    };
+    for (const auto& [request, answer] : cases) {
+        const test::CapturedLog log;
+        Notifier notifier{log.logger()};
+        auto [sender, restarts] = make_channel<core::RestartReason>(1);
+        notifier.remote_restart.replace({std::nullopt, std::nullopt, sender});
+
+        EXPECT_EQ(core::answer_text(remote_restart::decide(notifier, log.logger(), request, now)), answer);
+        EXPECT_THAT(log.lines().at(0), ::testing::EndsWith(answer));
+        EXPECT_LT(log.lines().at(0).size(), 500u);
+    }
+}
+
 Task<> answer_clip_counts(Receiver<runtime::RuntimeMessage> questions, std::vector<std::size_t> counts) {
     for (const auto count : counts) std::get<runtime::CountClipJobs>(*co_await questions.next()).reply.try_send(count);
 }

@@ -60,7 +60,7 @@ TEST(NotificationClient, AnswersOnlyProperRestartRequestsAndSendsAllBeforeItLeav
                                  R"(42/agent,5["desktop.restart",{"requestId":7,"force":"true"}])"})
             co_await peer.say(text);
         EXPECT_EQ(co_await peer.hear(), R"(43/agent,4[{"answer":"r/Ann/true"}])");
-        EXPECT_EQ(co_await peer.hear(), R"(43/agent,5[{"answer":"//false"}])");
+        EXPECT_EQ(co_await peer.hear(), R"(43/agent,5[{"answer":"7//false"}])");
 
         EXPECT_TRUE(co_await goes_out_at_once(agent, "first"));
         agent.request_snapshot();
