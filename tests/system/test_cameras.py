@@ -86,13 +86,14 @@ def test_discovery_takes_from_another_host_no_address_of_our_own_and_logs_a_long
     claimed = [f"http://127.0.0.1:{station.instance_port}/", "http://169.254.169.254/", "http://[::1]:22/"]
     for addresses in (claimed, [f"http://{long_host}/"]):
         add_camera(host="192.0.2.20", wrapper=network.wrapper, discoverable=True, discovery_addresses=addresses)
+    add_camera(host="127.0.0.1", wrapper=network.wrapper, discoverable=True)
     station.start(headless=False, wrapper=network.wrapper)
 
     with closing(Link(station.instance_port, network.new_socket)) as link:
         link.send("Discover")
         state = link.wait_for(lambda state: not state["discovering"] and state["discovered"], "the search to end")
 
-    [(host, port)] = [(each["hostname"], each["port"]) for each in state["discovered"]]
-    assert host.startswith("aaaa") and port == "80"  # the window gets the host cut too
-    line = station.wait_for_log(r"ONVIF discovery found camera at .*")[0]
+    # A host too long to be saved back whole is not offered at all, rather than offered cut.
+    assert [each["hostname"] for each in state["discovered"]] == ["127.0.0.1"]
+    line = station.wait_for_log(r"ONVIF discovery found camera at a.*")[0]
     assert len(line) < 200

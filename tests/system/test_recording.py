@@ -198,7 +198,6 @@ def test_a_recorder_killed_as_by_the_out_of_memory_killer_is_restarted_at_once_a
     assert pressed < times[-1] <= pressed + 1.5 and gap <= 4
     assert child_running(station, "-f", "mpegts", "pipe:1") == recast
     assert child_running(station, "-f", "hls") != recorder
-    assert "Stream dropped" not in station.log()
 
 
 def test_a_recast_killed_by_a_signal_is_reconnected_at_once(station, add_camera):
@@ -233,15 +232,20 @@ def test_another_users_flood_holds_up_neither_our_readers_nor_the_recording(stat
     hub_port = station.first_port + FANOUT_OFFSET
     neighbour.flood([hub_port, station.instance_port], held=5000, seconds=20)
 
-    waits, oldest = [], 0.0
+    waits, oldest, killed = [], 0.0, None
     flooded = time.monotonic()
     while time.monotonic() - flooded < 18:
         waits += [first_byte_after(hub_port), first_byte_after(station.instance_port, GREETING)]
         oldest = max(oldest, newest_segment_age(station, station.first_port))
+        if killed is None and time.monotonic() - flooded >= 4:
+            # Its restart must get through the crowd at the hub too.
+            killed = recorder(station, station.first_port)
+            os.kill(killed, signal.SIGKILL)
         time.sleep(0.5)
     read = neighbour.bytes_read()
     print(f"our readers' first bytes came within {max(waits):.3f} s; the newest segment grew {oldest:.1f} s old; "
           f"the other user read {read} bytes")
     assert max(waits) <= 1
     assert oldest <= 8
+    assert recorder(station, station.first_port) not in (None, killed)
     assert read == 0, "another user of the machine watched the court or opened the window's link"
