@@ -35,7 +35,9 @@ bool Origin::is_ipv4() const {
 }
 
 bool Origin::is_loopback() const {
-    return host == "localhost" || host == "[::1]" || (is_ipv4() && host.starts_with("127."));
+    // The HTTP client takes every name under "localhost" for loopback without asking the resolver.
+    return host == "localhost" || host.ends_with(".localhost") || host == "[::1]" ||
+           (is_ipv4() && host.starts_with("127."));
 }
 
 }  // namespace mavlix::net

@@ -33,6 +33,7 @@ TEST(Discovery, ListsEachCameraOnceByItsMostReachableAddress) {
         {reply("http://127.0.0.1:47578/a"), {}},
         {reply("http://169.254.169.254/latest http://[::1]:22/a http://[fe80::2]/a http://0.0.0.0/a"), {}},
         {reply("http://[::ffff:127.0.0.1]/a http://localhost/a http://10.0.0.7/a"), {{"10.0.0.7", 80}}},
+        {reply("http://cam.localhost:47578/a"), {}},
         {reply("http://10.0.0.9/a"), {{"10.0.0.9", 80}}},
         {reply("http://10.0.0.9:5357/a", "wsdp:Device"), {}},
         {"<Envelope", {}},
