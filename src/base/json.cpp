@@ -43,6 +43,7 @@ void settle_repeats(Json::object_t& members) {
     if (std::ranges::adjacent_find(keys) == keys.end()) return;
 
     Json::object_t settled;
+    settled.reserve(members.size());
     std::unordered_map<std::string_view, std::size_t> place;
     for (auto& [key, value] : members) {
         if (const auto [found, fresh] = place.try_emplace(key, settled.size()); fresh)
@@ -72,7 +73,16 @@ public:
     bool start_object(std::size_t) { return open(Json::object()); }
     bool start_array(std::size_t) { return open(Json::array()); }
     bool end_object() {
-        if (repeats_ == Repeats::LastCounts) settle_repeats(open_.back().value.get_ref<Json::object_t&>());
+        auto& [value, key, pending] = open_.back();
+        auto& members = value.get_ref<Json::object_t&>();
+        members.reserve(pending.size());  // so that no member is copied while it moves in
+        // For a moment the members take room twice.
+        memory_ += members.capacity() * sizeof(Json::object_t::value_type);
+        if (over_budget()) return false;
+        for (auto& [name, member] : pending) members.emplace_back(std::move(name), std::move(member));
+        memory_ -= pending.capacity() * sizeof(pending.front());
+        pending = {};
+        if (repeats_ == Repeats::LastCounts) settle_repeats(members);
         return close();
     }
     bool end_array() { return close(); }
@@ -101,21 +111,23 @@ private:
     struct Open {
         Json value;
         std::string key;  ///< of the member that comes next
+        // An object's members until its end. The object's own pairs have a constant key, so its vector would copy
+        // every member's whole value each time that it grows.
+        std::vector<std::pair<std::string, Json>> pending = {};
     };
 
     bool add(Json value) {
         if (open_.empty()) {
             root_ = std::move(value);
-        } else if (auto& [parent, name] = open_.back(); parent.is_array()) {
+        } else if (auto& [parent, name, pending] = open_.back(); parent.is_array()) {
             auto& items = parent.get_ref<Json::array_t&>();
             const auto before = items.capacity();
             items.push_back(std::move(value));
             memory_ += (items.capacity() - before) * sizeof(Json);
         } else {
-            auto& members = parent.get_ref<Json::object_t&>();
-            const auto before = members.capacity();
-            members.emplace_back(std::move(name), std::move(value));
-            memory_ += (members.capacity() - before) * sizeof(Json::object_t::value_type);
+            const auto before = pending.capacity();
+            pending.emplace_back(std::move(name), std::move(value));
+            memory_ += (pending.capacity() - before) * sizeof(pending.front());
         }
         return !over_budget();
     }

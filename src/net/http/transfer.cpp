@@ -7,6 +7,7 @@
 #include "host/tcp.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mavlix::net {
 namespace {
@@ -192,6 +193,11 @@ void Transfer::on_body(std::string_view piece) {
     if (received_ > request_.limits.response_bytes)
         return give_up(Exchange, fmt::format("the answer is larger than {} bytes", request_.limits.response_bytes));
     if (!request_.sink || !response_.ok()) {
+        // An answer that gives its length is read into one block of that size, not one that doubles past it.
+        if (response_.body.empty())
+            if (const auto total = info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+                total > 0 && std::cmp_less_equal(total, request_.limits.response_bytes))
+                response_.body.reserve(static_cast<std::size_t>(total));
         response_.body += piece;
         return;
     }
