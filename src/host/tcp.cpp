@@ -10,7 +10,6 @@ namespace mavlix::host {
 namespace {
 
 constexpr auto no_throw = asio::as_tuple(asio::use_awaitable);
-constexpr int listen_backlog = 128;
 constexpr auto accept_retry_pause = 500ms;
 // What a read takes at a time; a length that the peer announces reserves no more than this ahead of its bytes.
 constexpr std::size_t read_piece = 64 << 10;
@@ -19,13 +18,13 @@ constexpr std::size_t read_piece = 64 << 10;
 
 Endpoint loopback(std::uint16_t port) { return {asio::ip::address_v4::loopback(), port}; }
 
-IoResult<TcpListener> listen_on(const Executor& executor, const Endpoint& endpoint) {
+IoResult<TcpListener> listen_on(const Executor& executor, const Endpoint& endpoint, int queue) {
     try {
         TcpListener listener{executor, endpoint.protocol()};
         detail::keep_from_children(listener.native_handle());
         detail::claim_port_exclusively(listener.native_handle());
         listener.bind(endpoint);
-        listener.listen(listen_backlog);
+        listener.listen(queue);
         return listener;
     } catch (const boost::system::system_error& error) {
         return std::unexpected<std::error_code>{error.code()};

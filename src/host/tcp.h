@@ -21,8 +21,11 @@ using Endpoint = asio::ip::tcp::endpoint;
 
 Endpoint loopback(std::uint16_t port);
 
+/// How many connections the system holds for a listener before it has taken them.
+inline constexpr int usual_listen_queue = 128;
+
 /// Listens on a port that no other listener can share, and that a restart can take again at once.
-IoResult<TcpListener> listen_on(const Executor& executor, const Endpoint& endpoint);
+IoResult<TcpListener> listen_on(const Executor& executor, const Endpoint& endpoint, int queue = usual_listen_queue);
 
 bool is_address_in_use(std::error_code error);
 

@@ -242,10 +242,11 @@ def test_another_users_flood_holds_up_neither_our_readers_nor_the_recording(stat
             killed = recorder(station, station.first_port)
             os.kill(killed, signal.SIGKILL)
         time.sleep(0.5)
-    read = neighbour.bytes_read()
+    read, late_knocks = neighbour.outcome()
     print(f"our readers' first bytes came within {max(waits):.3f} s; the newest segment grew {oldest:.1f} s old; "
-          f"the other user read {read} bytes")
+          f"the other user read {read} bytes and knocked {late_knocks} times in the flood's second half")
     assert max(waits) <= 1
     assert oldest <= 8
     assert recorder(station, station.first_port) not in (None, killed)
     assert read == 0, "another user of the machine watched the court or opened the window's link"
+    assert min(late_knocks) > 1000, "the flood did not go on to its end"

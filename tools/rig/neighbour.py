@@ -1,15 +1,17 @@
 """Another user of the station's machine, who holds many connections of its own and knocks on the station's ports."""
 
 import contextlib
+import json
 import os
 import pwd
 import subprocess
 import sys
 
 # Run as that user: holds `held` connections to a listener of its own, then floods each port with connections that
-# greet as a window would, and prints how many bytes the station sent it.
+# greet as a window would, and prints how many bytes the station sent it and how many knocks each port took in the
+# flood's second half, which shows that it went on to the end.
 FLOOD = """
-import collections, resource, select, socket, sys, threading, time
+import collections, json, resource, socket, sys, threading, time
 held_count, seconds, ports = int(sys.argv[1]), float(sys.argv[2]), [int(port) for port in sys.argv[3:]]
 _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
@@ -20,6 +22,7 @@ for _ in range(held_count):
     held.append(listener.accept()[0])
 print("holding", flush=True)
 got, lock, end = 0, threading.Lock(), time.monotonic() + seconds
+late = {port: 0 for port in ports}
 
 def knock(port):
     global got
@@ -30,15 +33,19 @@ def knock(port):
             connection.sendall(b"ui\\n")
             connection.setblocking(False)
             waiting.append((time.monotonic(), connection))
+            if time.monotonic() > end - seconds / 2:
+                with lock:
+                    late[port] += 1
         except OSError:
             pass
         while waiting and (time.monotonic() - waiting[0][0] > 0.5 or len(waiting) > 1000):
             connection = waiting.popleft()[1]
+            # Not select(): the held connections put every knock's descriptor above the 1024 that it can watch.
             try:
-                if select.select([connection], [], [], 0)[0]:
-                    with lock:
-                        got += len(connection.recv(1 << 16))
-            except OSError:
+                piece = connection.recv(1 << 16)
+                with lock:
+                    got += len(piece)
+            except OSError:  # nothing came
                 pass
             connection.close()
 
@@ -47,7 +54,7 @@ for thread in threads:
     thread.start()
 for thread in threads:
     thread.join()
-print(got, flush=True)
+print(json.dumps({"read": got, "late_knocks": list(late.values())}), flush=True)
 """
 
 
@@ -72,10 +79,12 @@ class Neighbour:
         )
         assert self._flood.stdout.readline().strip() == "holding"
 
-    def bytes_read(self):
-        """Waits for the flood to end, and gives the bytes that it was sent."""
+    def outcome(self):
+        """Waits for the flood to end, and gives the bytes that it was sent and, for each port, its knocks in the
+        flood's second half."""
         output, _ = self._flood.communicate(timeout=60)
-        return int(output.split()[-1])
+        outcome = json.loads(output.splitlines()[-1])
+        return outcome["read"], outcome["late_knocks"]
 
     def close(self):
         if self._flood and self._flood.poll() is None:

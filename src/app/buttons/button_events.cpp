@@ -19,7 +19,10 @@ ButtonEvents::ButtonEvents(Executor strand, Logger log, runtime::RuntimeHandle r
 void ButtonEvents::start_server(std::uint16_t port, std::string key) {
     if (key.empty()) log_.warn("[LAN] no button secret in this build: every /court request will be refused");
 
-    auto listener = host::listen_on(strand_, {asio::ip::address_v4::any(), port});
+    // A host that floods the port keeps a short queue full, and the system then drops a controller's connect with the
+    // flood's. The system may hold the queue to less.
+    constexpr int flood_queue = 4096;
+    auto listener = host::listen_on(strand_, {asio::ip::address_v4::any(), port}, flood_queue);
     if (!listener) return log_.error("[LAN] cannot listen on {}: {}", port, listener.error().message());
     log_.info("[LAN] listening on 0.0.0.0:{}", port);
     spawn(strand_, "lan-server", net::serve_buttons(std::move(*listener), {std::move(key), *this}, log_));
