@@ -13,16 +13,25 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace mavlix::link {
 namespace {
 
-/// The peak of resident memory so far, in KiB.
-long peak_kib() {
+/// A figure of /proc/self/status, in KiB.
+long status_kib(std::string_view key) {
     std::ifstream status{"/proc/self/status"};
     for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.starts_with(key)) return std::strtol(line.c_str() + key.size(), nullptr, 10);
     return 0;
+}
+
+long peak_kib() { return status_kib("VmHWM:"); }
+
+/// What is resident now, in KiB, with the peak brought down to it: what was freed on the way here counts no more.
+long resident_kib_from_now() {
+    std::ofstream{"/proc/self/clear_refs"} << "5";
+    return status_kib("VmRSS:");
 }
 
 /// Every text as long as the link lets a peer's text be, of characters that JSON writes as six bytes.
@@ -83,7 +92,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 int bench_snapshot(int rounds) {
     const auto snapshot = largest_snapshot();
     const auto body = encode_snapshot(snapshot);
-    const auto before = peak_kib();
+    const auto before = resident_kib_from_now();
     const auto start = std::chrono::steady_clock::now();
     std::size_t sizes = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -99,7 +108,7 @@ int bench_snapshot(int rounds) {
 
 int bench_command() {
     const auto body = largest_command();
-    const auto before = peak_kib();
+    const auto before = resident_kib_from_now();
     const auto start = std::chrono::steady_clock::now();
     const auto command = decode_command(body);
     if (!command) return fmt::print(stderr, "the command did not read\n"), 1;
