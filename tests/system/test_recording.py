@@ -249,4 +249,4 @@ def test_another_users_flood_holds_up_neither_our_readers_nor_the_recording(stat
     assert oldest <= 8
     assert recorder(station, station.first_port) not in (None, killed)
     assert read == 0, "another user of the machine watched the court or opened the window's link"
-    assert min(late_knocks) > 1000, "the flood did not go on to its end"
+    assert min(late_knocks) > 200, "the flood did not go on to its end"

@@ -211,7 +211,8 @@ def test_what_the_window_shows_is_saved_back_whole(station, club, desktop, open_
 
     long_field = "é" * 300 + "\x01\"\\" * 100  # 600 characters, of which JSON writes most escaped
     cameras = [
-        {"hostname": f"camera-{n}.invalid", "port": "554", "username": long_field if n < 150 else "admin", "password": "p"}
+        # Addresses of this machine where nothing listens: each camera fails at once, and no name is looked up.
+        {"hostname": f"127.0.2.{n}", "port": "554", "username": long_field if n < 150 else "admin", "password": "p"}
         for n in range(len(courts))
     ]
     mappings = [[court["_id"], camera["hostname"]] for court, camera in zip(courts, cameras)]

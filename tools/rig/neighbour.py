@@ -7,9 +7,10 @@ import pwd
 import subprocess
 import sys
 
-# Run as that user: holds `held` connections to a listener of its own, then floods each port with connections that
-# greet as a window would, and prints how many bytes the station sent it and how many knocks each port took in the
-# flood's second half, which shows that it went on to the end.
+# Run as that user: holds `held` connections to a listener of its own, then floods each port with some hundred
+# connections a second that greet as a window would: far more than a station slow to take them can take, and few enough
+# that what the flood leaves behind does not crowd the machine's other tests. Prints how many bytes the station sent it,
+# and how many knocks each port took in the flood's second half, which shows that it went on to the end.
 FLOOD = """
 import collections, json, resource, socket, sys, threading, time
 held_count, seconds, ports = int(sys.argv[1]), float(sys.argv[2]), [int(port) for port in sys.argv[3:]]
@@ -36,6 +37,7 @@ def knock(port):
             if time.monotonic() > end - seconds / 2:
                 with lock:
                     late[port] += 1
+            time.sleep(0.01)
         except OSError:
             pass
         while waiting and (time.monotonic() - waiting[0][0] > 0.5 or len(waiting) > 1000):
