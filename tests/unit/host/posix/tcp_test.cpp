@@ -59,7 +59,7 @@ host::Descriptor connect_as_nobody(const Endpoint& to) {
 }
 
 TEST(Tcp, RefusesAnotherUsersConnectionOnListenersOfEitherFamily) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root may open a socket as another user";
+    ASSERT_EQ(::geteuid(), 0U) << "only root may open a socket as another user: run the tests as root, as CI does";
     const test::CapturedLog captured;
     const struct {
         std::string_view listener, client;
