@@ -40,6 +40,9 @@ public:
     IoResult<> write(std::string_view bytes);
     IoResult<std::uint64_t> size() const;
 
+    /// Moves where the next read begins, counted from the start of the file.
+    IoResult<> seek(std::uint64_t offset);
+
     /// Returns once the content would survive a power cut.
     IoResult<> flush_to_disk();
 

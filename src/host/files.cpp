@@ -21,23 +21,36 @@ IoResult<> flushed(IoResult<File> file) {
     return file->flush_to_disk();
 }
 
-}  // namespace
-
-IoResult<std::string> read_file(const fs::path& path, std::size_t limit) {
+IoResult<std::string> read_from(File& file, std::size_t limit) {
     constexpr std::size_t step = 64 * 1024;
-    auto file = File::open(path, File::Mode::Read);
-    if (!file) return std::unexpected{file.error()};
-
     std::string content;
     while (content.size() < limit) {
         const auto held = content.size();
         content.resize(held + std::min(step, limit - held));
-        const auto count = file->read_some(content.data() + held, content.size() - held);
+        const auto count = file.read_some(content.data() + held, content.size() - held);
         if (!count) return std::unexpected{count.error()};
         content.resize(held + *count);
         if (*count == 0) break;
     }
     return content;
+}
+
+}  // namespace
+
+IoResult<std::string> read_file(const fs::path& path, std::size_t limit) {
+    auto file = File::open(path, File::Mode::Read);
+    if (!file) return std::unexpected{file.error()};
+    return read_from(*file, limit);
+}
+
+IoResult<std::string> read_file_tail(const fs::path& path, std::size_t limit) {
+    auto file = File::open(path, File::Mode::Read);
+    if (!file) return std::unexpected{file.error()};
+    const auto size = file->size();
+    if (!size) return std::unexpected{size.error()};
+    if (*size > limit)
+        if (const auto moved = file->seek(*size - limit); !moved) return std::unexpected{moved.error()};
+    return read_from(*file, limit);
 }
 
 IoResult<> create_directories(const fs::path& directory) {

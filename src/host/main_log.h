@@ -24,8 +24,9 @@ struct LogTarget {
 /// Writes one line without rotating: for a process that does not hold the instance lock, and for panics.
 void append_log_line(const LogTarget& target, LogLevel level, std::string_view text);
 
-/// The service's log. It keeps "main.log" open, and moves it to "main.old.log" once it has passed 1 MiB.
-/// Failures to write are dropped: the log is where they would be reported.
+/// The service's log. It keeps "main.log" open, and moves it to "main.old.log" once it has passed 1 MiB. While it
+/// cannot be moved, it is cut back to its newest lines past 4 MiB. Failures to write are dropped: the log is where they
+/// would be reported.
 class MainLog {
 public:
     static Result<std::unique_ptr<MainLog>> open(LogTarget target);
@@ -38,8 +39,14 @@ public:
     Logger logger();
 
 private:
+    struct Output {
+        std::optional<File> file;
+        /// Raised after a cut that failed, so that a log that cannot be cut either is not read at every line.
+        std::uint64_t cut_above;
+    };
+
     const LogTarget target_;
-    Guarded<std::optional<File>> file_;
+    Guarded<Output> output_;
 };
 
 }  // namespace mavlix::host

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,9 @@ public:
 
     /// Blocks until it ends, and gives its exit code.
     Result<std::uint32_t> wait() const;
+
+    /// Blocks until it ends, and gives its exit code; fails, and ends it, once `limit` has passed.
+    Result<std::uint32_t> wait_at_most(std::chrono::milliseconds limit) const;
 
     /// Its exit code once it has ended; does not block.
     std::optional<std::uint32_t> ended() const;

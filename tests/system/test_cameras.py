@@ -1,11 +1,13 @@
 """The station against cameras that really check its login."""
 
 import socket
+import time
 from contextlib import closing
 from urllib.parse import quote
 
 import pytest
 
+from rig.footage import wait_for_footage_after
 from rig.link import Link
 from rig.network import Network
 from rig.waiting import wait_for
@@ -58,6 +60,17 @@ def test_a_stream_named_on_another_host_is_read_from_the_camera_with_the_port_an
         with pytest.raises(BlockingIOError):
             stranger.accept()
     assert station.log().count("gives its stream on another host") == 1
+
+
+def test_a_malformed_sub_stream_address_is_left_out_and_the_court_records(station, add_camera):
+    camera = add_camera(sub_uri="rtsp://127.0.0.1:99999/sub")
+    station.write_settings({"camera-mappings": [camera.mapping()]})
+    station.start()
+
+    wait_for_footage_after(time.time(), station, station.first_port)
+    station.wait_for_log(r"\[warn\] \[RtspStream \d+\] The camera's sub-stream address is not a plain rtsp:// ")
+    station.wait_for_log(rf"Preview Stream URI:  rtsp://admin:\*\*\*\*@{camera.host}:{camera.options.rtsp_port}/main")
+    assert "Error in initCam" not in station.log()
 
 
 @pytest.fixture

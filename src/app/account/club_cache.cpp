@@ -11,21 +11,24 @@ namespace {
 struct ImageKind {
     decltype(&backend::fetch_club_image) fetch;
     decltype(&club_logo_path) path;
+    bool logs_fetch;  ///< Whether a picture that could not be fetched is logged: the sponsors' are fetched at every
+                      ///< refresh.
 };
 
-constexpr ImageKind club_logo{backend::fetch_club_image, club_logo_path};
-constexpr ImageKind sponsor_image{backend::fetch_sponsor_image, sponsor_image_path};
+constexpr ImageKind club_logo{backend::fetch_club_image, club_logo_path, true};
+constexpr ImageKind sponsor_image{backend::fetch_sponsor_image, sponsor_image_path, false};
 
+/// A picture that cannot be had or kept leaves the earlier one in place.
 Task<> cache_image(BackendContext context, ImageKind kind, std::string id) {
     const auto path = kind.path(context.settings.directory(), id);
     if (!path) co_return;
     const auto image = co_await kind.fetch(context.api, id);
-    if (!image) co_return context.log.warn("Could not cache image {}: {}", id, image.error());
-    if (!*image) co_return context.log.info("No image uploaded for {}", id);
+    if (!image && kind.logs_fetch) context.log.warn("Could not cache image {}: {}", id, image.error());
+    if (image && !*image && kind.logs_fetch) context.log.info("No image uploaded for {}", id);
+    if (!image || !*image) co_return;
 
     // In one step, since a clip may be reading the old picture.
-    const auto written = co_await blocking([&] { return host::write_file_atomically(*path, **image); });
-    if (!written) context.log.warn("Could not cache image {}: {}", id, written.error().message());
+    std::ignore = co_await blocking([&] { return host::write_file_atomically(*path, **image); });
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ Task<Service::Stop> Service::wait_for_stop() {
 Task<std::optional<Service::Stop>> Service::take_next_event() {
     co_await race(stop_signals_.ready(), restarts_.receiver.ready(), link_.commands.receiver.ready());
 
-    // The rarer source first, so that a busy one starves nobody.
+    // In a fixed order, the rarer source first: each command is awaited whole, and a stop or a restart taken from a
+    // random start would often wait behind the queued commands.
     if (const auto signal = stop_signals_.try_next()) co_return Stop{std::string{*signal}, std::nullopt};
     if (auto reason = restarts_.receiver.try_next()) co_return co_await on_restart_request(std::move(*reason));
     if (auto command = link_.commands.receiver.try_next()) co_return co_await on_command(std::move(*command));

@@ -63,8 +63,7 @@ private:
     Task<> open_job_store();
     Task<> start_runtime();
     Task<> start_buttons();
-    void start_uploads();
-    Task<> start_telemetry();
+    Task<> start_uploads();
     Task<> start_maintenance();
     Task<> machine_probe_task();
 

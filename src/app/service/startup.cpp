@@ -46,12 +46,10 @@ Task<> Service::start_up() {
     co_await select_ffmpeg();
     co_await open_job_store();
     co_await start_runtime();
+    machine_probe_ = spawn(co_await this_strand, "machine probe", machine_probe_task());
     co_await start_buttons();
-    start_uploads();
-    co_await start_telemetry();
     co_await start_maintenance();
     co_await streams_->start_streams();
-    machine_probe_ = spawn(co_await this_strand, "machine probe", machine_probe_task());
 }
 
 Task<> Service::join_desktop() {
@@ -109,6 +107,7 @@ Task<> Service::start_runtime() {
     const auto strand = make_strand(co_await this_strand);
     microphones_.emplace(strand, log_);
     outputs_.emplace(StationOutputs::Receivers{strand, log_, link_, notifier_, *uploads_, *microphones_, live_});
+    spawn(make_strand(strand), "telemetry", telemetry_task(telemetry_, launch_.user_data_dir, window_, *outputs_));
 
     const runtime::RuntimeConfig config{.ffmpeg = ffmpeg_.path,
                                         .hls_root = launch_.hls_dir(),
@@ -127,26 +126,20 @@ Task<> Service::start_buttons() {
     buttons_->start_heartbeat_monitor();
 }
 
-void Service::start_uploads() {
-    if (!api_) {
-        log_.warn("[VideoWorker] no API key in this build: clips are queued but not uploaded");
-    } else {
-        log_.info("[VideoWorker] uploading to {}", launch_.backend_url());
-        uploads_->start_worker(*api_);
-    }
-    uploads_->start_retention(launch_.clip_dir());
-}
-
-Task<> Service::start_telemetry() {
-    const auto strand = co_await this_strand;
-    spawn(make_strand(strand), "telemetry", telemetry_task(telemetry_, launch_.user_data_dir, window_, *outputs_));
-    if (api_) spawn(strand, "log upload", log_worker_task(*api_, {launch_, *settings_, notifier_.machine, telemetry_}));
+Task<> Service::start_uploads() {
+    if (!api_) co_return log_.warn("[VideoWorker] no API key in this build: clips are queued but not uploaded");
+    log_.info("[VideoWorker] uploading to {}", launch_.backend_url());
+    uploads_->start_worker(*api_);
+    spawn(co_await this_strand, "log upload",
+          log_worker_task(*api_, {launch_, *settings_, notifier_.machine, telemetry_}));
 }
 
 Task<> Service::start_maintenance() {
     const auto strand = make_strand(co_await this_strand);
     spawn(strand, "wake watch", wake_watch_task(log_, clock_, notifier_.heartbeat, runtime_->handle(), link_.ui_state));
+    co_await start_uploads();
     if (!host::env_is_set("MAVLIX_NO_BEACON")) spawn(strand, "beacon", beacon_task(log_));
+    uploads_->start_retention(launch_.clip_dir());
 
     remote_restart::accept_requests(restart_context_, *settings_);
     const auto cameras = json_array_or_empty(settings_->camera_mappings()).size();

@@ -23,6 +23,9 @@ std::optional<fs::path> icon_in(const std::optional<fs::path>& folder) {
     return *folder / "icon.png";
 }
 
+// No folder of the source tree, fixed at build time: on a club's machine that path means nothing, and on Windows any
+// user may create it and so put a picture into every court's stream. A copy in the build folder finds the icon beside
+// it.
 std::optional<fs::path> find_logo(const fs::path& user_data_dir, std::string_view club_id) {
     for (const auto& candidate : {club_logo_path(user_data_dir, club_id), icon_in(host::env("MAVLIX_ASSETS")),
                                   icon_in(host::paths::assets_dir())})

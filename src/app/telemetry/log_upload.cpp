@@ -1,6 +1,7 @@
 #include "app/telemetry/log_upload.h"
 
 #include "app/telemetry/log_cursor.h"
+#include "base/panic.h"
 #include "base/units.h"
 #include "base/version.h"
 #include "host/files.h"
@@ -23,11 +24,21 @@ Json app_build_info(const Launch& launch) {
             {"packaging", installed ? Json(host::release_kind().packaging) : Json()}};
 }
 
+/// In MiB by folder; none when they cannot be measured, so that the log and the samples still go out.
+Json folder_sizes(const Launch& launch) {
+    try {
+        return {{"hls", in_mib(host::dir_size(launch.hls_dir()))},
+                {"clips", in_mib(host::dir_size(launch.clip_dir()))},
+                {"logs", in_mib(host::dir_size(launch.log_dir))}};
+    } catch (...) {
+        report_panic(std::current_exception(), "folder sizes", std::source_location::current());
+        return Json::object();
+    }
+}
+
 Json telemetry_block(const core::Samples& samples, const Launch& launch) {
     auto block = core::telemetry_json(samples);
-    block["dirsMiB"] = {{"hls", in_mib(host::dir_size(launch.hls_dir()))},
-                        {"clips", in_mib(host::dir_size(launch.clip_dir()))},
-                        {"logs", in_mib(host::dir_size(launch.log_dir))}};
+    block["dirsMiB"] = folder_sizes(launch);
     return block;
 }
 

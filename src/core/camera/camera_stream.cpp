@@ -120,6 +120,8 @@ void CameraStream::on(const event::StreamUris& answer, CommandList& out) {
     if (urls->named_host && !std::exchange(named_host_logged_, true))
         out.warn("The camera gives its stream on another host, {}; reading it from {} with the port and path given",
                  first_characters(*urls->named_host, longest_quoted_host), camera_.host);
+    if (urls->sub_dropped)
+        out.warn("The camera's sub-stream address is not a plain rtsp:// or rtsps:// address; it is not used");
     log_urls(*urls, out);
 
     auto args = stream_args_;

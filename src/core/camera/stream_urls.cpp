@@ -66,10 +66,6 @@ std::optional<Address> preview_variant(const Address& main) {
 
 std::string encode_userinfo(std::string_view text) { return percent_encode(text, "!$&'()*+,-.;=_~"); }
 
-Failure refuse(std::string_view which) {
-    return fail("The camera's {} address is not a plain rtsp:// or rtsps:// address", which);
-}
-
 }  // namespace
 
 Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::string>& sub,
@@ -86,22 +82,22 @@ Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::s
     };
 
     const auto main_address = parse_rtsp_address(main);
-    if (!main_address) return refuse("stream");
+    if (!main_address) return fail("The camera's stream address is not a plain rtsp:// or rtsps:// address");
     std::optional<std::string> named_host;
     const auto note_host = [&](const Address& address) {
         if (!named_host && !equals_ignoring_case(address.host, host)) named_host = address.host;
     };
     note_host(*main_address);
     const auto main_url = with_credentials(*main_address);
-    const auto sub_address = sub.transform([](const std::string& text) { return parse_rtsp_address(text); });
+    const auto sub_address = sub.and_then([](const std::string& text) { return parse_rtsp_address(text); });
 
     StreamUrls urls{main_url, main_url, Main};
+    urls.sub_dropped = sub && !sub_address;
     if (const auto variant = preview_variant(*main_address)) {
         urls.preview = with_credentials(*variant);
         urls.preview_source = Channel;
     } else if (sub_address) {
-        if (!*sub_address) return refuse("sub-stream");
-        urls.preview = with_credentials(**sub_address);
+        urls.preview = with_credentials(*sub_address);
         urls.preview_source = SubProfile;
     }
     const auto add_fallback = [&](std::string url, PreviewSource source) {
@@ -110,9 +106,9 @@ Result<StreamUrls> stream_urls(std::string_view main, const std::optional<std::s
     };
     // A derived address that the camera lacks is not the end of the preview. A "sub-stream" that is the main one is
     // told by its proper name.
-    if (sub_address && *sub_address) {
-        note_host(**sub_address);
-        if (with_credentials(**sub_address) != main_url) add_fallback(with_credentials(**sub_address), SubProfile);
+    if (sub_address) {
+        note_host(*sub_address);
+        if (with_credentials(*sub_address) != main_url) add_fallback(with_credentials(*sub_address), SubProfile);
     }
     add_fallback(main_url, Main);
     urls.named_host = named_host;

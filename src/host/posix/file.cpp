@@ -68,6 +68,12 @@ IoResult<std::uint64_t> File::size() const {
     return static_cast<std::uint64_t>(facts.st_size);
 }
 
+IoResult<> File::seek(std::uint64_t offset) {
+    if (::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) < 0)
+        return std::unexpected{last_error()};
+    return {};
+}
+
 IoResult<> File::flush_to_disk() { return checked(::fsync(static_cast<int>(handle_))); }
 
 IoResult<> rename_durably(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -23,8 +23,10 @@ Result<std::string> write_autostart_entry(const std::filesystem::path& executabl
     const auto reg = launch_system_tool("reg", {"add", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Run)", "/v",
                                                 "Mav-Lix Ririzid", "/t", "REG_SZ", "/d", command, "/f"});
     if (!reg) return fail(reg.error());
-    const auto code = reg->wait();
-    if (!code) return fail(code.error());
+    // Security software can hold reg for as long as it likes, and every court's start waits for this.
+    constexpr std::chrono::seconds reg_limit{10};
+    const auto code = reg->wait_at_most(reg_limit);
+    if (!code) return fail("reg add: {}", code.error());
     if (*code != 0) return fail("reg add exited with {}", exit_status_text(*code));
     return command;
 }

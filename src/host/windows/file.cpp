@@ -84,6 +84,12 @@ IoResult<std::uint64_t> File::size() const {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+IoResult<> File::seek(std::uint64_t offset) {
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return checked(::SetFilePointerEx(native(handle_), position, nullptr, FILE_BEGIN));
+}
+
 IoResult<> File::flush_to_disk() { return checked(::FlushFileBuffers(native(handle_))); }
 
 IoResult<> rename_durably(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -75,7 +75,8 @@ def _media_answers(options, token):
         profiles += f'<Profiles token="{name}">{content}</Profiles>'
 
     uri = f"rtsp://{options.host}:{options.rtsp_port}/{options.main_path if token == 'main' else token}"
-    uri = escape(options.main_uri if token == "main" and options.main_uri else uri)
+    claimed = {"main": options.main_uri, "sub": options.sub_uri}.get(token)
+    uri = escape(claimed or uri)
     if options.media == 10:
         return {
             "GetProfiles": profiles,

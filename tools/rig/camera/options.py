@@ -19,6 +19,7 @@ class Options:
     discoverable: bool = False  # off by default, since every rig on this machine would see it
     discovery_addresses: list | None = None  # what it claims its addresses to be, if not the truth
     main_uri: str | None = None  # what it claims its main stream's address to be, if not the truth
+    sub_uri: str | None = None  # the same for its sub-stream
     main_path: str = "main"  # where it serves its main stream, query and all; the sub-stream is at "sub"
     sub_profile: bool = True  # whether ONVIF lists the sub-stream
     audio: bool = True  # a steady tone, in G.711

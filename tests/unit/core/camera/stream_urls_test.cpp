@@ -57,12 +57,19 @@ TEST(StreamUrls, TheLoginIsEscapedAndNeverTakenForAChannel) {
     EXPECT_EQ(urls.preview, urls.main);
 }
 
-TEST(StreamUrls, AnythingButAPlainRtspAddressIsRefused) {
+TEST(StreamUrls, AnythingButAPlainRtspAddressIsRefusedAndABadSubStreamLeftOut) {
     for (const std::string bad :
-         {"", "/etc/passwd", "http://h/", "concat:rtsp://h/", "rtsp://h/a b", "rtsp://h/\r\n"}) {
+         {"", "/etc/passwd", "http://h/", "concat:rtsp://h/", "rtsp://h/a b", "rtsp://h/\r\n", "rtsp://h:99999/sub"}) {
         EXPECT_FALSE(stream_urls(bad, {}, camera)) << bad;
-        EXPECT_FALSE(stream_urls("rtsp://h/main", bad, camera)) << bad;
+        for (const auto* main : {"rtsp://h/main", "rtsp://h/live?channel=1"}) {
+            const auto urls = stream_urls(main, bad, camera);
+            ASSERT_TRUE(urls) << main << " " << bad;
+            EXPECT_TRUE(urls->sub_dropped) << bad;
+            EXPECT_NE(urls->preview_source, PreviewSource::SubProfile) << bad;
+            EXPECT_EQ(urls->fallbacks.size(), urls->preview == urls->main ? 0U : 1U) << bad;
+        }
     }
+    EXPECT_FALSE(stream_urls("rtsp://h/main", "rtsp://h/sub", camera)->sub_dropped);
 }
 
 TEST(StreamUrls, TheLoginGoesOnlyToTheConfiguredHostWithTheCamerasPortAndPath) {
