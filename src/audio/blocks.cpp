@@ -1,5 +1,7 @@
 #include "audio/blocks.h"
 
+#include "core/microphone/mic_settings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -26,7 +28,7 @@ std::vector<std::vector<float>> BlockSplitter::push(std::span<const float> sampl
 }
 
 Samples apply_level(std::span<const float> block, float gain, float minimum_level) {
-    const auto scaled = [gain](float sample) {
+    const auto scaled = [gain = core::MicSettings::usable_gain(gain)](float sample) {
         return std::isnan(sample) ? 0 : std::clamp(sample * gain, -1.0F, 1.0F);
     };
 

@@ -24,7 +24,8 @@ private:
     std::vector<float> pending_;
 };
 
-/// Scales a block and converts it. A block no louder than `minimum_level` becomes silence.
+/// Scales a block, the gain brought into range, and converts it. A block no louder than `minimum_level` becomes
+/// silence.
 Samples apply_level(std::span<const float> block, float gain, float minimum_level);
 
 /// Tells when each block began. Blocks that follow each other get no gaps from the jitter of their delivery.

@@ -130,7 +130,10 @@ Task<Result<CaptureHandle>> start_capture(std::string device, CaptureSink sink) 
         InputStream stream{std::move(sink), std::move(faults)};
         capture_thread(device, stream, ready, stopped);
     };
-    start_thread("mic-" + device, std::move(body)).detach();
+    // A machine out of threads is a device that cannot open now: the caller tries again later.
+    auto thread = try_start_thread("mic-" + device, std::move(body));
+    if (!thread) co_return fail(thread.error());
+    thread->detach();
 
     const auto format = co_await ready.receiver.next(monotonic_now() + open_limit);
     if (!format) co_return fail(ready.receiver.ended() ? "capture thread ended" : "the device did not open in time");

@@ -9,7 +9,7 @@ namespace mavlix::audio {
 void MonoResampler::Deleter::operator()(soxr* engine) const { soxr_delete(engine); }
 
 Result<MonoResampler> MonoResampler::from_rate(unsigned device_rate) {
-    if (device_rate == sample_rate) return MonoResampler{nullptr, device_rate};
+    if (device_rate == sample_rate) return MonoResampler{nullptr, 0};
     if (device_rate == 0) return fail("cannot resample 0 Hz: not a rate");
 
     // Short filters, ample for speech: long ones release their output in bursts that look like gaps in the capture.
@@ -20,19 +20,25 @@ Result<MonoResampler> MonoResampler::from_rate(unsigned device_rate) {
     soxr_error_t error = nullptr;
     auto* const engine = soxr_create(device_rate, sample_rate, 1, &error, nullptr, &quality, &runtime);
     if (error != nullptr) return fail("cannot resample {} Hz: {}", device_rate, error);
-    return MonoResampler{engine, device_rate};
+    // Room for a chunk's share and for what the engine held back of earlier ones; more would wait for the next.
+    return MonoResampler{engine, chunk_frames * sample_rate / device_rate + chunk_frames};
 }
 
 std::vector<float> MonoResampler::process(std::span<const float> samples) {
-    // No input at all would tell the engine that the sound has ended.
-    if (!engine_ || samples.empty()) return {samples.begin(), samples.end()};
+    if (!engine_) return {samples.begin(), samples.end()};
 
-    // Room for what the engine held back earlier.
-    constexpr std::size_t slack = 4096;
-    std::vector<float> resampled(samples.size() * sample_rate / device_rate_ + slack);
-    std::size_t written = 0;
-    soxr_process(engine_.get(), samples.data(), samples.size(), nullptr, resampled.data(), resampled.size(), &written);
-    resampled.resize(written);
+    pending_.insert(pending_.end(), samples.begin(), samples.end());
+    std::vector<float> resampled;
+    std::size_t used = 0;
+    for (; pending_.size() - used >= chunk_frames; used += chunk_frames) {
+        scratch_.assign(most_out_, 0);
+        std::size_t written = 0;
+        // A chunk that fails is lost, and the sound goes on with the next.
+        if (soxr_process(engine_.get(), pending_.data() + used, chunk_frames, nullptr, scratch_.data(), scratch_.size(),
+                         &written) == nullptr)
+            resampled.insert(resampled.end(), scratch_.begin(), scratch_.begin() + std::ptrdiff_t(written));
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(used));
     return resampled;
 }
 

@@ -10,12 +10,14 @@ struct soxr;
 
 namespace mavlix::audio {
 
-/// Brings one channel from a device's rate to `sample_rate`.
+/// Brings one channel from a device's rate to `sample_rate`, in chunks of `chunk_frames` of the device's.
 class MonoResampler {
 public:
+    static constexpr std::size_t chunk_frames = 1024;
+
     static Result<MonoResampler> from_rate(unsigned device_rate);
 
-    /// What is ready so far; a few milliseconds stay inside until more input comes.
+    /// What is ready so far. Less than a chunk waits for more input, and some milliseconds stay in the engine.
     std::vector<float> process(std::span<const float> samples);
 
 private:
@@ -23,10 +25,12 @@ private:
         void operator()(soxr* engine) const;
     };
 
-    MonoResampler(soxr* engine, unsigned device_rate) : engine_{engine}, device_rate_{device_rate} {}
+    MonoResampler(soxr* engine, std::size_t most_out) : engine_{engine}, most_out_{most_out} {}
 
     std::unique_ptr<soxr, Deleter> engine_;  // none when the device has our rate
-    unsigned device_rate_;
+    std::size_t most_out_;                   // that one chunk may give
+    std::vector<float> pending_;
+    std::vector<float> scratch_;
 };
 
 }  // namespace mavlix::audio

@@ -13,11 +13,25 @@ constexpr std::size_t live_backlog_blocks = 4096;
 
 void MicRegistry::start_mic(std::uint16_t port, core::MicSettings settings) {
     auto mic = std::make_shared<audio::MicShared>(std::move(settings));
-    auto task = spawn(strand_, "microphone", mic_task(mic, port, log_));
-    entries_.lock()->insert_or_assign(port, MicEntry{std::move(mic), std::move(task)});
+    auto forget = [entries = std::weak_ptr{entries_}, port, same = mic.get()] {
+        if (const auto held = entries.lock()) remove_if_same(*held, port, same);
+    };
+    // Under the lock, so that a task that fails at once finds its own entry.
+    const auto entries = entries_->lock();
+    auto task = spawn(strand_, "microphone", mic_task(mic, port, log_, std::move(forget)));
+    entries->insert_or_assign(port, MicEntry{std::move(mic), std::move(task)});
 }
 
-void MicRegistry::clear() { entries_.take(); }
+void MicRegistry::clear() { entries_->take(); }
+
+void MicRegistry::remove_if_same(Entries& entries, std::uint16_t port, const audio::MicShared* mic) {
+    std::optional<MicEntry> removed;  // ended outside the lock
+    const auto locked = entries.lock();
+    if (const auto entry = locked->find(port); entry != locked->end() && entry->second.mic.get() == mic) {
+        removed.emplace(std::move(entry->second));
+        locked->erase(entry);
+    }
+}
 
 std::optional<audio::Samples> MicRegistry::commentary_window(std::uint16_t port, WallTime start,
                                                              Duration duration) const {
@@ -42,7 +56,7 @@ void MicRegistry::detach_live_feed(std::uint16_t port) {
 }
 
 std::shared_ptr<audio::MicShared> MicRegistry::find_opened(std::uint16_t port) const {
-    const auto entries = entries_.lock();
+    const auto entries = entries_->lock();
     const auto entry = entries->find(port);
     return entry != entries->end() && entry->second.mic->opened() ? entry->second.mic : nullptr;
 }

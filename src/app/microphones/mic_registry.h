@@ -48,11 +48,17 @@ private:
         ScopedTask task;
     };
 
+    using Entries = Guarded<std::map<std::uint16_t, MicEntry>>;
+
+    /// Unless a new start has replaced it meanwhile.
+    static void remove_if_same(Entries& entries, std::uint16_t port, const audio::MicShared* mic);
+
     std::shared_ptr<audio::MicShared> find_opened(std::uint16_t port) const;
 
     const Executor strand_;
     const Logger log_;
-    Guarded<std::map<std::uint16_t, MicEntry>> entries_;
+    // Shared with the tasks, which may end after the registry.
+    const std::shared_ptr<Entries> entries_ = std::make_shared<Entries>();
 };
 
 }  // namespace mavlix::app

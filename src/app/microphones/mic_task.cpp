@@ -68,11 +68,16 @@ Task<std::optional<audio::CaptureHandle>> reconnect(const Mic& mic, const Logger
 
 }  // namespace
 
-Task<> mic_task(Mic mic, std::uint16_t port, Logger log) {
+Task<> mic_task(Mic mic, std::uint16_t port, Logger log, std::move_only_function<void()> forget) {
     const Logger status{[&](LogLevel level, std::string_view text) {
         log.write(level, fmt::format("[Microphone Runtime] port={} {}", port, text));
     }};
-    for (auto capture = co_await open_and_report(mic, status); capture; capture = co_await reconnect(mic, status))
+    auto capture = co_await open_and_report(mic, status);
+    if (!capture) {
+        forget();
+        co_return;
+    }
+    for (; capture; capture = co_await reconnect(mic, status))
         co_await capture_until_lost(std::move(*capture), mic, status);
 }
 

@@ -18,6 +18,9 @@ struct MicSettings {
     /// None when the mapping names no microphone. Numbers that are missing or out of range are mended.
     static std::optional<MicSettings> from_json(const Json& mapping);
 
+    /// The gain brought into range; one that is not a finite number is the default.
+    static float usable_gain(float gain);
+
     std::string label;
     float gain = default_gain;
 

@@ -12,7 +12,7 @@ Label* field_name(std::string_view text) { return new Label{text, theme::caption
 class SuggestionList final : public Surface {
 public:
     explicit SuggestionList(Outbox send) : Surface{theme::panel_box()}, send_{std::move(send)} {
-        setLayout(padded(4, column(2, {})));
+        setLayout(padded(4, column(0, {})));
     }
 
     void present(const link::TextPairs& suggestions) {
@@ -40,11 +40,10 @@ public:
           suggestions_{new SuggestionList{send}},
           save_{new Button{{}, send.press(ClubSavePressed{}), theme::primary_button}} {
         auto* choose = new Button{"Choose image", send.press(ClubLogoChoosePressed{})};
-        // A caption sits close to its field, and apart from the field above.
-        auto* form = column(16, {column(6, {field_name("Club name"), name_}),
-                                 column(6, {field_name("Address"), address_, suggestions_, coordinates_, no_search_}),
-                                 column(6, {field_name("Club picture/logo"), row(12, {logo_, choose, spacer})}),
-                                 row(0, {save_, spacer})});
+        auto* form =
+            column(10, {field_name("Club name"), name_, field_name("Address"),
+                        column(4, {address_, suggestions_, coordinates_, no_search_}), field_name("Club picture/logo"),
+                        row(12, {logo_, choose, spacer}), row(0, {save_, spacer})});
         setLayout(page("Club", {}, {panel(16, row(0, {with_width(560, group(form)), spacer}))}));
     }
 

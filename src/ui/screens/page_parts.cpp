@@ -7,10 +7,11 @@
 namespace mavlix::ui {
 
 QLayout* page(std::string_view title, std::initializer_list<QWidget*> buttons, std::initializer_list<Slot> content,
-              int spacing) {
+              int spacing, PageLength length) {
     auto* header = row(10, {{new Label{title, theme::page_title}, 1}});
     for (auto* button : buttons) header->addWidget(button);
-    return stack({scrolling(24, column(spacing, {header, column(spacing, content), spacer}))});
+    auto* whole = column(spacing, {header, column(spacing, content), spacer});
+    return stack({length == PageLength::Any ? scrolling(24, whole) : group(padded(24, whole))});
 }
 
 QLayout* modal_card(QLayout* content) {

@@ -6,9 +6,12 @@
 // What several screens have in common.
 namespace mavlix::ui {
 
-/// A tab's page: the title with its buttons, then the content, in a column that scrolls.
+/// Whether a page may be longer than the window, and so scrolls.
+enum class PageLength { Any, Fits };
+
+/// A tab's page: the title with its buttons, then the content, in a column.
 QLayout* page(std::string_view title, std::initializer_list<QWidget*> buttons, std::initializer_list<Slot> content,
-              int spacing = 16);
+              int spacing = 16, PageLength length = PageLength::Any);
 
 /// A panel in the middle of a backdrop that dims the window.
 QLayout* modal_card(QLayout* content);

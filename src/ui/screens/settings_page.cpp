@@ -26,7 +26,7 @@ public:
         auto* facts =
             column(10, {settings_row("Club", club_), settings_row("Encoder", encoder_),
                         settings_row("Notifications", notifications_), settings_row("App version", version_)});
-        setLayout(page("Settings", {}, {panel(16, choices), panel(16, facts)}));
+        setLayout(page("Settings", {}, {panel(16, choices), panel(16, facts)}, 18, PageLength::Fits));
     }
 
     void present(const App& app) override {

@@ -35,8 +35,18 @@ TEST(ApplyLevel, ScalesClipsAndGates) {
         float sample, gain, minimum_level;
         std::int16_t converted;
     } cases[]{
-        {0.5F, 1, 0, 16383},   {-1, 0.5F, 0, -16384}, {3, 1, 0, 32767}, {-3, 1, 0, -32768},
-        {0.1F, 1, 0.3F, 3276}, {0.1F, 1, 0.5F, 0},    {1, 1, 1, 0},     {NAN, 1, -1, 0},
+        {0.5F, 1, 0, 16383},
+        {-1, 0.5F, 0, -16384},
+        {3, 1, 0, 32767},
+        {-3, 1, 0, -32768},
+        {0.1F, 1, 0.3F, 3276},
+        {0.1F, 1, 0.5F, 0},
+        {1, 1, 1, 0},
+        {NAN, 1, -1, 0},
+        // A gain out of range is brought into it, and one that is no number is the default.
+        {0.5F, 0, 0, 819},
+        {0.5F, 2, 0, 16383},
+        {0.5F, NAN, 0, 12287},
     };
     for (const auto& [sample, gain, minimum_level, converted] : cases)
         EXPECT_THAT(apply_level(std::vector(8, sample), gain, minimum_level), Each(converted)) << sample;
