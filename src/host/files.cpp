@@ -3,6 +3,7 @@
 #include "host/program.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace mavlix::host {
 namespace fs = std::filesystem;
@@ -37,6 +38,18 @@ IoResult<std::string> read_file(const fs::path& path, std::size_t limit) {
         content.resize(held + *count);
         if (*count == 0) break;
     }
+    return content;
+}
+
+IoResult<std::string> read_file_tail(const fs::path& path, std::size_t limit) {
+    std::ifstream file{path, std::ios::binary | std::ios::ate};
+    if (!file) return std::unexpected{std::make_error_code(std::errc::no_such_file_or_directory)};
+    const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit));
+    std::string content(length, '\0');
+    file.seekg(static_cast<std::streamoff>(size - length));
+    file.read(content.data(), static_cast<std::streamsize>(length));
+    content.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     return content;
 }
 

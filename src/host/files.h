@@ -16,6 +16,9 @@ namespace mavlix::host {
 IoResult<std::string> read_file(const std::filesystem::path& path,
                                 std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+/// The last `limit` bytes of a file, or all of it when it is shorter: where a log's newest lines are.
+IoResult<std::string> read_file_tail(const std::filesystem::path& path, std::size_t limit);
+
 /// Creates the folder with its missing parents.
 IoResult<> create_directories(const std::filesystem::path& directory);
 
