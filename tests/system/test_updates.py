@@ -227,6 +227,20 @@ def test_a_build_that_does_not_take_over_is_rolled_back_and_reported(station, cl
     assert len(cloud.requests("GET", PACKAGE)) == 1
 
 
+def test_a_build_put_back_after_a_failed_update_does_not_report_its_return_as_one(station, cloud, club, key):
+    # As the failed build leaves the settings when it ran long enough to store its version before it was ended.
+    club.settings |= {"appVersion": "3.0.9", "pending-update": "3.0.9"}
+    club.add_court()
+    club.start()
+
+    station.wait_for_log(r"\[Updater\] Update 3\.0\.9 did not come up")
+    station.wait_for_log(r"\[Updater\] No update")
+    cloud.dashboard.wait_for_event("update_failed")
+    club.wait_for_footage(1)
+    assert "Detected version change" not in station.log()
+    assert not [event for event in cloud.dashboard.events if event["type"] == "update_installed"]
+
+
 def test_a_large_package_is_checked_from_its_file(station, cloud, club, key):
     cloud.releases.publish("3.0.9", b"another package", key)
     club.add_court()

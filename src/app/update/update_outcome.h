@@ -20,9 +20,8 @@ enum class UpdateOutcome {
     Failed,
 };
 
-/// What the station says of each outcome, and what it does with the record of the version that ran. Only an outcome
-/// that finds nothing to install reports a change of version: a refused version has nothing to report, and one that is
-/// still coming leaves the record for the start that finds no update.
+/// What the station says of each outcome, and what it does with the record of the version that ran. A change of the
+/// running version is reported whatever the feed offers, unless this start installs, or fails and cannot tell.
 struct OutcomeTelling {
     LogLevel level;
     std::string_view window_text;  ///< empty: nothing shown
@@ -34,8 +33,8 @@ struct OutcomeTelling {
 inline constexpr std::array<OutcomeTelling, 6> outcome_tellings{{
     {LogLevel::Info, "", 0s, false, true},
     {LogLevel::Info, "No updates found.", 1s, true, true},
-    {LogLevel::Warn, "Update held back for now.", 1s, false, false},
-    {LogLevel::Info, "Update downloading; it is installed at the next start.", 1s, false, false},
+    {LogLevel::Warn, "Update held back for now.", 1s, true, true},
+    {LogLevel::Info, "Update downloading; it is installed at the next start.", 1s, true, true},
     {LogLevel::Info, "", 0s, false, false},
     {LogLevel::Error, "Error checking for updates.", 2s, false, true},
 }};
