@@ -2,9 +2,12 @@
 
 #include "base/channel.h"
 #include "base/panic.h"
+#include "base/text.h"
 #include "host/usage.h"
 #include "net/http/transfer.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace mavlix::net {
@@ -62,6 +65,13 @@ Task<HttpResult> perform(Transfer& transfer, Instant deadline) {
     co_return outcome.receiver.ended() ? failure(Request, "the transfer panicked") : failure(Timeout, "timed out");
 }
 
+/// Whether a header says what is asked rather than who asks, and so goes along to another origin: a download that
+/// a release host sends on to a mirror must still ask for the rest, not the whole, of what it has.
+bool describes_what_is_asked(const Field& header) {
+    static constexpr std::array names{"Range", "If-Range", "Accept", "Accept-Encoding", "Accept-Language"};
+    return std::ranges::any_of(names, [&](std::string_view name) { return equals_ignoring_case(header.name, name); });
+}
+
 /// Plain http is a way on only from plain http, and only to where the request already was or to this machine.
 bool may_redirect(const Origin& from, const Origin& to) {
     return to.is_secure() || (!from.is_secure() && (to == from || (from.is_loopback() && to.is_loopback())));
@@ -83,7 +93,7 @@ Task<HttpResult> fetch(HttpRequest request) {
         const auto next = Origin::of(*target);
         if (!next || !may_redirect(*origin, *next)) co_return failure(Exchange, "redirected to an insecure address");
         if (next != origin) {
-            request.headers.clear();
+            std::erase_if(request.headers, [](const Field& header) { return !describes_what_is_asked(header); });
             request.digest_login.reset();
         }
         request.url = *target;

@@ -67,6 +67,7 @@ struct DownloadProgress {
     int status = 0;              ///< of the answer: a 206 continues what an earlier exchange began
     std::uint64_t received = 0;  ///< the piece at hand included
     std::optional<std::uint64_t> total;
+    const Fields* headers = nullptr;  ///< of the answer, for the length of the call
 };
 
 /// Takes a body piece by piece, on a thread where it may block. A failure ends the exchange.
@@ -82,7 +83,8 @@ struct HttpRequest {
     /// Used if the peer asks for Digest. It is never sent in the clear.
     std::optional<Login> digest_login;
 
-    /// For a GET. Never from https to http; once the origin changes, headers and login stay behind.
+    /// For a GET. Never from https to http; once the origin changes, the login and every header but those that say what
+    /// is asked (such as `Range`) stay behind.
     bool follow_redirects = false;
 
     /// For peers on the club's own network. Loopback is never reached through a proxy anyway.

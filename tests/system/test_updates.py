@@ -8,12 +8,14 @@ import subprocess
 import threading
 import time
 import uuid
+from contextlib import closing
 
 import pytest
 
-from rig.cloud.releases import FEED, PACKAGE, SigningKey, cut_the_line
-from rig.cloud.server import HANG
+from rig.cloud.releases import FEED, PACKAGE, Mirror, SigningKey, cut_the_line
+from rig.cloud.server import HANG, Server
 from rig.club import CLUB_ID
+from rig.waiting import wait_for
 
 
 @pytest.fixture
@@ -43,7 +45,7 @@ def test_a_signed_release_is_installed_started_and_reported_once(station, cloud,
     cloud.releases.publish("3.0.9", package, key)
     seen_midway = threading.Event()
     cloud.releases.midway = lambda _request: asyncio.to_thread(seen_midway.wait, 60)
-    station.write_settings(club.settings)
+    station.write_settings(club.settings | {"appVersion": "3.0.8"})  # a station that has run before
     station.start(headless=False)
 
     link = open_link()
@@ -156,6 +158,28 @@ def test_any_other_release_leaves_the_station_as_it_was_and_recording(station, c
     assert len(cloud.requests("GET", PACKAGE)) <= 1
 
 
+def test_an_install_that_cannot_be_noted_is_not_made(station, cloud, club, key):
+    """Without the note, the next start would neither skip its install nor refuse a version that did not come up."""
+    before = station.executable.read_bytes()
+    cloud.releases.publish("3.0.9", next_version(station), key)
+    for folder in ("hls", "streams/output"):  # where the courts record, which stays writable
+        (station.user_data / folder).mkdir(parents=True)
+
+    async def lock_the_settings(_request):
+        station.user_data.chmod(0o555)
+
+    cloud.releases.midway = lock_the_settings
+    club.add_court()
+    club.start(wrapper=["unshare", "--user"])  # so that even root is bound by it
+
+    line = "[error] [Updater] Update 3.0.9 not installed: the install cannot be noted: "
+    station.wait_for_log(re.escape(line))
+    club.wait_for_footage(1)
+    station.user_data.chmod(0o755)
+    assert station.executable.read_bytes() == before
+    assert "Update installed; relaunching" not in station.log()
+
+
 def peak_memory_mb(process):
     status = open(f"/proc/{process.pid}/status").read()
     return int(re.search(r"VmHWM:\s+(\d+) kB", status)[1]) / 1024
@@ -203,6 +227,20 @@ def test_a_build_that_does_not_take_over_is_rolled_back_and_reported(station, cl
     assert len(cloud.requests("GET", PACKAGE)) == 1
 
 
+def test_a_build_put_back_after_a_failed_update_does_not_report_its_return_as_one(station, cloud, club, key):
+    # As the failed build leaves the settings when it ran long enough to store its version before it was ended.
+    club.settings |= {"appVersion": "3.0.9", "pending-update": "3.0.9"}
+    club.add_court()
+    club.start()
+
+    station.wait_for_log(r"\[Updater\] Update 3\.0\.9 did not come up")
+    station.wait_for_log(r"\[Updater\] No update")
+    cloud.dashboard.wait_for_event("update_failed")
+    club.wait_for_footage(1)
+    assert "Detected version change" not in station.log()
+    assert not [event for event in cloud.dashboard.events if event["type"] == "update_installed"]
+
+
 def test_a_large_package_is_checked_from_its_file(station, cloud, club, key):
     cloud.releases.publish("3.0.9", b"another package", key)
     club.add_court()
@@ -224,25 +262,46 @@ def test_a_large_package_is_checked_from_its_file(station, cloud, club, key):
 
 
 @pytest.mark.long
-def test_a_download_that_drips_goes_on_at_the_next_start(station, cloud, club, key):
+@pytest.mark.parametrize("redirected", [False, True], ids=["finished while recording", "redirected and stopped"])
+def test_a_slow_download_goes_on_while_the_courts_record_and_is_installed_at_the_next_start(
+    station, cloud, club, key, tmp_path, redirected
+):
     package = next_version(station)
     cloud.releases.publish("3.0.9", package, key)
-    cloud.releases.drip = (1024, 20)
-    club.add_court()
-    started = time.monotonic()
-    club.start(timeout=330)
+    cloud.releases.drip = (1024, 1)
+    mirror = Server(tmp_path / "mirror")
+    mirror.add(Mirror(cloud.releases))
+    with closing(mirror):
+        if redirected:  # to another origin, which must still be asked for the rest only
+            mirror.start()
+            cloud.releases.mirror = mirror.url
+        club.add_court()
+        started = time.monotonic()
+        club.start(timeout=330)  # so that a build that holds the courts for the download is measured too
+        club.wait_for_footage(1)
+        first_segment = time.monotonic() - started
+        print(f"first segment {first_segment:.1f} s after the start")
+        assert first_segment < 45
+        put_off = r"\[Updater\] Update 3\.0\.9 not downloaded within 30 s; it goes on while the courts record"
+        station.wait_for_log(put_off)
+        sent = cloud.releases.sent
+        wait_for(lambda: cloud.releases.sent > sent + 4096, "the download going on", timeout=30)
 
-    line = r"\[Updater\] Update 3\.0\.9 not downloaded within 300 s \((\d+) bytes so far\); it waits for the next start"
-    kept = int(station.wait_for_log(line, timeout=330)[1])
-    club.wait_for_footage(1)
-    assert time.monotonic() - started < 360
-    assert kept >= 1024 * 10
-
-    cloud.releases.drip = None
-    assert station.stop() == 0
-    station.start()
-    assert station.process.wait(timeout=120) == 0
-    station.wait_for_log(rf"Resumed the download of 3\.0\.9 after {kept} bytes")
-    station.wait_for_log(r"Started pid \d+ \(3\.0\.9, relaunch as child")
-    assert cloud.requests("GET", PACKAGE)[-1].headers["Range"] == f"bytes={kept}-"
-    assert station.executable.read_bytes() == package
+        if redirected:
+            assert station.stop() == 0
+            (part,) = (station.user_data / "updates").iterdir()
+            kept = part.stat().st_size
+            assert kept > sent
+            cloud.releases.drip = None
+            station.start()
+            station.wait_for_log(rf"Resumed the download of 3\.0\.9 after {kept} bytes")
+            assert mirror.requests("GET", PACKAGE)[-1].headers["Range"] == f"bytes={kept}-"
+        else:
+            cloud.releases.drip = None
+            station.wait_for_log(r"Update 3\.0\.9 downloaded and verified; it is installed at the next start$")
+            assert station.stop() == 0
+            station.start()
+        assert station.process.wait(timeout=120) == 0
+        station.wait_for_log(r"Started pid \d+ \(3\.0\.9, relaunch as child")
+        assert station.executable.read_bytes() == package
+        assert cloud.releases.sent <= len(package) + 64 * 1024

@@ -8,7 +8,8 @@
 namespace mavlix::app {
 namespace {
 
-// Each has a limit of its own, so that a club with many pictures on a slow line still gets its settings.
+// A backend that takes the connection and never answers would otherwise hold back every court from recording. Each
+// has a limit of its own, so that a club with many pictures on a slow line still gets its settings.
 constexpr auto launch_check_limit = 10s;
 constexpr auto launch_sync_limit = 5s;
 
@@ -52,9 +53,8 @@ Task<Result<>> check_stored_account(BackendContext context) {
     if (user && !user->is_null()) std::ignore = settings.set(store::keys::user, std::move(*user));
     if (auto approved = check_user(settings.user()); !approved) co_return approved;
 
-    auto found = co_await backend::fetch_club_by_email(api, *email);
-    if (!found) log.warn("Launch access check: club lookup failed, keeping the stored one: {}", found.error());
-    Json club = std::move(found).value_or(Json());
+    // A failed look-up keeps the stored club, and says nothing: the station runs on as it did.
+    Json club = (co_await backend::fetch_club_by_email(api, *email)).value_or(Json());
     if (auto active = check_club(club); !active) co_return active;
     if (const auto id = settings.club_id(); id && json_field(club, "_id") == *id)
         co_await refresh_club_data(context, std::move(club));

@@ -10,6 +10,7 @@
 #include "app/streams/station_outputs.h"
 #include "app/streams/streams.h"
 #include "app/telemetry/pending_samples.h"
+#include "app/update/updater.h"
 #include "app/uploads/clip_uploads.h"
 #include "backend/api_client.h"
 #include "base/channel.h"
@@ -56,7 +57,7 @@ private:
     Task<> start_scoreboard();
     void show_stored_account(std::optional<std::string> sign_out_message);
     void show_startup_info();
-    /// The version that is now in place, if one is.
+    /// The version that is now in place and takes over, if one is.
     Task<std::optional<std::string>> install_update();
     Task<> start_up();
     Task<> select_ffmpeg();
@@ -97,6 +98,7 @@ private:
     std::optional<TrayThread> tray_;
     std::optional<store::SettingsStore> settings_;
     std::optional<ScoreboardClient> scoreboard_;
+    std::optional<Updater> updater_;
     core::FfmpegInfo ffmpeg_;
     std::optional<ClipUploads> uploads_;
     CameraDevices devices_{log_};

@@ -86,11 +86,12 @@ void Service::show_startup_info() {
 }
 
 Task<std::optional<std::string>> Service::install_update() {
-    // A download takes minutes; a stop must not wait for it.
-    Updater updater{launch_, *settings_, notifier_, link_.ui_state};
-    std::optional<std::optional<std::string>> installed;
-    co_await race(store_into(installed, updater.run()), stop_signals_.ready());
-    co_return installed.value_or(std::nullopt);
+    // A stop must not wait for the step; a download that the courts do not wait for goes on for the station's run.
+    updater_.emplace(launch_, *settings_, notifier_, link_.ui_state);
+    std::optional<UpdateStep> step;
+    co_await race(store_into(step, updater_->run()), stop_signals_.ready());
+    if (!step || step->outcome != UpdateOutcome::Installed) co_return std::nullopt;
+    co_return step->version;
 }
 
 Task<> Service::select_ffmpeg() {

@@ -16,19 +16,13 @@ constexpr auto takeover_limit = 60s;
 constexpr auto look_period = 200ms;
 constexpr auto probe_limit = 2s;
 
-// The start line is among the last lines of its log, which is rotated at 1 MiB.
-constexpr std::size_t log_read_limit = 2 << 20;
+// The start line is among the newest lines of its log: at the end of the file, which may be far longer than the 1 MiB
+// at which it is rotated when a viewer holds it. Within the minute of the watch the new copy logs far less than this.
+constexpr std::size_t log_read_limit = 1 << 20;
 
 Task<bool> lock_is_held() {
     const auto socket = co_await with_timeout(probe_limit, host::connect_to(instance_port()));
     co_return socket && *socket;
-}
-
-bool has_logged_start(const std::filesystem::path& log_dir, host::ProcessId copy) {
-    const auto line = fmt::format("[Launch] Started pid {} (", copy);
-    for (const auto* name : {"main.log", "main.old.log"})
-        if (host::read_file(log_dir / name, log_read_limit).value_or("").contains(line)) return true;
-    return false;
 }
 
 Task<Result<>> watch(const Takeover& takeover, const host::LaunchedProgram& copy) {
@@ -43,6 +37,14 @@ Task<Result<>> watch(const Takeover& takeover, const host::LaunchedProgram& copy
 }
 
 }  // namespace
+
+bool has_logged_start(const std::filesystem::path& log_dir, host::ProcessId copy) {
+    const auto line = fmt::format("[Launch] Started pid {} (", copy);
+    // The old log too: the log may have been rotated right after the line.
+    for (const auto* name : {"main.log", "main.old.log"})
+        if (host::read_file_tail(log_dir / name, log_read_limit).value_or("").contains(line)) return true;
+    return false;
+}
 
 Task<int> hand_over_to_update(Takeover takeover, std::string version) {
     const auto& log = takeover.log;

@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "base/task.h"
 #include "core/command_line.h"
+#include "host/program.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,5 +28,8 @@ struct Takeover {
 /// that ends or has not taken over within a minute is ended, the previous build is put back and started, and the
 /// failure is left for it to report. Gives this process's exit code.
 Task<int> hand_over_to_update(Takeover takeover, std::string version);
+
+/// Whether the copy with that process id has logged its start, among the newest lines of the log in `log_dir`.
+bool has_logged_start(const std::filesystem::path& log_dir, host::ProcessId copy);
 
 }  // namespace mavlix::app

@@ -2,6 +2,7 @@
 
 #include "base/crypto.h"
 #include "base/encoding.h"
+#include "base/text.h"
 #include "base/version.h"
 #include "host/file.h"
 #include "host/files.h"
@@ -16,10 +17,13 @@ constexpr int no_content = 204;
 constexpr int partial_content = 206;
 constexpr int range_not_satisfiable = 416;
 
-// Nothing else starts until the update step is done, so it is bounded well below what a club would notice. A
-// download that does not fit goes on at the next start.
+// Nothing else starts until the check is done, so it is bounded well below what a club would notice.
 constexpr auto check_limit = 10s;
-constexpr auto download_limit = 300s;
+
+// The courts do not wait for a download beyond a few seconds: it goes on while they record, and what does not come
+// within the hour, or stands still for minutes, goes on at the next start.
+constexpr auto download_limit = 3600s;
+constexpr auto stall_limit = 300s;
 
 // Of the disk, since the package no longer passes through memory.
 constexpr std::uint64_t largest_package = 512 << 20;
@@ -73,6 +77,11 @@ public:
     Result<> take(std::string_view piece, net::DownloadProgress progress) {
         if (!file_) {
             if (progress.status != partial_content) resumed_from_ = 0;
+            // Appended anywhere else, the rest would spoil the package, and only its signature would tell.
+            if (progress.status == partial_content && range_start(progress) != resumed_from_) {
+                misplaced_ = true;
+                return fail("the server sent a range that does not follow the {} bytes at hand", resumed_from_);
+            }
             auto opened = host::File::open(path_, resumed_from_ ? host::File::Mode::Append : host::File::Mode::Create);
             if (!opened) return fail("cannot write the package: {}", opened.error().message());
             file_.emplace(std::move(*opened));
@@ -90,12 +99,46 @@ public:
     /// Zero when the file was begun again.
     std::uint64_t resumed_from() const { return resumed_from_; }
 
+    /// Whether the answer was a range other than the one asked for.
+    bool misplaced() const { return misplaced_; }
+
 private:
+    /// Where the range of a 206 begins: "bytes 100-199/200" begins at 100.
+    static std::optional<std::uint64_t> range_start(const net::DownloadProgress& progress) {
+        const auto range = progress.headers ? net::find_header(*progress.headers, "Content-Range") : std::nullopt;
+        if (!range || !range->starts_with("bytes ")) return std::nullopt;
+        const std::string_view rest = std::string_view{*range}.substr(6);
+        return parse_integer<std::uint64_t>(rest.substr(0, rest.find('-')));
+    }
+
     std::filesystem::path path_;
     std::uint64_t resumed_from_;
     std::function<void(std::uint8_t)> on_progress_;
     std::optional<host::File> file_;
+    bool misplaced_ = false;
 };
+
+/// One exchange for the package: for what follows the `have` bytes at hand, or for the whole when there are none.
+struct PartAnswer {
+    net::HttpResult answer;
+    std::uint64_t resumed_from = 0;
+    bool misplaced = false;  ///< a range other than the one asked for, which was not written
+};
+
+Task<PartAnswer> fetch_part(const std::string& url, const std::filesystem::path& path, std::uint64_t have,
+                            const std::function<void(std::uint8_t)>& on_progress) {
+    PartWriter writer{path, have, on_progress};
+    net::HttpRequest request{
+        .url = url,
+        .limits = {.total = download_limit, .stall = stall_limit, .response_bytes = largest_package - have},
+        .follow_redirects = true,
+        .sink = [&writer](std::string_view piece,
+                          net::DownloadProgress progress) { return writer.take(piece, progress); },
+    };
+    if (have > 0) request.headers.push_back({"Range", fmt::format("bytes={}-", have)});
+    auto answer = co_await net::fetch(std::move(request));
+    co_return PartAnswer{std::move(answer), writer.resumed_from(), writer.misplaced()};
+}
 
 }  // namespace
 
@@ -143,23 +186,22 @@ Task<Result<PackageDownload>> download_update(const core::Release& release, cons
     if (!prepared)
         co_return fail("Update download failed: cannot keep the package in {}: {}", folder.string(), prepared.error());
 
-    PartWriter writer{path, have, std::move(on_progress)};
-    net::HttpRequest request{
-        .url = release.url,
-        .limits = {.total = download_limit, .response_bytes = largest_package - have},
-        .follow_redirects = true,
-        .sink = [&writer](std::string_view piece,
-                          net::DownloadProgress progress) { return writer.take(piece, progress); },
-    };
-    if (have > 0) request.headers.push_back({"Range", fmt::format("bytes={}-", have)});
-    const auto answer = co_await net::fetch(std::move(request));
+    auto part = co_await fetch_part(release.url, path, have, on_progress);
+    if (part.misplaced) {
+        // What is at hand is no use with that server's ranges; the whole, at once, costs less than a day's wait.
+        have = 0;
+        part = co_await fetch_part(release.url, path, have, on_progress);
+    }
+    const auto& answer = part.answer;
 
-    PackageDownload download{.file = path, .resumed_from = writer.resumed_from()};
+    PackageDownload download{.file = path, .resumed_from = part.resumed_from};
     std::error_code unknown;
     download.size = std::filesystem::file_size(path, unknown);
     if (unknown) download.size = 0;
-    if (!answer && answer.error().kind == net::HttpError::Kind::Timeout)
+    if (!answer && answer.error().kind == net::HttpError::Kind::Timeout) {
+        download.stopped = answer.error().message;
         co_return download;  // not complete: the next start goes on from here
+    }
     if (!answer) co_return fail("Update download failed: {}", answer.error().message);
     // A 416 says that nothing is left to fetch: an earlier start had all of it, but no time to check it.
     if (!answer->ok() && !(have > 0 && answer->status == range_not_satisfiable))
@@ -174,7 +216,5 @@ Task<Result<PackageDownload>> download_update(const core::Release& release, cons
     download.complete = true;
     co_return download;
 }
-
-Duration update_download_limit() { return download_limit; }
 
 }  // namespace mavlix::app

@@ -28,15 +28,14 @@ struct PackageDownload {
     std::uint64_t size = 0;          ///< in the file, from earlier starts included
     std::uint64_t resumed_from = 0;  ///< what earlier starts had fetched
     bool complete = false;           ///< and its signature holds
+    std::string stopped;             ///< why one that is not complete stopped
 };
 
 /// `on_progress` gets percentages of the whole package, on any thread. A package whose signature does not hold is
-/// deleted; one whose time ran out stays for the next start.
+/// deleted; one whose time ran out, or that stood still, stays for the next start. A range that does not follow what
+/// is at hand begins the package again at once.
 Task<Result<PackageDownload>> download_update(const core::Release& release, const core::MinisignSignature& signature,
                                               std::filesystem::path folder,
                                               std::function<void(std::uint8_t)> on_progress);
-
-/// How long a start waits for its download.
-Duration update_download_limit();
 
 }  // namespace mavlix::app

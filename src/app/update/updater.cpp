@@ -3,6 +3,7 @@
 #include "app/dashboard/notifier.h"
 #include "app/machine/machine_id.h"
 #include "app/update/update_feed.h"
+#include "base/channel.h"
 #include "base/version.h"
 #include "host/installer.h"
 #include "host/paths.h"
@@ -10,13 +11,17 @@
 #include "link/ui_state.h"
 #include "store/settings_store.h"
 
+#include <atomic>
+#include <memory>
+
 namespace mavlix::app {
 namespace {
 
-// Long enough for the operator to read each status.
-constexpr auto no_update_pause = 1s;
-constexpr auto error_pause = 2s;
+// Long enough for the operator to read the status.
 constexpr auto install_pause = 1500ms;
+
+// What the courts wait for a download at most; a longer one goes on while they record.
+constexpr auto download_wait = 30s;
 
 // An installer takes seconds. One that waits for something that never comes would keep every court from recording.
 constexpr auto install_limit = 120s;
@@ -39,34 +44,43 @@ std::vector<WallTime> times_of(const Json& list) {
     return times;
 }
 
+UpdateStep failed(std::string error) { return {UpdateOutcome::Failed, std::move(error)}; }
+
+std::string not_downloaded(const std::string& version, const PackageDownload& package) {
+    return fmt::format("Update {} not downloaded ({} bytes so far: {}); the next start goes on from there", version,
+                       package.size, package.stopped);
+}
+
+/// Fetches the package for as long as its limits allow, and tells the start of the outcome if it still waits;
+/// otherwise it is told here.
+Task<> download_task(core::Release release, core::MinisignSignature signature, std::filesystem::path folder,
+                     std::function<void(std::uint8_t)> on_progress, Sender<Result<PackageDownload>> waiting,
+                     const Logger& log) {
+    auto package = co_await download_update(release, signature, std::move(folder), std::move(on_progress));
+    if (waiting.try_send(package) == SendStatus::Sent) co_return;
+    if (!package) co_return log.error("[Updater] {}", package.error());
+    if (!package->complete) co_return log.warn("[Updater] {}", not_downloaded(release.version, *package));
+    log.info("[Updater] Update {} downloaded and verified; it is installed at the next start", release.version);
+}
+
 }  // namespace
 
-Task<std::optional<std::string>> Updater::run() {
+Task<UpdateStep> Updater::run() {
     const bool follows_install = take_pending_update();
-    if (!updates_enabled()) {
-        save_app_version();
-        co_return std::nullopt;
+    UpdateStep step{UpdateOutcome::Disabled};
+    if (updates_enabled()) {
+        ui_.set_updater_status("Checking for updates...");
+        step = co_await check_and_install(follows_install);
     }
 
-    ui_.set_updater_status("Checking for updates...");
-    const auto installed = co_await check_and_install(follows_install);
-    if (!installed) {
-        ui_.set_updater_status("Error checking for updates.");
-        log_.error("[Updater] {}", installed.error());
-        save_app_version();
-        co_await sleep_for(error_pause);
-    } else if (!*installed) {
-        log_.info("[Updater] No update");
-        ui_.set_updater_status("No updates found.");
-        report_version_change();
-        save_app_version();
-        co_await sleep_for(no_update_pause);
-    } else {
-        log_.info("[Updater] Update installed; relaunching");
-        save_app_version();  // even a first start leaves its successor something to report
-    }
-    ui_.clear_updater_status();
-    co_return installed.value_or(std::nullopt);
+    const auto& told = telling(step.outcome);
+    if (!step.text.empty()) log_.write(told.level, "[Updater] " + step.text);
+    if (!told.window_text.empty()) ui_.set_updater_status(std::string{told.window_text});
+    if (told.reports_version_change) report_version_change();
+    if (told.saves_version) save_app_version();
+    if (told.shown_for > 0s) co_await sleep_for(told.shown_for);
+    if (step.outcome != UpdateOutcome::Disabled) ui_.clear_updater_status();
+    co_return step;
 }
 
 bool Updater::take_pending_update() {
@@ -82,6 +96,7 @@ bool Updater::take_pending_update() {
     if (!refused.is_array()) refused = Json::array();
     refused.push_back(*pending);
     std::ignore = settings_.set(store::keys::refused_updates, std::move(refused));
+    save_app_version();  // what the failed build may have stored is no change to report as an update
 
     const auto reason = failure.value_or(fmt::format("it was installed, but this is still {}", app_version()));
     log_.error("[Updater] Update {} did not come up: {}; it is not installed again", *pending, reason);
@@ -108,63 +123,82 @@ bool Updater::updates_enabled() const {
     return true;
 }
 
-Task<Result<std::optional<std::string>>> Updater::check_and_install(bool follows_install) {
+Task<UpdateStep> Updater::check_and_install(bool follows_install) {
     const auto kind = host::release_kind();
     const auto feed_url = core::expand_feed_url(launch_.config.update_feed, kind.target, kind.arch, app_version());
     log_.info("[Updater] Checking {}", feed_url);
     const auto release = co_await check_for_update(
         feed_url, update_request_headers(load_machine_id(launch_.user_data_dir), settings_.club_id()));
-    if (!release) co_return fail(release.error());
-    if (!*release) co_return std::nullopt;
+    if (!release) co_return failed(release.error());
+    if (!*release) co_return UpdateStep{UpdateOutcome::NoUpdate, "No update"};
 
     const auto& version = (*release)->version;
-    if (const auto held = core::hold_back(install_history(follows_install), version, wall_now())) {
-        log_.warn("[Updater] {}", *held);
-        co_return std::nullopt;
-    }
+    if (auto held = core::hold_back(install_history(follows_install), version, wall_now()))
+        co_return UpdateStep{UpdateOutcome::HeldBack, std::move(*held)};
     // Checked before a byte is fetched: the trusted comment is signed apart from the package.
     const auto signature = core::MinisignSignature::read((*release)->signature, launch_.config.update_public_key);
-    if (!signature) co_return fail("Update download failed: {}", signature.error());
+    if (!signature) co_return failed(fmt::format("Update download failed: {}", signature.error()));
     if (auto vouched =
             core::check_signed_version(core::signed_version(signature->trusted_comment()), version, app_version());
         !vouched)
-        co_return fail("Update download failed: {}", vouched.error());
-
-    const auto installed = co_await download_and_install(**release, *signature);
-    if (!installed) co_return fail(installed.error());
-    if (!*installed) co_return std::nullopt;
-    record_install(version);
-    co_return version;
+        co_return failed(fmt::format("Update download failed: {}", vouched.error()));
+    co_return co_await download_and_install(**release, *signature);
 }
 
-Task<Result<bool>> Updater::download_and_install(const core::Release& release,
-                                                 const core::MinisignSignature& signature) {
+Task<UpdateStep> Updater::download_and_install(const core::Release& release, const core::MinisignSignature& signature) {
     log_.info("[Updater] Update available: {} -> {}", app_version(), release.version);
     ui_.set_updater_status("Update available. Downloading...");
     const auto start = monotonic_now();
-    const auto package = co_await download_update(release, signature, launch_.user_data_dir / "updates",
-                                                  [this](std::uint8_t percent) { ui_.set_updater_progress(percent); });
-    if (!package) co_return fail(package.error());
-    if (package->resumed_from > 0)
-        log_.info("[Updater] Resumed the download of {} after {} bytes", release.version, package->resumed_from);
-    if (!package->complete) {
-        log_.warn("[Updater] Update {} not downloaded within {} s ({} bytes so far); it waits for the next start",
-                  release.version, std::chrono::duration_cast<std::chrono::seconds>(update_download_limit()).count(),
-                  package->size);
-        co_return false;
-    }
 
-    log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", package->size / bytes_per_mb, seconds_since(start));
+    // The download outlives this step when it takes longer than the courts wait; from then on the window no longer
+    // shows it.
+    auto shown = std::make_shared<std::atomic<bool>>(true);
+    auto on_progress = [ui = &ui_, shown](std::uint8_t percent) {
+        if (*shown) ui->set_updater_progress(percent);
+    };
+    auto done = make_channel<Result<PackageDownload>>(1);
+    download_ = spawn(co_await this_strand, "update download",
+                      download_task(release, signature, launch_.user_data_dir / "updates", std::move(on_progress),
+                                    std::move(done.sender), log_));
+    // The task shares this strand: nothing can be sent between the end of the wait and the close.
+    auto package = co_await done.receiver.next(start + download_wait);
+    if (!package && done.receiver.ended()) co_return failed("Update download failed: the download stopped");
+    if (!package) {
+        *shown = false;
+        done.receiver.close();
+        co_return UpdateStep{
+            UpdateOutcome::PutOff,
+            fmt::format("Update {} not downloaded within {} s; it goes on while the courts record, and "
+                        "is installed at the next start",
+                        release.version, download_wait.count())};
+    }
+    if (!*package) co_return failed(package->error());
+    if ((*package)->resumed_from > 0)
+        log_.info("[Updater] Resumed the download of {} after {} bytes", release.version, (*package)->resumed_from);
+    if (!(*package)->complete) co_return UpdateStep{UpdateOutcome::PutOff, not_downloaded(release.version, **package)};
+
+    log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", (*package)->size / bytes_per_mb, seconds_since(start));
     ui_.set_updater_progress(100);
     ui_.set_updater_status("Update downloaded. Installing...");
     log_.info("[Updater] Update {} downloaded and verified; installing", release.version);
     co_await sleep_for(install_pause);
 
-    const auto installed = co_await host::install_package(package->file, *host::executable_path(), install_limit);
+    if (const auto installed = co_await install(release, **package); !installed) co_return failed(installed.error());
+    co_return UpdateStep{UpdateOutcome::Installed, "Update installed; relaunching", release.version};
+}
+
+Task<Result<>> Updater::install(const core::Release& release, const PackageDownload& package) {
+    // Without the note, the next start would neither skip its install nor know a version that did not come up.
+    if (const auto noted = record_install(release.version); !noted)
+        co_return fail("Update {} not installed: the install cannot be noted: {}", release.version, noted.error());
+    const auto installed = co_await host::install_package(package.file, *host::executable_path(), install_limit);
     std::error_code ignored;
-    std::filesystem::remove(package->file, ignored);
-    if (!installed) co_return fail("Update install failed: {}", installed.error());
-    co_return true;
+    std::filesystem::remove(package.file, ignored);
+    if (!installed) {
+        std::ignore = settings_.set(store::keys::pending_update, nullptr);  // nothing was put in place to come up
+        co_return fail("Update install failed: {}", installed.error());
+    }
+    co_return Result<>{};
 }
 
 core::InstallHistory Updater::install_history(bool follows_install) const {
@@ -173,13 +207,13 @@ core::InstallHistory Updater::install_history(bool follows_install) const {
             .follows_install = follows_install};
 }
 
-void Updater::record_install(const std::string& version) {
+Result<> Updater::record_install(const std::string& version) {
     auto installs = Json::array();
     for (const auto at : core::recent_installs(times_of(settings_.get(store::keys::update_installs)), wall_now()))
         installs.push_back(unix_ms(at));
     installs.push_back(unix_ms(wall_now()));
-    std::ignore = settings_.set(store::keys::update_installs, std::move(installs));
-    std::ignore = settings_.set(store::keys::pending_update, version);
+    if (auto saved = settings_.set(store::keys::update_installs, std::move(installs)); !saved) return saved;
+    return settings_.set(store::keys::pending_update, version);
 }
 
 void Updater::report_version_change() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/service/launch.h"
+#include "app/update/update_feed.h"
+#include "app/update/update_outcome.h"
 #include "base/task.h"
 #include "core/update/minisign.h"
 #include "core/update/release.h"
@@ -21,23 +23,24 @@ class Notifier;
 
 /// The update step of the start-up: installs a newer signed release if there is one, and keeps the record of which
 /// version last ran and which installs did not come up. Whatever fails, the station goes on with the version that it
-/// has; what a start has no time for waits for the next one.
+/// has. A download that takes more than a few seconds goes on while the courts record, for as long as this object
+/// lasts, and is installed at the next start.
 class Updater {
 public:
     Updater(const Launch& launch, store::SettingsStore& settings, Notifier& notifier, link::UiState& ui)
         : launch_{launch}, log_{launch.log}, settings_{settings}, notifier_{notifier}, ui_{ui} {}
 
-    /// The version that is now in place, and should take over, if one is.
-    Task<std::optional<std::string>> run();
+    Task<UpdateStep> run();
 
 private:
     /// What the last install left to this start; reports one that did not come up.
     bool take_pending_update();
     bool updates_enabled() const;
-    Task<Result<std::optional<std::string>>> check_and_install(bool follows_install);
-    Task<Result<bool>> download_and_install(const core::Release& release, const core::MinisignSignature& signature);
+    Task<UpdateStep> check_and_install(bool follows_install);
+    Task<UpdateStep> download_and_install(const core::Release& release, const core::MinisignSignature& signature);
+    Task<Result<>> install(const core::Release& release, const PackageDownload& package);
     core::InstallHistory install_history(bool follows_install) const;
-    void record_install(const std::string& version);
+    Result<> record_install(const std::string& version);
     void report_version_change();
     void save_app_version();
 
@@ -46,6 +49,7 @@ private:
     store::SettingsStore& settings_;
     Notifier& notifier_;
     link::UiState& ui_;
+    ScopedTask download_;
 };
 
 }  // namespace mavlix::app

@@ -30,14 +30,16 @@ Result<> replace(const std::filesystem::path& package, const std::filesystem::pa
                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                          std::filesystem::perms::others_exec,
                                      error);
+    // The removal has an error code of its own, or its success would stand in for the failure in the message.
+    std::error_code ignored;
     if (error) {
-        std::filesystem::remove(incoming, error);
+        std::filesystem::remove(incoming, ignored);
         return fail("{}: {}", incoming.string(), error.message());
     }
     if (auto flushed = flush_file(incoming); !flushed)
         return fail("{}: {}", incoming.string(), flushed.error().message());
     if (auto renamed = rename_durably(incoming, executable); !renamed) {
-        std::filesystem::remove(incoming, error);
+        std::filesystem::remove(incoming, ignored);
         return fail("{}: {}", executable.string(), renamed.error().message());
     }
     return {};

@@ -201,7 +201,7 @@ void Transfer::on_body(std::string_view piece) {
         response_.body += piece;
         return;
     }
-    DownloadProgress progress{.status = response_.status, .received = received_};
+    DownloadProgress progress{.status = response_.status, .received = received_, .headers = &response_.headers};
     if (const auto total = info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T); total >= 0) progress.total = total;
     if (const auto taken = request_.sink(piece, progress); !taken) give_up(Request, taken.error());
 }

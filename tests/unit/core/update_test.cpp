@@ -4,6 +4,7 @@
 #include "core/update/minisign.h"
 #include "core/update/release.h"
 #include "core/update/semantic_version.h"
+#include "support/minisign_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,9 @@ TEST(Release, IsOfferedOnlyWhenNewerAndSafeToFetch) {
     EXPECT_FALSE(offer("latest", "https://a.example/p"));
 }
 
-// Made with minisign, over the text "package".
-constexpr std::string_view public_key = R"(untrusted comment: minisign public key 9C10D6B75149A622
-RWQipklRt9YQnHjz2xbLiaNFUdNbegdFP2gi9f/5oYo41j+0/VSfxWqJ
-)";
-constexpr std::string_view prehashed = R"(untrusted comment: test
-RUQipklRt9YQnLWb/K2tuf5sk0hdS+DklREdOk6MAnBVLYm0oMi9IQ3MiHEGFZh7doGFD0dOILvK21C55R5EfkDEexRKHtBwJwI=
-trusted comment: release
-1PD3EKHK/onTqAfhaePL+/vlopSxmMGMF/GOqUd400GioS1L8qJaaQjc6iaUMUSiDwU6wVaI8z/s7r6ud49PAA==
-)";
-constexpr std::string_view legacy = R"(untrusted comment: test
-RWQipklRt9YQnAzwPghau0q4/j6QZp4ypad7tIZeX4O2KE+I47YTD64QioIfuJV3+vWmEvP2I3FmDIeX9gWZrbmse3ZapcZbBww=
-trusted comment: release
-d6GVIdZB/kTX+YLRUp4D26570KZh5DqWwuttYkTRCi3WU2Li1Q0l3dkAfe26/j9t5mXvLz03Ckn9NAVRKd1mCA==
-)";
+constexpr auto public_key = test::minisign_public_key;
+constexpr auto prehashed = test::minisign_prehashed;
+constexpr auto legacy = test::minisign_legacy;
 
 TEST(Minisign, AcceptsBothFormsAndNoChangeToWhatIsSigned) {
     const auto verify = [](std::string_view package, std::string_view signature) {

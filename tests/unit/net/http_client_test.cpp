@@ -105,12 +105,16 @@ TEST(HttpClient, RedirectsOnlyWhenAskedAndKeepsKeysAtHome) {
         last = progress;
         return Result<>{};
     };
-    ASSERT_TRUE(run(fetch({.url = home.url(), .headers = {{"X-Key", "k"}}, .follow_redirects = true, .sink = save})));
+    const Fields headers{{"X-Key", "k"}, {"Authorization", "Bearer t"}, {"Cookie", "c=1"}, {"range", "bytes=0-"}};
+    ASSERT_TRUE(run(fetch({.url = home.url(), .headers = headers, .follow_redirects = true, .sink = save})));
     EXPECT_TRUE(saved == installer);
     EXPECT_EQ(last.received, installer.size());
     EXPECT_EQ(last.total, installer.size());
     EXPECT_EQ(home.requests().at(2).header("X-Key"), "k");
-    EXPECT_EQ(mirror.requests().at(0).header("X-Key"), "");
+    // Who asks stays at home; what is asked goes along, or a resumed download would begin again at the mirror.
+    const auto away_request = mirror.requests().at(0);
+    for (const auto* name : {"X-Key", "Authorization", "Cookie"}) EXPECT_EQ(away_request.header(name), "") << name;
+    EXPECT_EQ(away_request.header("Range"), "bytes=0-");
 }
 
 TEST(HttpClient, AnswersADigestChallengeButNeverABasicOne) {

@@ -41,7 +41,9 @@ class Releases(Area):
         self.manifest = None
         self.package = b""
         self.midway = None  # awaited with the request when half of the package has been sent
-        self.drip = None  # (bytes, seconds): sends the package that slowly
+        self.drip = None  # (bytes, seconds): sends the package that slowly, until it is set back to None
+        self.mirror = None  # the address of another origin to which downloads are sent on, as to a CDN
+        self.sent = 0  # bytes of the package sent, from here and from a mirror
         self.rising = None  # "renumber": each check offers the next patch version; "resign": signed anew with it
         self._key = None
 
@@ -69,26 +71,47 @@ class Releases(Area):
         return web.json_response(self.manifest) if self.manifest else web.Response(status=204)
 
     async def _download(self, request):
-        """Answers a range request "bytes=N-" with a 206 and the rest."""
+        if self.mirror:
+            raise web.HTTPFound(self.mirror + PACKAGE)
+        return await self.send_package(request)
+
+    async def send_package(self, request):
+        """Answers a range request "bytes=N-" with a 206 and the rest, or a 416 when nothing is left."""
         start = int(re.fullmatch(r"bytes=(\d+)-", request.headers.get("Range", "bytes=0-"))[1])
+        if start and start >= len(self.package):
+            return web.Response(status=416, headers={"Content-Range": f"bytes */{len(self.package)}"})
         body = self.package[start:]
         headers = {"Content-Length": str(len(body))}
         if start:
             headers["Content-Range"] = f"bytes {start}-{len(self.package) - 1}/{len(self.package)}"
         response = web.StreamResponse(status=206 if start else 200, headers=headers)
         await response.prepare(request)
-        if self.drip:
+        offset = 0
+        while self.drip and offset < len(body):
             size, seconds = self.drip
-            for offset in range(0, len(body), size):
-                await response.write(body[offset : offset + size])
-                await asyncio.sleep(seconds)
-            return response
-        half = len(body) // 2
-        await response.write(body[:half])
+            await self._send(response, body[offset : offset + size])
+            offset += size
+            await asyncio.sleep(seconds)
+        half = max(offset, len(body) // 2)
+        await self._send(response, body[offset:half])
         if self.midway:
             await self.midway(request)
-        await response.write(body[half:])
+        await self._send(response, body[half:])
         return response
+
+    async def _send(self, response, piece):
+        await response.write(piece)
+        self.sent += len(piece)
+
+
+class Mirror(Area):
+    """Another origin, which serves the packages of `releases` when its `mirror` is set to this one's address."""
+
+    def __init__(self, releases):
+        self._releases = releases
+
+    def install(self, app):
+        app.router.add_get(PACKAGE, self._releases.send_package)
 
 
 async def cut_the_line(request):

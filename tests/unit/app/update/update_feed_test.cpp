@@ -1,0 +1,59 @@
+#include "app/update/update_feed.h"
+
+#include "base/encoding.h"
+#include "host/files.h"
+#include "support/http_server.h"
+#include "support/minisign_keys.h"
+#include "support/scratch_dir.h"
+#include "support/tasks.h"
+
+#include <gtest/gtest.h>
+
+namespace mavlix::app {
+namespace {
+
+using test::Reply;
+
+Reply range(std::string content_range, std::string body) {
+    return {.status = 206, .body = std::move(body), .headers = {{"Content-Range", std::move(content_range)}}};
+}
+
+TEST(UpdateDownload, ResumesOnlyWhereTheRangeFitsAndOtherwiseBeginsAgainAtOnce) {
+    const auto signature = core::MinisignSignature::read(base64_encode(test::minisign_prehashed),
+                                                         base64_encode(test::minisign_public_key));
+    ASSERT_TRUE(signature);
+    struct Case {
+        Reply resumed;
+        std::size_t requests;  ///< of the start that resumes
+    };
+    const Case cases[] = {
+        {range("bytes 3-6/7", "kage"), 1},
+        {range("bytes 1-6/7", "ackage"), 2},   // it would append "ackage" to "pac"
+        {{.status = 206, .body = "kage"}, 2},  // no range said
+        {{.body = "package"}, 1},              // the whole, from a server that ignores ranges
+    };
+    for (int row = 0; const auto& [resumed, requests] : cases) {
+        SCOPED_TRACE(row++);
+        const test::ScratchDir folder;
+        const test::HttpServer server{Reply{.body = "package", .fault = Reply::Fault::Truncate}, resumed,
+                                      Reply{.body = "package"}};
+        const core::Release release{.version = "3.0.9", .url = server.url("/package"), .signature = "s"};
+        const auto download = [&] {
+            return test::run(download_update(release, *signature, folder.path(), [](auto) {}));
+        };
+
+        ASSERT_FALSE(download());  // cut off after "pac", which is kept
+        const auto resumed_download = download();
+        ASSERT_TRUE(resumed_download) << resumed_download.error();
+        EXPECT_TRUE(resumed_download->complete);
+        EXPECT_EQ(host::read_file(resumed_download->file).value_or(""), "package");
+
+        const auto seen = server.requests();
+        ASSERT_EQ(seen.size(), 1 + requests);
+        EXPECT_EQ(seen[1].header("Range"), "bytes=3-");
+        EXPECT_EQ(seen.back().header("Range"), requests == 1 ? "bytes=3-" : "");
+    }
+}
+
+}  // namespace
+}  // namespace mavlix::app
