@@ -155,8 +155,9 @@ void RtspStream::on_exited(const event::Exited& exit, Instant now, CommandList& 
     report_exit(exit, expected_for, args_.rtsp_url, out);
     if (expected_for || !died_unasked(exit)) return;
     if (exit.kind == Hls) return on_recorder_died(now, out);
-    // Code 0 is a death too: ffmpeg takes a camera that closes its connection for the end of a file. So is a signal,
-    // which the out-of-memory killer sends without a word in the log.
+    // Code 0 is a death too: ffmpeg takes a camera that closes its connection for the end of a file. So is an end by
+    // our own kill that no stop asked for. Somebody else's kill, the out-of-memory killer's among them, comes as a
+    // code.
     if (exit.code)
         out.error("Ravure FFmpeg died unexpectedly (code: {}), triggering stream recovery", *exit.code);
     else
