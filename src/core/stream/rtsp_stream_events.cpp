@@ -172,14 +172,18 @@ bool RtspStream::died_unasked(const event::Exited& exit) const {
 }
 
 void RtspStream::on_recorder_died(Instant now, CommandList& out) {
-    // Before the stream runs, or without the recast, there is no feed to read again: the health checks decide.
-    if (phase_ != Phase::Running || !processes_[Ravure].alive) return;
+    // Without the recast there is no feed to read again, and its own end rebuilds the stream.
+    if (!processes_[Ravure].alive) return;
     if (!recorder_revival_.on_death(now)) {
-        out.warn("HLS process died again within {}s of its restart; the HLS health checks will restart the stream",
+        // Left to the health checks, a stream that has just started or been rebuilt would wait out their start-up
+        // grace unrecorded.
+        out.warn("HLS process died again within {}s of its restart; restarting the stream now",
                  RecorderRevival::calm / 1s);
-        return;
+        mark_exits_expected("hls-restart:recorder-died-again", out);
+        return emit_stream_dropped(now, "recorder-died-again", out);
     }
-    // The recorder appends to its playlist, so the buffer and its numbering go on across the gap.
+    // Also before the first segment: the health checks would wait out their start-up grace. The recorder appends to
+    // its playlist, so the buffer and its numbering go on across the gap.
     out.warn("HLS process died while the recast runs; starting it again on the same feed, keeping the buffer");
     processes_[Hls].first_output_pending = true;
     spawn(Hls, now, out);
