@@ -304,6 +304,8 @@ def test_an_ingest_that_is_down_for_a_minute_gets_its_picture_back_soon_after(cl
     restarts = re.findall(r"starting it again (?:now|in \d+ s) \(restart (\d+)\)", log)
     assert [int(number) for number in restarts] == list(range(1, len(restarts) + 1))
     assert log.count("Starting YouTube FFmpeg (unexpected-exit") == len(restarts)
+    # Each encoder but the first ended because the ingest refused it, which its last words say.
+    assert len(re.findall(r"YouTube FFmpeg stderr: .*Connection refused", log)) >= len(restarts) - 1 >= 1
     assert broadcast.status == "live" and court.tile["live"] and len(court.encoders()) == 1
 
 
