@@ -277,3 +277,51 @@ def test_a_stalled_ingest_costs_the_recording_nothing_and_the_broadcast_a_new_en
     print(f"cut off after {cut_off - stalled:.0f} s; longest steps {np.diff(first).max():.3f}, {np.diff(second).max():.3f}")
     assert first[0] < stalled < first[-1] and np.diff(first).max() < 0.5
     assert second[0] < cut_off < second[-1] and np.diff(second).max() < 0.5
+
+
+def live_for_ninety_minutes(club, youtube, open_link):
+    club.add_court(audio=False)
+    court = Court(club, open_link)
+    court.go_live(duration_min=90)
+    court.wait_until_live()
+    (broadcast,) = youtube.broadcasts
+    return court, broadcast
+
+
+def test_an_ingest_that_is_down_for_a_minute_gets_its_picture_back_soon_after(club, youtube, open_link):
+    court, broadcast = live_for_ninety_minutes(club, youtube, open_link)
+    broadcast.sink.refuse()
+    refused = time.time()
+    court.wait_for_log("YouTube FFmpeg exited unexpectedly; starting it again", count=2, timeout=60)
+    time.sleep(max(0, refused + 60 - time.time()))  # the outage itself
+    broadcast.sink.accept()
+    back = time.time()
+
+    wait_for_picture_after(back, broadcast.sink, 70)
+    print(f"picture back {time.time() - back:.1f} s after the ingest")
+    court.link.wait_for_toast("^Court 1: YouTube receives the picture again$")
+    log = court.station.log()
+    restarts = re.findall(r"starting it again (?:now|in \d+ s) \(restart (\d+)\)", log)
+    assert [int(number) for number in restarts] == list(range(1, len(restarts) + 1))
+    assert log.count("Starting YouTube FFmpeg (unexpected-exit") == len(restarts)
+    # Each encoder but the first ended because the ingest refused it, which its last words say.
+    assert len(re.findall(r"YouTube FFmpeg stderr: .*Connection refused", log)) >= len(restarts) - 1 >= 1
+    assert broadcast.status == "live" and court.tile["live"] and len(court.encoders()) == 1
+
+
+@pytest.mark.long
+def test_an_encoder_that_cannot_reach_its_ingest_is_started_once_a_minute_and_the_operator_is_told(
+    club, youtube, open_link
+):
+    court, broadcast = live_for_ninety_minutes(club, youtube, open_link)
+    broadcast.sink.refuse()
+    starts = []
+    for count in range(1, 9):
+        court.wait_for_log(r"Starting YouTube FFmpeg \(unexpected-exit", count=count, timeout=150)
+        starts.append(time.time())
+        if count == 2:
+            court.link.wait_for_toast("^Court 1: YouTube receives no picture; the encoder is being started again$")
+    gaps = [later - earlier for earlier, later in zip(starts, starts[1:])]
+    print("seconds between starts:", [round(gap) for gap in gaps])
+    assert all(gap >= 59 for gap in gaps[-2:])
+    assert broadcast.status == "live" and court.tile["live"]

@@ -8,6 +8,7 @@ import socket
 import subprocess
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
@@ -250,3 +251,72 @@ def test_another_users_flood_holds_up_neither_our_readers_nor_the_recording(stat
     assert recorder(station, station.first_port) not in (None, killed)
     assert read == 0, "another user of the machine watched the court or opened the window's link"
     assert min(late_knocks) > 200, "the flood did not go on to its end"
+
+
+def kill_next_recorder(station, port, old=None):
+    """Kills the court's next recorder, other than `old`, as soon as it runs. Gives its id and the time of the kill."""
+
+    def new_recorder():
+        pid = station.process and recorder(station, port)
+        return pid not in (None, old) and pid
+
+    pid = wait_for(new_recorder, "a new recorder", 90, interval=0.01)
+    os.kill(pid, signal.SIGKILL)
+    return pid, time.time()
+
+
+def new_segment_after(station, port, moment, timeout):
+    """Seconds from `moment` to the first segment finished after it."""
+
+    def written():
+        with contextlib.suppress(FileNotFoundError):
+            return any(file.stat().st_mtime > moment for file in segments(station, port))
+        return False
+
+    wait_for(written, f"a segment after {moment}", timeout, interval=0.1)
+    return time.time() - moment
+
+
+@pytest.mark.parametrize("when", ["at the start", "after a rebuild"])
+def test_a_recorder_killed_as_it_starts_is_started_again_at_once_and_a_press_gets_its_clip(station, club, when):
+    club.add_court()
+    port = station.first_port
+    old = None
+    with ThreadPoolExecutor(1) as pool:
+        if when == "at the start":
+            kill = pool.submit(kill_next_recorder, station, port)
+        club.start()
+        if when == "after a rebuild":
+            wait_for_footage_after(time.time(), station, port)
+            old = recorder(station, port)
+            os.kill(child_running(station, "-f", "mpegts", "pipe:1"), signal.SIGKILL)
+            kill = pool.submit(kill_next_recorder, station, port, old)
+        killed_pid, killed = kill.result()
+    first_new = new_segment_after(station, port, killed, 180)
+    time.sleep(max(0, killed + 20 - time.time()))
+    pressed, answer = time.time(), club.buttons.press(1).status
+
+    times = capture_times(club.cloud.videos.wait_for_upload(timeout=90).path)
+    print(f"first new segment {first_new:.1f} s after the kill; clip to {times[-1] - pressed:+.1f} s of the press")
+    assert first_new <= 10 and answer == 200
+    assert "Stream is not recording" not in station.log()
+    assert all(times) and pressed < times[-1] <= pressed + 2
+    assert recorder(station, port) not in (None, old, killed_pid)
+
+
+@pytest.mark.long
+def test_a_recorder_killed_three_times_within_ninety_seconds_leaves_no_segment_older_than_thirty_seconds(station, club):
+    club.add_court()
+    club.start()
+    port = station.first_port
+    wait_for_footage_after(time.time(), station, port)
+    started, oldest, kills = time.time(), 0.0, []
+    # Until well after the last kill, and a new segment has been seen since.
+    while time.time() - started < 130 or (newest_segment_age(station, port) > 5 and time.time() - started < 300):
+        if len(kills) < 3 and time.time() - started >= (0, 40, 85)[len(kills)]:
+            kills.append(kill_next_recorder(station, port, kills[-1][0] if kills else None))
+        oldest = max(oldest, newest_segment_age(station, port))
+        time.sleep(0.2)
+    print(f"newest segment at most {oldest:.1f} s old")
+    assert len(kills) == 3 and oldest <= 30
+    assert recorder(station, port) is not None

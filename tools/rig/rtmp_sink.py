@@ -21,6 +21,8 @@ class RtmpSink:
         self._closed = False
         self._listener = None
         self._current = None
+        self._accepting = threading.Event()
+        self._accepting.set()
         self._thread = threading.Thread(target=self._serve, name="rtmp sink", daemon=True)
         self._thread.start()
 
@@ -37,9 +39,19 @@ class RtmpSink:
         """Reads nothing more, though the connection stays."""
         self._listener.send_signal(signal.SIGSTOP)
 
+    def refuse(self):
+        """Drops the publisher and refuses connections until `accept`, as an ingest that is down."""
+        with self._lock:
+            self._accepting.clear()
+            self._listener.kill()
+
+    def accept(self):
+        self._accepting.set()
+
     def close(self):
         with self._lock:
             self._closed = True
+            self._accepting.set()
             if self._listener:
                 self._listener.kill()
         self._thread.join()
@@ -50,6 +62,7 @@ class RtmpSink:
         command += ["-tcp_mss", "536", "-recv_buffer_size", "8192"]  # or loopback buffers hide a stall for minutes
         command += ["-listen", "1", "-i", f"{self.address}/{self.stream_key}", "-c", "copy", "-flush_packets", "1"]
         for number in itertools.count(1):
+            self._accepting.wait()
             with self._lock:
                 if self._closed:
                     return

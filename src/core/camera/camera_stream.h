@@ -16,6 +16,7 @@ public:
     /// Asks for the first probe. Call it once, first.
     RuntimeCommands start();
 
+    /// Takes every event of the camera, its processes and its timers, not only those of its set-up.
     RuntimeCommands init_cam(const CameraEvent& event, Instant now, const SupervisorContext& context);
 
     /// Stops for good. Afterwards `init_cam` only reports how the processes ended.

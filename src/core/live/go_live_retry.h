@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace mavlix::core {
 
@@ -23,6 +24,9 @@ struct RetryTimer {
     Duration delay;
 };
 
+/// The broadcast is live.
+struct WentLive {};
+
 /// Stop trying: the message is logged and shown, and the broadcast ends.
 struct GoLiveFailed {
     std::string message;
@@ -30,9 +34,15 @@ struct GoLiveFailed {
 
 }  // namespace go_live
 
-using GoLiveStep = std::variant<go_live::RetryTimer, go_live::GoLiveFailed>;
+using GoLiveStep = std::variant<go_live::RetryTimer, go_live::WentLive, go_live::GoLiveFailed>;
+
+/// To be carried out in order. A `RetryTimer` ends the list: what would follow is the timer's to do.
+using GoLiveSteps = std::vector<GoLiveStep>;
 
 /// What follows a failed try: another, counted here, or the end once the tries allowed are spent.
-GoLiveStep go_live_retry_alert(GoLiveRetry& retry);
+GoLiveSteps go_live_retry_alert(GoLiveRetry& retry);
+
+/// What follows a try that took the broadcast live.
+GoLiveSteps go_live_no_reasons();
 
 }  // namespace mavlix::core

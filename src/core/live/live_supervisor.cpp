@@ -12,6 +12,8 @@ constexpr auto go_live_check_delay = 30s;
 constexpr auto retry_delay = 10s;
 constexpr std::uint32_t max_go_live_attempts = 5;
 constexpr std::size_t stderr_tail_lines = 8;
+// The operator is told of an encoder that keeps ending at its second restart, and again once the picture is back.
+constexpr unsigned told_after_restarts = 2;
 
 /// How long an encoder is given to settle. One that draws a scoreboard needs longer.
 struct Patience {
@@ -74,6 +76,8 @@ void LiveSupervisor::on(live::TimerFired fired, Instant now) {
         stop("Stream finished");
     } else if (fired.timer == LiveTimer::ReconnectCooldown) {
         revive_encoder(now);
+    } else if (fired.timer == LiveTimer::EncoderRestart && state_ == LiveState::Live && restart_due_) {
+        start_attempt("unexpected-exit");
     }
 }
 
@@ -91,7 +95,8 @@ void LiveSupervisor::on(const live::OutputLine& line, Instant now) {
 
     if (!std::exchange(attempt_.receiving, true)) {
         log("YouTube FFmpeg receiving data from TCP server");
-        restart_armed_ = true;
+        if (restarts_.count() >= told_after_restarts) add(live::Notify{"YouTube receives the picture again", true});
+        restarts_.on_progress();
     }
     if (auto remark = attempt_.speed.check_speed(line.text, now)) log(std::move(*remark));
 }
@@ -102,17 +107,23 @@ void LiveSupervisor::on(live::Exited exited, Instant) {
     for (const auto& line : std::exchange(attempt_.stderr_tail, {})) log("YouTube FFmpeg stderr: " + line);
 
     // Without its camera a new encoder would be no use; `CameraReconnect` starts one.
-    if (!restart_armed_ || state_ != LiveState::Live || exited.camera_dropped) return;
-    log("YouTube FFmpeg exited unexpectedly; restarting it once");
-    restart_armed_ = false;
-    start_attempt("unexpected-exit");
+    if (state_ != LiveState::Live || exited.camera_dropped) return;
+    const auto wait = restarts_.on_exit();
+    const auto when = wait == 0s ? std::string{"now"} : fmt::format("in {} s", wait / 1s);
+    log(fmt::format("YouTube FFmpeg exited unexpectedly; starting it again {} (restart {})", when, restarts_.count()));
+    // The first restart may just mend a broken connection; one that did not take means a picture that stays away.
+    if (restarts_.count() == told_after_restarts)
+        add(live::Notify{"YouTube receives no picture; the encoder is being started again"});
+    if (wait == 0s) return start_attempt("unexpected-exit");
+    restart_due_ = true;
+    add(live::StartTimer{LiveTimer::EncoderRestart, wait});
 }
 
 void LiveSupervisor::on(const live::GoLiveDone& done, Instant) {
     if (state_ != LiveState::GoingLive) return;
-    if (done.outcome) return went_live();
+    if (done.outcome) return apply_steps(go_live_no_reasons());
     log(fmt::format("Go-live attempt {} failed: {}", done.number, done.outcome.error()));
-    retry_or_give_up();
+    apply_steps(go_live_retry_alert(retry_));
 }
 
 void LiveSupervisor::on(live::CameraReconnect, Instant now) {
@@ -144,19 +155,25 @@ void LiveSupervisor::start_attempt(std::string reason) {
     // Even one that does not seem to run: the news of its start may still be on the way.
     const auto previous = attempt_.id == 0 ? std::nullopt : std::optional{attempt_.id};
     attempt_ = {.id = attempt_.id + 1};
+    restart_due_ = false;
     add(live::StartAttempt{previous, std::move(reason), attempt_.id});
 }
 
-void LiveSupervisor::retry_or_give_up() {
-    std::visit(
-        Overloaded{[&](const go_live::RetryTimer& retry) { add(live::StartTimer{LiveTimer::Retry, retry.delay}); },
-                   [&](go_live::GoLiveFailed&& failed) { give_up(std::move(failed.message)); }},
-        go_live_retry_alert(retry_));
+void LiveSupervisor::apply_steps(GoLiveSteps steps) {
+    for (auto& step : steps) {
+        const bool ends_list = std::holds_alternative<go_live::RetryTimer>(step);  // the timer does what follows
+        std::visit(
+            Overloaded{[&](const go_live::RetryTimer& retry) { add(live::StartTimer{LiveTimer::Retry, retry.delay}); },
+                       [&](go_live::WentLive) { went_live(); },
+                       [&](go_live::GoLiveFailed& failed) { give_up(std::move(failed.message)); }},
+            step);
+        if (ends_list) return;
+    }
 }
 
 void LiveSupervisor::went_live() {
     state_ = LiveState::Live;
-    restart_armed_ = true;
+    restarts_ = {};
     log("Live on YouTube");
     add(live::Notify{"Live on YouTube", true});
     if (duration_) add(live::StartTimer{LiveTimer::Duration, *duration_});
@@ -169,8 +186,8 @@ void LiveSupervisor::give_up(std::string reason) {
 
 void LiveSupervisor::stop(std::string notice) {
     const bool was_live = std::exchange(state_, LiveState::Stopped) == LiveState::Live;
-    for (const auto timer :
-         {LiveTimer::GoLiveCheck, LiveTimer::Duration, LiveTimer::Retry, LiveTimer::ReconnectCooldown})
+    for (const auto timer : {LiveTimer::GoLiveCheck, LiveTimer::Duration, LiveTimer::Retry,
+                             LiveTimer::ReconnectCooldown, LiveTimer::EncoderRestart})
         add(live::CancelTimer{timer});
     add(live::ResumeHealthChecks{});
     if (attempt_.id != 0) add(live::StopAttempt{attempt_.id});

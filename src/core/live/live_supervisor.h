@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/live/encoder_restarts.h"
 #include "core/live/go_live_retry.h"
 #include "core/live/live_events.h"
 #include "core/live/speed_watch.h"
@@ -42,7 +43,7 @@ private:
 
     void revive_encoder(Instant now);
     void start_attempt(std::string reason);
-    void retry_or_give_up();
+    void apply_steps(GoLiveSteps steps);
     void went_live();
     void give_up(std::string reason);
     void stop(std::string notice);
@@ -56,7 +57,8 @@ private:
     LiveState state_ = LiveState::Idle;
     Attempt attempt_;
     GoLiveRetry retry_;
-    bool restart_armed_ = false;  ///< Spent by a restart, and earned again by progress: no crash loop.
+    EncoderRestarts restarts_;
+    bool restart_due_ = false;  ///< An encoder that ended waits for `LiveTimer::EncoderRestart` to be replaced.
     std::optional<Instant> last_output_;
     std::optional<Instant> last_reconnect_;
     LiveActions actions_;

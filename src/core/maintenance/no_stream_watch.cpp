@@ -1,5 +1,7 @@
 #include "core/maintenance/no_stream_watch.h"
 
+#include <utility>
+
 namespace mavlix::core {
 namespace {
 
@@ -25,11 +27,17 @@ std::vector<NoStreamAction> NoStreamWatch::on_tick(Instant now, bool stream_star
         LogLevel::Error,
         fmt::format("CRITICAL: No streams have been initialized after 15 minutes of app running! (window {} of {})",
                     empty_windows_, windows_before_restart)};
-    if (empty_windows_ < windows_before_restart) return {critical, alert(), open_window(now)};
+    another_window_ = empty_windows_ < windows_before_restart;
+    if (another_window_) return {critical, alert()};
 
     const LogLine giving_up{LogLevel::Error,
                             fmt::format("Relaunching after {} consecutive windows without a stream", empty_windows_)};
     return {critical, alert(), giving_up, restart::NoStreams{}};
+}
+
+std::optional<LogLine> NoStreamWatch::next_window(Instant now) {
+    if (!std::exchange(another_window_, false)) return std::nullopt;
+    return open_window(now);
 }
 
 LogLine NoStreamWatch::open_window(Instant now) {

@@ -24,7 +24,8 @@ std::optional<int> outside_signal(const event::Exited& exit) {
 }
 
 bool looks_stopped(const event::Exited& exit) {
-    return exit.signal == kill_signal || exit.signal == terminate_signal || exit.code == 0;
+    // The system reports a signal only for our own kill; anybody else's comes as the code 128 + n.
+    return exit.signal == kill_signal || exit.code == 0;
 }
 
 void report_exit(const event::Exited& exit, const std::optional<std::string>& expected_for, std::string_view rtsp_url,

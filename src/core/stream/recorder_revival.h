@@ -8,7 +8,7 @@ namespace mavlix::core {
 
 /// Whether a recorder that ended by itself, while the recast still ran, is started again at once on the same feed
 /// and into the same buffer. It is, unless its previous such start was less than a minute before: a recorder that
-/// cannot run is then left to the health checks, which rebuild the whole stream at their own pace.
+/// cannot run is then a reason to rebuild the whole stream, which starts with a revival of its own.
 class RecorderRevival {
 public:
     /// True when the recorder is to be started again now.

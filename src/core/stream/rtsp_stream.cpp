@@ -34,6 +34,7 @@ void RtspStream::start_processes(Instant now, Duration startup_timeout, CommandL
     preview_on_trial_ = false;
     preview_trial_ = startup_timeout;
     recast_clock_.reset();
+    recorder_revival_ = {};  // the previous feed's deaths say nothing of this one
 
     out.start_timer(TimerKind::StartupTimeout, startup_timeout);
     out.info("Creating rtsp-ffmpeg preview with: {}", redact::redact_rtsp_credentials(args_.preview_url));

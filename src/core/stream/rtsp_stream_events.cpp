@@ -155,8 +155,9 @@ void RtspStream::on_exited(const event::Exited& exit, Instant now, CommandList& 
     report_exit(exit, expected_for, args_.rtsp_url, out);
     if (expected_for || !died_unasked(exit)) return;
     if (exit.kind == Hls) return on_recorder_died(now, out);
-    // Code 0 is a death too: ffmpeg takes a camera that closes its connection for the end of a file. So is a signal,
-    // which the out-of-memory killer sends without a word in the log.
+    // Code 0 is a death too: ffmpeg takes a camera that closes its connection for the end of a file. So is an end by
+    // our own kill that no stop asked for. Somebody else's kill, the out-of-memory killer's among them, comes as a
+    // code.
     if (exit.code)
         out.error("Ravure FFmpeg died unexpectedly (code: {}), triggering stream recovery", *exit.code);
     else
@@ -171,14 +172,18 @@ bool RtspStream::died_unasked(const event::Exited& exit) const {
 }
 
 void RtspStream::on_recorder_died(Instant now, CommandList& out) {
-    // Before the stream runs, or without the recast, there is no feed to read again: the health checks decide.
-    if (phase_ != Phase::Running || !processes_[Ravure].alive) return;
+    // Without the recast there is no feed to read again, and its own end rebuilds the stream.
+    if (!processes_[Ravure].alive) return;
     if (!recorder_revival_.on_death(now)) {
-        out.warn("HLS process died again within {}s of its restart; the HLS health checks will restart the stream",
+        // Left to the health checks, a stream that has just started or been rebuilt would wait out their start-up
+        // grace unrecorded.
+        out.warn("HLS process died again within {}s of its restart; restarting the stream now",
                  RecorderRevival::calm / 1s);
-        return;
+        mark_exits_expected("hls-restart:recorder-died-again", out);
+        return emit_stream_dropped(now, "recorder-died-again", out);
     }
-    // The recorder appends to its playlist, so the buffer and its numbering go on across the gap.
+    // Also before the first segment: the health checks would wait out their start-up grace. The recorder appends to
+    // its playlist, so the buffer and its numbering go on across the gap.
     out.warn("HLS process died while the recast runs; starting it again on the same feed, keeping the buffer");
     processes_[Hls].first_output_pending = true;
     spawn(Hls, now, out);

@@ -213,30 +213,38 @@ TEST(UnaskedEnd, RestartsTheRecorderAloneOrDropsTheStreamOrLeavesItToWhatIsUnder
     }
 }
 
-TEST_F(CameraConnection, ARecorderThatDiesAgainWithinAMinuteIsLeftToTheHealthChecks) {
+TEST_F(CameraConnection, ARecorderThatDiesIsStartedAgainAtOnceAndOneThatDiesAgainWithinAMinuteRebuildsTheStream) {
     using enum StreamProcessKind;
-    connect();
-    run_for(2min);
+    const auto recorder_started = [](const RuntimeCommand& command) {
+        return std::holds_alternative<command::Spawn>(command) && std::get<command::Spawn>(command).kind == Hls;
+    };
+    const auto recorder_dies = [&] {
+        const auto recorders = spawned(Hls);
+        dies(Hls, 137);
+        run_for(100ms);
+        return spawned(Hls) - recorders;
+    };
+    start();
+    run_until(recorder_started);
     const auto token = only<command::Spawn>(history).back().token;
     const struct {
         Duration after;
         bool again_at_once;
-    } deaths[]{{0s, true}, {1min, true}, {50s, false}};
+    } deaths[]{{0s, true}, {1min, true}, {50s, false}};  // the first before the stream has shown a frame
     for (const auto& [after, again_at_once] : deaths) {
         run_for(after);
-        const auto recorders = spawned(Hls);
-        dies(Hls, 137);
-        run_for(100ms);
-        EXPECT_EQ(spawned(Hls) - recorders, again_at_once ? 1 : 0) << after.count();
-        EXPECT_EQ(stream.is_recording(), again_at_once) << after.count();
+        EXPECT_EQ(recorder_dies(), again_at_once ? 1 : 0) << after.count();
         EXPECT_EQ(only<command::Spawn>(history).back().token, token) << "the same feed";
     }
-    EXPECT_EQ(logged("HLS process died again within 60s of its restart"), 1);
+    EXPECT_EQ(logged("HLS process died again within 60s of its restart; restarting the stream now"), 1);
+    EXPECT_EQ(statuses(command::StreamStatus::Kind::Dropped), std::vector<std::string>{"recorder-died-again"});
 
-    scan = [this] { return HlsScan{{{wall() - 20s}}}; };  // nothing new is written
-    EXPECT_LE(run_until_logged("Stream restored"), 1min);
+    EXPECT_LE(run_until(recorder_started), 11s) << "rebuilt once the first reconnect delay is over";
+    EXPECT_NE(only<command::Spawn>(history).back().token, token);
+    EXPECT_EQ(recorder_dies(), 1) << "the rebuilt stream starts with a revival of its own";
+    EXPECT_LE(run_until_logged("Stream restored"), 5s);
     EXPECT_TRUE(stream.is_recording());
-    EXPECT_EQ(only<command::PrepareStream>(history).size(), 1);
+    EXPECT_EQ(only<command::PrepareStream>(history).size(), 1) << "the buffer is kept";
 }
 
 TEST_F(CameraConnection, AStoppedStreamReportsItsExitsAsExpectedAndDoesNothingMore) {

@@ -98,22 +98,56 @@ TEST(LiveSupervisor, CountsThePlannedLengthFromGoingLive) {
     EXPECT_EQ(only<Notify>(actions).at(0).text, "Stream finished");
 }
 
-TEST(LiveSupervisor, RestartsADeadEncoderOnceUnlessItsCameraIsGone) {
-    Broadcast broadcast;
+TEST(LiveSupervisor, ReplacesADeadEncoderAtOnceThenAtAPaceThatProgressStartsOver) {
+    Broadcast broadcast{false, 90min};
     broadcast.go_live();
     for (int line = 1; line <= 9; ++line) broadcast.hear(OutputLine{1, std::to_string(line)});
     const auto died = broadcast.hear(Exited{1});
     EXPECT_EQ(logged(died).front(), "YouTube FFmpeg stderr: 2");
+    EXPECT_EQ(logged(died).back(), "YouTube FFmpeg exited unexpectedly; starting it again now (restart 1)");
     EXPECT_EQ(only<StartAttempt>(died).at(0).reason, "unexpected-exit");
-
     EXPECT_TRUE(broadcast.hear(OutputLine{1, "frame=9"}).empty()) << "late news of the old one";
-    EXPECT_FALSE(holds<StartAttempt>(broadcast.hear(Exited{2}))) << "it never got anywhere";
+
+    // An ingest that stays away: each new encoder ends before any progress.
+    std::vector<Duration> waits;
+    Lines notices;
+    for (int death = 0; death < 8; ++death) {
+        const auto ended = broadcast.hear(Exited{broadcast.attempt});
+        EXPECT_FALSE(holds<StartAttempt>(ended));
+        const auto timer = only<StartTimer>(ended).at(0);
+        waits.push_back(timer.delay);
+        for (const auto& notice : only<Notify>(ended)) notices.push_back(notice.text);
+        const auto restarted = broadcast.hear(TimerFired{timer.timer}, timer.delay);
+        EXPECT_EQ(only<StartAttempt>(restarted).at(0).reason, "unexpected-exit");
+    }
+    EXPECT_EQ(waits, (std::vector<Duration>{2s, 4s, 8s, 16s, 32s, 1min, 1min, 1min}));
+    EXPECT_EQ(notices, Lines{"YouTube receives no picture; the encoder is being started again"});
+    EXPECT_EQ(logged(broadcast.hear(Exited{broadcast.attempt})).back(),
+              "YouTube FFmpeg exited unexpectedly; starting it again in 60 s (restart 10)");
+    broadcast.hear(TimerFired{LiveTimer::EncoderRestart}, 1min);
+
+    broadcast.hear(Started{broadcast.attempt});
+    const auto back = only<Notify>(broadcast.hear(OutputLine{broadcast.attempt, "frame=1"}));
+    EXPECT_EQ(back.at(0).text, "YouTube receives the picture again");
+    EXPECT_TRUE(back.at(0).success);
+    EXPECT_TRUE(holds<StartAttempt>(broadcast.hear(Exited{broadcast.attempt}))) << "progress starts the pace over";
+    EXPECT_TRUE(broadcast.supervisor.state() == LiveState::Live);
+}
+
+TEST(LiveSupervisor, LeavesAnEncoderThatEndedWithItsCameraOrWasReplacedMeanwhileToWhatReplacedIt) {
+    Broadcast broadcast;
+    broadcast.go_live();
+    broadcast.hear(Exited{1});
+    broadcast.encoder_works();
+    const auto ended = broadcast.hear(Exited{.attempt = 2, .camera_dropped = true});
+    EXPECT_FALSE(holds<StartAttempt>(ended) || holds<StartTimer>(ended));
 
     broadcast.hear(CameraReconnect{});
-    broadcast.encoder_works();
-    EXPECT_TRUE(holds<StartAttempt>(broadcast.hear(Exited{3})));
-    broadcast.encoder_works();
-    EXPECT_FALSE(holds<StartAttempt>(broadcast.hear(Exited{.attempt = 4, .camera_dropped = true})));
+    broadcast.hear(Exited{3});
+    const auto timer = only<StartTimer>(broadcast.hear(Exited{4})).at(0);
+    broadcast.hear(CameraReconnect{}, 1min);
+    EXPECT_FALSE(holds<StartAttempt>(broadcast.hear(TimerFired{timer.timer}))) << "one encoder, not two";
+    EXPECT_TRUE(holds<CancelTimer>(broadcast.hear(Stop{LiveStopReason::StopButton})));
 }
 
 TEST(LiveSupervisor, ACameraThatIsBackGetsANewEncoderUnlessTheOldOneWorksOrHasJustBeenReplaced) {
