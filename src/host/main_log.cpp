@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint64_t rotate_above_bytes = 1024 * 1024;
 // While the log cannot be moved aside it is cut back past this size.
 constexpr std::uint64_t cut_above_bytes = 4 * rotate_above_bytes;
-// What a cut keeps: the newest lines, as many as a reader of the log's end looks for a start line in.
+// What a cut keeps: the newest lines, more than the update's takeover watch reads at the log's end.
 constexpr std::size_t kept_bytes = 2 * rotate_above_bytes;
 
 std::string stamp_and_echo(const LogTarget& target, LogLevel level, std::string_view text) {
