@@ -42,6 +42,7 @@ def test_an_update_runs_the_installer_and_starts_what_it_installed(pc, station, 
     key = SigningKey(tmp_path / "key")
     station.config |= cloud.releases.feed_config(key)
     cloud.releases.publish("3.0.8", pc.installer.read_bytes(), key)
+    station.write_settings({"appVersion": "3.0.7"})  # a station that has run before
     station.start()
 
     assert station.process.wait(timeout=120) == 0
