@@ -7,12 +7,6 @@
 namespace mavlix::app {
 namespace {
 
-// The link sends a request to show within a tick, and a window that runs reads it within milliseconds, even on a busy
-// machine. One that has left bytes unread at every look for this long has hung, or was stopped.
-constexpr auto first_look_after = 1s;
-constexpr auto look_period = 500ms;
-constexpr auto hang_limit = 4s;
-
 /// Forgets the window's link when its session ends, however it ends, unless a later window's has taken its place.
 struct Forget {
     using Ends = std::pair<host::Endpoint, host::Endpoint>;
@@ -64,13 +58,14 @@ Task<> OperatorWindow::replace_if_hung(Ends window) {
 }
 
 Task<bool> OperatorWindow::hangs(Ends window) {
-    co_await sleep_for(first_look_after);
-    const auto until = monotonic_now() + hang_limit;
+    using core::WindowHang;
+    const WindowHang watch{monotonic_now()};
+    co_await sleep_for(WindowHang::first_look_after);
     for (;;) {
         const auto unread = co_await blocking([&] { return host::unread_by_peer(window.first, window.second); });
-        if (unread.value_or(0) == 0) co_return false;
-        if (monotonic_now() >= until) co_return true;
-        co_await sleep_for(look_period);
+        const auto verdict = watch.on_look(unread, monotonic_now());
+        if (verdict != WindowHang::Verdict::LookAgain) co_return verdict == WindowHang::Verdict::Hangs;
+        co_await sleep_for(WindowHang::look_period);
     }
 }
 
