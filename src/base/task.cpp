@@ -137,6 +137,8 @@ Task<bool> with_timeout(Duration limit, Task<> task) {
     co_return done;
 }
 
+void run_in_background(std::move_only_function<void()> work) { asio::post(blocking_pool(), std::move(work)); }
+
 Task<> detail::run_on_pool(std::move_only_function<void()> work) {
     const auto start = [&work](auto resume) {
         asio::post(blocking_pool(), [&work, resume = std::move(resume)]() mutable {

@@ -109,6 +109,9 @@ namespace detail {
 Task<> run_on_pool(std::move_only_function<void()> work);
 }
 
+/// Runs `work` on the pool for blocking calls, and waits for nothing: `work` must own what it uses.
+void run_in_background(std::move_only_function<void()> work);
+
 /// Runs `work` on the pool for blocking calls, whose threads live as long as the process, and gives what it returns.
 /// Even a cancelled task waits for the work to end, so the work may refer to the task's locals.
 template <class Work, class T = std::invoke_result_t<Work&>>

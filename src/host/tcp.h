@@ -3,13 +3,17 @@
 #include "base/logger.h"
 #include "base/task.h"
 #include "host/file.h"
+#include "host/program.h"
 
 #include <boost/asio/ip/tcp.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // None of these waits has a limit of its own: give it one with `with_timeout`.
 // A read that is cancelled may have taken bytes, so the connection is of no further use.
@@ -45,8 +49,33 @@ Task<Result<>> skip_exactly(TcpSocket& socket, std::size_t count);
 
 Task<Result<>> write_all(TcpSocket& socket, std::string_view bytes);
 
-/// Whether the other end of a loopback connection belongs to the user this process runs as.
-bool peer_is_same_user(const TcpSocket& socket);
+// What is known of the other end of a loopback connection, given by both ends. Each is a blocking call: on Linux one
+// question to the kernel, on Windows a walk over the machine's whole table of connections.
+
+/// Whether it belongs to the user this process runs as.
+bool peer_is_same_user(const Endpoint& ours, const Endpoint& theirs);
+
+/// Whether that process holds it.
+bool peer_is_process(const Endpoint& ours, const Endpoint& theirs, ProcessId process);
+
+/// How many bytes that we sent it has not read yet; none where the system does not say.
+std::optional<std::size_t> unread_by_peer(const Endpoint& ours, const Endpoint& theirs);
+
+/// Both ends of a connection; none once it has broken.
+std::optional<std::pair<Endpoint, Endpoint>> ends_of(const TcpSocket& socket);
+
+/// Runs `check` with both ends on the pool for blocking calls, and gives what it says; false when the connection
+/// has broken, or when so many checks wait already that a flood must be behind them. Cancelled, it ends at once,
+/// and a check that has not begun is dropped.
+Task<bool> check_peer(const TcpSocket& socket, std::function<bool(const Endpoint& ours, const Endpoint& theirs)> check);
+
+/// `check_peer` of `peer_is_same_user`.
+Task<bool> check_same_user(const TcpSocket& socket);
+
+inline bool peer_is_same_user(const TcpSocket& socket) {
+    const auto ends = ends_of(socket);
+    return ends && peer_is_same_user(ends->first, ends->second);
+}
 
 namespace detail {
 using NativeSocket = TcpSocket::native_handle_type;

@@ -11,7 +11,9 @@ constexpr auto tick_period = 250ms;
 /// Sends one window whatever it has not seen yet.
 class Publisher {
 public:
-    Publisher(host::TcpSocket& socket, LinkShared& shared) : socket_{socket}, shared_{shared} {}
+    // A window that links later was not there to be raised.
+    Publisher(host::TcpSocket& socket, LinkShared& shared)
+        : socket_{socket}, shared_{shared}, show_requests_{shared.ui_state.show_requests()} {}
 
     /// Ends when a write fails.
     Task<> run() {
@@ -24,14 +26,17 @@ public:
 
 private:
     Task<Result<>> send_snapshot() {
-        // The count first: the state that a request belongs to is then in the copy.
+        // The counts first: the state that a request belongs to is then in the copy.
         const auto requests = shared_.ui_state.resend_requests();
+        const auto shows = shared_.ui_state.show_requests();
         auto snapshot = shared_.ui_state.snapshot();
+        snapshot.show_requested = std::exchange(show_requests_, shows) != shows;
+        // A request to show is sent even when the last snapshot carried one too, or the second of two requests in
+        // quick succession would wait for some other change to reach the window.
         const bool asked = std::exchange(resend_requests_, requests) != requests || snapshot.show_requested;
         if (!asked && snapshot == last_) co_return Result<>{};
 
         auto written = co_await write_frame(socket_, FrameType::Snapshot, encode_snapshot(snapshot));
-        if (written && snapshot.show_requested) shared_.ui_state.clear_show_request();
         last_ = std::move(snapshot);
         co_return written;
     }
@@ -49,14 +54,16 @@ private:
     LinkShared& shared_;
     std::optional<Snapshot> last_;
     std::uint64_t resend_requests_ = 0;
+    std::uint64_t show_requests_;
     std::map<CourtPort, std::uint64_t> generations_;
 };
 
 }  // namespace
 
-Task<> serve_session(host::TcpSocket socket, LinkShared& shared) {
+Task<> serve_session(host::TcpSocket socket, LinkShared& shared, Logger log) {
     Publisher publisher{socket, shared};
-    co_await race(read_command_frames(socket, shared.commands.sender), publisher.run());
+    co_await race(read_command_frames(socket, shared.commands.sender, log, shared.unreadable_commands),
+                  publisher.run());
 }
 
 }  // namespace mavlix::link

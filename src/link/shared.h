@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/channel.h"
+#include "base/rate_limit.h"
 #include "link/command.h"
 #include "link/previews.h"
 #include "link/ui_state.h"
@@ -15,6 +16,7 @@ struct LinkShared {
     UiState ui_state;
     Previews previews;
     Channel<Command> commands = make_channel<Command>(command_queue_size);
+    RateLimit unreadable_commands{1min};  // a program that sends them without end must not fill the log
 };
 
 }  // namespace mavlix::link

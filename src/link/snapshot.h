@@ -49,7 +49,7 @@ enum class ToastKind { Info, Success, Error };
 struct Toast {
     std::string text;
     ToastKind kind = ToastKind::Info;
-    std::uint64_t until_ms = 0;  ///< Since the Unix epoch.
+    std::uint64_t until_ms = 0;  ///< On the monotonic clock.
 
     bool operator==(const Toast&) const = default;
 };

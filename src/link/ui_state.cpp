@@ -19,8 +19,8 @@ constexpr std::size_t max_found_entries = 128;
 constexpr auto error_toast_time = 7s;
 constexpr auto toast_time = 3s;
 
-std::uint64_t since_epoch_ms(WallTime time) {
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(unix_ms(time), 0));
+std::uint64_t since_epoch_ms(Instant time) {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(time.time_since_epoch().count(), 0));
 }
 
 UpdaterView& shown_updater(Snapshot& state) {
@@ -77,10 +77,10 @@ void UiState::set_updater_status(std::string status) {
 void UiState::set_updater_progress(std::uint8_t percent) { shown_updater(*state_.lock()).progress = percent; }
 
 void UiState::show_toast(std::string text, ToastKind kind) {
-    push_toast(std::move(text), kind, wall_now(), kind == ToastKind::Error ? error_toast_time : toast_time);
+    push_toast(std::move(text), kind, monotonic_now(), kind == ToastKind::Error ? error_toast_time : toast_time);
 }
 
-void UiState::push_toast(std::string text, ToastKind kind, WallTime now, Duration duration) {
+void UiState::push_toast(std::string text, ToastKind kind, Instant now, Duration duration) {
     const auto state = state_.lock();
     auto& toasts = state->toasts;
     // An error can carry a whole answer of a backend.
@@ -88,7 +88,7 @@ void UiState::push_toast(std::string text, ToastKind kind, WallTime now, Duratio
     if (toasts.size() > max_toasts) toasts.erase(toasts.begin(), toasts.end() - max_toasts);
 }
 
-void UiState::expire_toasts(WallTime now) {
+void UiState::expire_toasts(Instant now) {
     std::erase_if(state_.lock()->toasts, [&](const Toast& toast) { return toast.until_ms <= since_epoch_ms(now); });
 }
 

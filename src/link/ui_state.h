@@ -57,7 +57,11 @@ public:
     void set_notifications(std::string text);
     void set_encoder(std::string encoder) { state_.lock()->encoder = std::move(encoder); }
     void mark_service_stopped() { state_.lock()->service_stopped = true; }
-    void request_show() { state_.lock()->show_requested = true; }
+    /// Asks every link to raise its window once: each counts the requests it has passed on, so none is lost to
+    /// another link, or to a snapshot that was on its way.
+    void request_show() { ++show_requests_; }
+    std::uint64_t show_requests() const { return show_requests_; }
+    /// In the window: the request that came in a snapshot has been carried out.
     void clear_show_request() { state_.lock()->show_requested = false; }
     void set_updater_status(std::string status);
     void set_updater_progress(std::uint8_t percent);
@@ -65,8 +69,10 @@ public:
 
     /// Shows an error for seven seconds from now, anything else for three.
     void show_toast(std::string text, ToastKind kind);
-    void push_toast(std::string text, ToastKind kind, WallTime now, Duration duration);
-    void expire_toasts(WallTime now);
+    /// On the monotonic clock, which every process of the machine reads alike, so that a clock set back keeps no
+    /// toast up.
+    void push_toast(std::string text, ToastKind kind, Instant now, Duration duration);
+    void expire_toasts(Instant now);
     void push_button_log(std::string text, bool is_notice);
 
     // The tiles. A change for a port that has none is dropped.
@@ -116,6 +122,7 @@ private:
     Guarded<Snapshot> state_;
     std::vector<Toast> received_toasts_;  ///< In the last snapshot applied; under the lock of `state_`.
     std::atomic<std::uint64_t> resend_requests_ = 0;
+    std::atomic<std::uint64_t> show_requests_ = 0;
 };
 
 }  // namespace mavlix::link

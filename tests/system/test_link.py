@@ -13,7 +13,7 @@ from pathlib import Path
 import pytest
 
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
-from rig.processes import children_of, megabytes, processor_seconds
+from rig.processes import children_of, is_running, megabytes, processor_seconds
 from rig.waiting import wait_for
 
 NOBODY = 65534
@@ -95,7 +95,7 @@ def test_show_requests_at_once_start_one_window(station):
     wait_for(lambda: not windows(), "the window to be reaped")
 
     def show():
-        connect(station.instance_port, b"show\n").close()
+        assert is_closed_unanswered(connect(station.instance_port, b"show\n"))
 
     requests = [threading.Thread(target=show) for _ in range(5)]
     for request in requests:
@@ -146,24 +146,36 @@ def test_no_link_without_the_greeting_or_from_a_headless_service(station):
     assert is_closed_unanswered(connect(station.instance_port))
 
 
-def test_another_user_gets_no_link(station):
+def test_another_user_gets_no_link_and_cannot_raise_the_window(station, open_link):
     station.start(headless=False)
+    link = open_link()
     script = f"""
 import os, socket, sys
 if uid := int(sys.argv[1]):
     os.setuid(uid)
 with socket.socket() as connection:
     connection.connect(("127.0.0.1", {station.instance_port}))
-    connection.sendall(b"ui\\n")
-    print(len(connection.recv(1)))
+    connection.sendall(sys.argv[2].encode())
+    try:
+        print(len(connection.recv(1)))
+    except ConnectionResetError:  # closed with the rest of "show\\n" unread
+        print(0)
 """
     as_root = [] if os.geteuid() == 0 else ["sudo", "-n"]
 
-    def bytes_received(uid):
-        return int(subprocess.check_output([*as_root, sys.executable, "-c", script, str(uid)], timeout=30))
+    def bytes_received(uid, greeting="ui\n"):
+        command = [*as_root, sys.executable, "-c", script, str(uid), greeting]
+        return int(subprocess.check_output(command, timeout=30))
 
     assert bytes_received(NOBODY) == 0
     assert bytes_received(os.geteuid()) == 1
+
+    assert bytes_received(NOBODY, "show\n") == 0  # the service has decided once it closes
+    link.send("SetPreviewMode", "full")
+    link.wait_for(lambda state: state["preview_mode"] == "full", "the command sent after the request")
+    assert not any(state["show_requested"] for state in link.snapshots)
+    assert bytes_received(os.geteuid(), "show\n") == 0
+    link.wait_for(lambda state: state["show_requested"], "our own request")
 
 
 def test_restart_hands_over_to_a_new_copy(station, open_link):
@@ -201,3 +213,43 @@ def test_links_are_limited_and_a_refusal_is_logged_once(station, open_link):
     assert station.log().count("A link was refused: 32 are open already") == 1
     open_link().send("Quit")
     assert station.process.wait(timeout=60) == 0
+
+
+def holds_link(pid, port):
+    """Whether the process holds a connection to `port` on this machine."""
+    with contextlib.suppress(OSError):
+        inodes = {os.readlink(entry) for entry in Path(f"/proc/{pid}/fd").iterdir()}
+        for line in Path("/proc/net/tcp").read_text().splitlines()[1:]:
+            columns = line.split()
+            if int(columns[2].split(":")[1], 16) == port and f"socket:[{columns[9]}]" in inodes:
+                return True
+    return False
+
+
+@pytest.mark.parametrize("stuck", ["an idle link", "a stopped window"])
+def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
+    station.env["QT_QPA_PLATFORM"] = "offscreen"
+    station.start(headless=False)
+
+    def windows():
+        children = children_of(station.process.pid, station.executable.name)
+        return [pid for pid in children if command_line(pid).endswith(b"--ui\0") and is_running(pid)]
+
+    first = wait_for(windows, "the first window")[0]
+    wait_for(lambda: holds_link(first, station.instance_port), "the window's link")
+    if stuck == "an idle link":
+        open_link()
+        os.kill(first, signal.SIGKILL)
+        wait_for(lambda: first not in windows(), "the window to end")
+    else:
+        os.kill(first, signal.SIGSTOP)
+
+    started = time.monotonic()
+    assert station.run()[0] == 0
+    second = wait_for(lambda: [pid for pid in windows() if pid != first], "another window", timeout=10)[0]
+    print(f"with {stuck}, a window came {time.monotonic() - started:.1f} s after the second start")
+    wait_for(lambda: windows() == [second], "the stopped window to end")
+    wait_for(lambda: holds_link(second, station.instance_port), "the new window's link")
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        assert windows() == [second]

@@ -3,6 +3,8 @@
 #include "app/service/shutdown_steps.h"
 #include "host/environment.h"
 
+#include <array>
+
 namespace mavlix::app {
 namespace {
 
@@ -12,7 +14,11 @@ constexpr auto retry_period = 200ms;
 constexpr auto show_request_limit = 2s;
 
 Task<> write_show_request() {
-    if (auto socket = co_await host::connect_to(instance_port())) co_await host::write_all(*socket, "show\n");
+    auto socket = co_await host::connect_to(instance_port());
+    if (!socket || !co_await host::write_all(*socket, "show\n")) co_return;
+    // The service asks the system who holds this end, so it stays open until the service has closed its own.
+    std::array<char, 16> ignored{};
+    while ((co_await host::read_some(*socket, ignored)).value_or(0) > 0) continue;
 }
 
 Task<LockRefused> give_up(const Logger& log, std::error_code error, bool relaunch, std::chrono::seconds waited) {

@@ -5,14 +5,33 @@
 #include "link/session.h"
 
 namespace mavlix::app {
+namespace {
+
+/// Forgets the window's link when its session ends, however it ends, unless a later window's has taken its place.
+struct Forget {
+    using Ends = std::pair<host::Endpoint, host::Endpoint>;
+    Guarded<std::optional<Ends>>& window_link;
+    Ends ends;
+    ~Forget() {
+        if (const auto known = window_link.lock(); *known == ends) known->reset();
+    }
+};
+
+}  // namespace
 
 void OperatorWindow::spawn_ui_child() {
     const auto& executable = host::executable_path();
     if (!executable) return;
+    if (const auto earlier = child_.copy(); earlier && process_id_ == earlier->id()) {
+        log_.warn("[Window] Ending window process {}, which did not link in time or stopped reading its link",
+                  earlier->id());
+        earlier->kill();
+    }
     auto child = host::LaunchedProgram::launch(*executable, command_line_.ui_args());
     if (!child) return;
 
     process_id_ = child->id();
+    *child_.lock() = *child;
     starts_.lock()->on_started(monotonic_now());
     auto reaper = try_start_thread("ui-reaper", [this, child = std::move(*child)] {
         std::ignore = child.wait();
@@ -24,11 +43,30 @@ void OperatorWindow::spawn_ui_child() {
     reaper->detach();
 }
 
-void OperatorWindow::show() {
-    if (starts_.lock()->should_start(links_ > 0, process_id_ != 0, monotonic_now()))
+void OperatorWindow::show(const Executor& strand) {
+    link_.ui_state.request_show();
+    // The link of a window that has just ended may not have noticed yet.
+    if (const auto window = window_link_.copy(); window && process_id_ != 0) {
+        if (!hang_check_->running()) hang_check_ = spawn(strand, "window hang check", replace_if_hung(*window));
+    } else if (starts_.lock()->should_start(false, process_id_ != 0, monotonic_now())) {
         spawn_ui_child();
-    else
-        link_.ui_state.request_show();
+    }
+}
+
+Task<> OperatorWindow::replace_if_hung(Ends window) {
+    if (co_await hangs(window) && *window_link_.lock() == window) spawn_ui_child();
+}
+
+Task<bool> OperatorWindow::hangs(Ends window) {
+    using core::WindowHang;
+    const WindowHang watch{monotonic_now()};
+    co_await sleep_for(WindowHang::first_look_after);
+    for (;;) {
+        const auto unread = co_await blocking([&] { return host::unread_by_peer(window.first, window.second); });
+        const auto verdict = watch.on_look(unread, monotonic_now());
+        if (verdict != WindowHang::Verdict::LookAgain) co_return verdict == WindowHang::Verdict::Hangs;
+        co_await sleep_for(WindowHang::look_period);
+    }
 }
 
 bool OperatorWindow::adopt(host::TcpSocket socket) {
@@ -44,7 +82,18 @@ bool OperatorWindow::adopt(host::TcpSocket socket) {
 Task<> OperatorWindow::serve(host::TcpSocket socket) {
     // However the session ends, a panic or cancellation included, or no window would ever be started again.
     const std::unique_ptr<std::atomic<int>, decltype([](std::atomic<int>* links) { --*links; })> linked{&links_};
-    co_await link::serve_session(std::move(socket), link_);
+    const auto ends = host::ends_of(socket);
+    const auto window = process_id_.load();
+    const auto held_by_window = [window](const host::Endpoint& ours, const host::Endpoint& theirs) {
+        return host::peer_is_process(ours, theirs, window);
+    };
+    if (ends && window != 0 && co_await host::check_peer(socket, held_by_window)) {
+        *window_link_.lock() = ends;
+        const Forget forget{window_link_, *ends};
+        co_await link::serve_session(std::move(socket), link_, log_);
+    } else {
+        co_await link::serve_session(std::move(socket), link_, log_);
+    }
 }
 
 Task<> OperatorWindow::dismiss() {

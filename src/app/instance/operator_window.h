@@ -13,23 +13,26 @@
 namespace mavlix::app {
 
 /// The window as the service sees it: a process of its own, which comes and goes while the courts keep recording.
+/// Of the links, only the one that this process holds is the window: any other program of our user may link too.
 class OperatorWindow {
 public:
     OperatorWindow(const core::CommandLine& command_line, link::LinkShared& link, const Logger& log)
         : command_line_{command_line}, link_{link}, log_{log} {}
 
-    /// Starts a window process. The service runs on if that fails.
+    /// Starts a window process, ending the one that was started before if it still runs, so that no two stay up.
+    /// The service runs on if that fails.
     void spawn_ui_child();
 
-    /// Raises the window, or starts one when none is linked or on its way.
-    void show();
+    /// Raises every linked window, and starts one when ours is neither linked nor on its way. When ours is linked but
+    /// leaves what it was sent unread, it hangs, and a new one takes its place; that is looked into on `strand`.
+    void show(const Executor& strand);
 
     /// Links of our own user, the windows among them, that may be open at once. Each may hold a frame of 16 MiB on
     /// its way in, so more would let a stray program take the memory of the courts' recording.
     static constexpr int most_links = 32;
 
-    /// Serves a window's link, in a task on the socket's strand. False, and the socket closed, when `most_links`
-    /// are open already.
+    /// Serves a link, in a task on the socket's strand. False, and the socket closed, when `most_links` are open
+    /// already.
     bool adopt(host::TcpSocket socket);
 
     /// Tells the window that the service has stopped, and gives its link the time to say so.
@@ -39,14 +42,21 @@ public:
     std::optional<host::ProcessId> process_id() const;
 
 private:
+    using Ends = std::pair<host::Endpoint, host::Endpoint>;
+
     Task<> serve(host::TcpSocket socket);
+    Task<bool> hangs(Ends window);
+    Task<> replace_if_hung(Ends window);
 
     const core::CommandLine& command_line_;
     link::LinkShared& link_;
     const Logger& log_;
     std::atomic<int> links_ = 0;
     std::atomic<host::ProcessId> process_id_ = 0;
+    Guarded<std::optional<host::LaunchedProgram>> child_;
+    Guarded<std::optional<Ends>> window_link_;  ///< while our window is linked
     Guarded<core::WindowStarts> starts_;
+    ScopedTask hang_check_;  // one at a time, however many ask for the window
 };
 
 }  // namespace mavlix::app

@@ -30,7 +30,7 @@ Task<> wake_watch_task(Logger log, const Clock& clock, Guarded<core::HeartbeatSt
 
         co_await runtime.send(runtime::Wake{.via = "resume", .suspend = *slept, .grace = recovery_grace});
         ui.push_toast("System wake detected. Stabilizing streams and heartbeat checks.", link::ToastKind::Info,
-                      clock.wall(), recovery_grace);
+                      clock.now(), recovery_grace);
     }
 }
 

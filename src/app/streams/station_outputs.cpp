@@ -55,7 +55,7 @@ void StationOutputs::on(const core::command::CameraNotice& notice) {
 
 void StationOutputs::on(const core::command::CameraInitFailed& failure) {
     const auto kind = failure.text.contains("Giving up") ? ToastKind::Error : ToastKind::Info;
-    ui_.push_toast(failure.text, kind, wall_now(), failure.toast == 0ms ? usual_toast : failure.toast);
+    ui_.push_toast(failure.text, kind, monotonic_now(), failure.toast == 0ms ? usual_toast : failure.toast);
     log().info("[Toast] {}", failure.text);
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -72,6 +73,8 @@ std::optional<uid_t> owner_in_tables(const Endpoint& ours, const Endpoint& their
 struct Lookup {
     enum class Outcome { Found, Missing, Unavailable } outcome;
     std::optional<uid_t> owner;  ///< when found and still held by a process
+    std::uint64_t inode = 0;
+    std::uint32_t unread = 0;  ///< bytes that have arrived and wait to be read
 };
 
 // The kernel answers while the request is sent; this only guards against one that never does.
@@ -124,7 +127,7 @@ Lookup look_up_socket(const Endpoint& from, const Endpoint& to) {
     const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
     // A socket that its process has closed has no inode, and may be listed as root's.
     if (found->idiag_inode == 0) return {Lookup::Outcome::Found, {}};
-    return {Lookup::Outcome::Found, found->idiag_uid};
+    return {Lookup::Outcome::Found, found->idiag_uid, found->idiag_inode, found->idiag_rqueue};
 }
 
 /// IPv4 in IPv6 form is asked for as IPv4, where the kernel keeps such connections.
@@ -156,12 +159,27 @@ void detail::claim_port_exclusively(NativeSocket socket) {
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
 }
 
-bool peer_is_same_user(const TcpSocket& socket) {
-    boost::system::error_code our_error, their_error;
-    const auto ours = socket.local_endpoint(our_error);
-    const auto theirs = socket.remote_endpoint(their_error);
-    if (our_error || their_error) return false;
+bool peer_is_same_user(const Endpoint& ours, const Endpoint& theirs) {
     return owner_of_peer(ours, theirs) == ::geteuid();
+}
+
+bool peer_is_process(const Endpoint& ours, const Endpoint& theirs, ProcessId process) {
+    const auto peer = look_up_socket(plain(theirs), plain(ours));
+    if (peer.outcome != Lookup::Outcome::Found || peer.inode == 0) return false;
+    // Only that process's descriptors are read, so the look-up costs the same however busy the machine is.
+    const auto wanted = fmt::format("socket:[{}]", peer.inode);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator{fmt::format("/proc/{}/fd", process), error}) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == wanted) return true;
+    }
+    return false;
+}
+
+std::optional<std::size_t> unread_by_peer(const Endpoint& ours, const Endpoint& theirs) {
+    const auto peer = look_up_socket(plain(theirs), plain(ours));
+    if (peer.outcome != Lookup::Outcome::Found) return std::nullopt;
+    return peer.unread;
 }
 
 }  // namespace mavlix::host

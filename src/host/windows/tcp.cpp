@@ -57,12 +57,14 @@ void detail::keep_from_children(NativeSocket socket) {
 // run's closed connections could block the port for minutes, far longer than a relaunched copy waits.
 void detail::claim_port_exclusively(NativeSocket /*socket*/) {}
 
-bool peer_is_same_user(const TcpSocket& socket) {
-    boost::system::error_code our_error, their_error;
-    const auto ours = socket.local_endpoint(our_error);
-    const auto theirs = socket.remote_endpoint(their_error);
-    if (our_error || their_error) return false;
+bool peer_is_process(const Endpoint& ours, const Endpoint& theirs, ProcessId process) {
+    return process_connected(theirs, ours) == process;
+}
 
+// The system keeps no count of a connection's unread bytes that a process of this user may read.
+std::optional<std::size_t> unread_by_peer(const Endpoint& /*ours*/, const Endpoint& /*theirs*/) { return std::nullopt; }
+
+bool peer_is_same_user(const Endpoint& ours, const Endpoint& theirs) {
     const auto peer_id = process_connected(theirs, ours);
     if (!peer_id) return false;
     const Handle peer{::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, *peer_id)};

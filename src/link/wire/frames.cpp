@@ -37,7 +37,7 @@ Task<Result<Frame>> read_frame(host::TcpSocket& socket) {
     co_return Frame{header->type, std::move(*body)};
 }
 
-Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands) {
+Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, const Logger& log, RateLimit& notes) {
     while (const auto header = co_await read_header(socket)) {
         if (header->type != FrameType::Command) {
             if (!co_await host::skip_exactly(socket, header->size)) break;
@@ -45,7 +45,10 @@ Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands) {
         }
         const auto body = co_await host::read_exactly(socket, header->size);
         if (!body) break;
-        if (auto command = decode_command(*body)) co_await commands.send(std::move(*command));
+        if (auto command = decode_command(*body))
+            co_await commands.send(std::move(*command));
+        else if (notes.allows(monotonic_now()))  // its content may hold a password
+            log.warn("[Link] A command frame of {} bytes could not be read", header->size);
     }
 }
 

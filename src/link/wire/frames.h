@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/channel.h"
+#include "base/rate_limit.h"
 #include "host/tcp.h"
 #include "link/command.h"
 
@@ -24,8 +25,9 @@ Task<Result<>> write_frame(host::TcpSocket& socket, FrameType type, std::string_
 /// Fails when the stream ends, or announces a body of more than 16 MiB.
 Task<Result<Frame>> read_frame(host::TcpSocket& socket);
 
-/// The service's side: passes the commands on until a read fails. What is no command is passed over unread.
-Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands);
+/// The service's side: passes the commands on until a read fails. What is no command is passed over unread. A command
+/// that cannot be read is dropped, and said in `log` by its size alone, as often as `notes` allows.
+Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, const Logger& log, RateLimit& notes);
 
 /// The window's side: writes the commands until their channel ends or a write fails, then ends its direction.
 Task<> write_command_frames(host::TcpSocket& socket, Receiver<Command>& commands);

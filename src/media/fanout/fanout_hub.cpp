@@ -15,10 +15,8 @@ constexpr std::size_t chunk_bytes = 192 * 1024;  // a beat of a 6 Mbit/s camera
 // ffmpeg writes every frame by itself. Letting them collect, with all courts on one beat, saves nearly every wake-up.
 constexpr auto beat = 250ms;
 
-// A neighbour that knocks without end must not fill the log.
-constexpr auto refusal_line_gap = 1min;
-
-// A check takes microseconds, so only a flood can fill these; its oldest then give way.
+// A reader is checked as it connects, by one question to the system (on Windows a walk over the machine's connections,
+// which takes longer the more it has), so only a flood can fill these; its oldest then give way, socket and all.
 constexpr std::size_t most_pending_admissions = 64;
 
 Instant next_beat() {
@@ -82,11 +80,9 @@ Task<> FanoutHub::accept_from(host::TcpListener& listener, Reader reader) {
 
 Task<> FanoutHub::admit(host::TcpSocket socket, Reader reader) {
     // Another user of the machine, or one on the network, must not watch the court.
-    if (!co_await blocking([&] { return host::peer_is_same_user(socket); })) {
-        if (const auto now = monotonic_now(); now >= next_refusal_line_) {
-            next_refusal_line_ = now + refusal_line_gap;
+    if (!co_await host::check_same_user(socket)) {
+        if (refusal_notes_.allows(monotonic_now()))
             log_.warn("[TCP Server {}] Refused a reader that is not of this user", stream_port_);
-        }
         co_return;
     }
     boost::system::error_code already_closed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/rate_limit.h"
 #include "base/task_set.h"
 #include "host/pipe.h"
 #include "host/tcp.h"
@@ -62,7 +63,7 @@ private:
     host::TcpListener consumer_listener_;
     host::TcpListener live_listener_;
     host::Endpoint live_addr_;
-    Instant next_refusal_line_{};
+    RateLimit refusal_notes_{1min};  // a neighbour that knocks without end must not fill the log
     std::vector<std::shared_ptr<Consumer>> consumers_;
     std::vector<std::shared_ptr<LiveEncoder>> live_encoders_;
     TaskSet tasks_;

@@ -27,7 +27,7 @@ void answer_sign_out(App& app, bool confirmed) {
 
 }  // namespace
 
-Effect handle(App& app, const AccountMessage& message, WallTime) {
+Effect handle(App& app, const AccountMessage& message, Instant) {
     return dispatch(
         message,  //
         [&](const SignInEmailEdited& edit) { app.signin_email = edit.text; },

@@ -10,12 +10,11 @@
 
 namespace mavlix::ui {
 
-App::App(link::LinkShared& shared, ClosePolicy policy, WallTime now)
-    : link{shared}, close_policy{policy}, started{now} {
+App::App(link::LinkShared& shared, ClosePolicy policy, Instant now) : link{shared}, close_policy{policy}, started{now} {
     ui_tick(*this, now);
 }
 
-Effect App::update(const Message& message, WallTime now) {
+Effect App::update(const Message& message, Instant now) {
     return std::visit([&](const auto& group) { return handle(*this, group, now); }, message);
 }
 

@@ -22,10 +22,10 @@ struct ClosePolicy {
 
 /// The whole state of the window. Screens only read it; `update` alone changes it.
 struct App {
-    App(link::LinkShared& shared, ClosePolicy policy, WallTime now);
+    App(link::LinkShared& shared, ClosePolicy policy, Instant now);
 
     /// Takes one message, sends the commands that it calls for, and says what the toolkit is to do.
-    Effect update(const Message& message, WallTime now);
+    Effect update(const Message& message, Instant now);
 
     /// Previews want four ticks a second; nothing else does.
     Duration tick_period() const { return shows_previews() ? 250ms : 1s; }
@@ -44,7 +44,7 @@ struct App {
 
     link::LinkShared& link;
     ClosePolicy close_policy;
-    WallTime started;
+    Instant started;
     bool window_open = true;
     bool move_prompt_shown = false;
     Tab tab = Tab::Streams;

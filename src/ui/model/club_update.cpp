@@ -18,15 +18,16 @@ Effect edit_address(App& app, const std::string& text) {
     return SendLater{address_search_delay, AddressSearchDue{app.address_edit_count}};
 }
 
-void search_address(App& app, std::uint64_t edit_count, WallTime now) {
+void search_address(App& app, std::uint64_t edit_count, Instant now) {
     if (edit_count != app.address_edit_count) return;
-    if (app.places_session.empty()) app.places_session = fmt::format("{:x}{:x}", unix_ms(now), edit_count);
+    if (app.places_session.empty())
+        app.places_session = fmt::format("{:x}{:x}", now.time_since_epoch().count(), edit_count);
     app.send_command(link::SearchAddress{std::string{trim(app.club_edit.address)}, app.places_session});
 }
 
 }  // namespace
 
-Effect handle(App& app, const ClubMessage& message, WallTime now) {
+Effect handle(App& app, const ClubMessage& message, Instant now) {
     auto& club = app.club_edit;
     return dispatch(
         message,  //

@@ -9,19 +9,19 @@
 // The branches of `App::update`, one for each group of messages.
 namespace mavlix::ui {
 
-Effect handle(App& app, const WindowMessage& message, WallTime now);
-Effect handle(App& app, const AccountMessage& message, WallTime now);
-Effect handle(App& app, const StreamsMessage& message, WallTime now);
-Effect handle(App& app, const GoLiveMessage& message, WallTime now);
-Effect handle(App& app, const QrMessage& message, WallTime now);
-Effect handle(App& app, const ClubMessage& message, WallTime now);
-Effect handle(App& app, const CourtsMessage& message, WallTime now);
-Effect handle(App& app, const SponsorsMessage& message, WallTime now);
-Effect handle(App& app, const CamerasMessage& message, WallTime now);
-Effect handle(App& app, const MappingsMessage& message, WallTime now);
+Effect handle(App& app, const WindowMessage& message, Instant now);
+Effect handle(App& app, const AccountMessage& message, Instant now);
+Effect handle(App& app, const StreamsMessage& message, Instant now);
+Effect handle(App& app, const GoLiveMessage& message, Instant now);
+Effect handle(App& app, const QrMessage& message, Instant now);
+Effect handle(App& app, const ClubMessage& message, Instant now);
+Effect handle(App& app, const CourtsMessage& message, Instant now);
+Effect handle(App& app, const SponsorsMessage& message, Instant now);
+Effect handle(App& app, const CamerasMessage& message, Instant now);
+Effect handle(App& app, const MappingsMessage& message, Instant now);
 
 /// Copies the shared state into the app, and brings the editors up to date where it has changed under them.
-void ui_tick(App& app, WallTime now);
+void ui_tick(App& app, Instant now);
 
 /// Fills a tab's editor from the snapshot. What was not saved is lost.
 void reload_editor(App& app, Tab tab);

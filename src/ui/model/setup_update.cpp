@@ -15,7 +15,7 @@ std::string& field_of(link::CameraEntry& camera, CameraField field) {
 
 }  // namespace
 
-Effect handle(App& app, const CourtsMessage& message, WallTime) {
+Effect handle(App& app, const CourtsMessage& message, Instant) {
     auto& rows = app.court_rows;
     if (names_missing_row(message, rows.size())) return {};
     return dispatch(
@@ -33,7 +33,7 @@ Effect handle(App& app, const CourtsMessage& message, WallTime) {
         });
 }
 
-Effect handle(App& app, const SponsorsMessage& message, WallTime) {
+Effect handle(App& app, const SponsorsMessage& message, Instant) {
     auto& rows = app.sponsor_rows;
     if (names_missing_row(message, rows.size())) return {};
     return dispatch(
@@ -60,7 +60,7 @@ Effect handle(App& app, const SponsorsMessage& message, WallTime) {
         });
 }
 
-Effect handle(App& app, const CamerasMessage& message, WallTime) {
+Effect handle(App& app, const CamerasMessage& message, Instant) {
     auto& rows = app.camera_edits;
     if (names_missing_row(message, rows.size())) return {};
     return dispatch(
@@ -73,7 +73,7 @@ Effect handle(App& app, const CamerasMessage& message, WallTime) {
         });
 }
 
-Effect handle(App& app, const MappingsMessage& message, WallTime) {
+Effect handle(App& app, const MappingsMessage& message, Instant) {
     auto& rows = app.mapping_edits;
     if (names_missing_row(message, rows.size())) return {};
     return dispatch(

@@ -20,7 +20,7 @@ void start_stream(App& app) {
     app.go_live_form.reset();
 }
 
-void open_qr_dialog(App& app, const link::Tile& tile, WallTime now) {
+void open_qr_dialog(App& app, const link::Tile& tile, Instant now) {
     if (!tile.scoreboard || tile.scoreboard->otp.empty()) {
         app.link.ui_state.push_toast(
             fmt::format("No active scoreboard OTP for {}. Start YouTube with scoreboard overlay enabled.", tile.court),
@@ -34,7 +34,7 @@ void open_qr_dialog(App& app, const link::Tile& tile, WallTime now) {
 
 }  // namespace
 
-Effect handle(App& app, const StreamsMessage& message, WallTime now) {
+Effect handle(App& app, const StreamsMessage& message, Instant now) {
     return dispatch(
         message,
         [&](SaveClipPressed press) {
@@ -53,7 +53,7 @@ Effect handle(App& app, const StreamsMessage& message, WallTime now) {
         [&](const PreviewModePicked& pick) { app.send_command(link::SetPreviewMode{pick.text}); });
 }
 
-Effect handle(App& app, const GoLiveMessage& message, WallTime) {
+Effect handle(App& app, const GoLiveMessage& message, Instant) {
     auto& form = app.go_live_form;
     if (!form && !std::holds_alternative<GoLivePressed>(message)) return {};
     return dispatch(
@@ -71,7 +71,7 @@ Effect handle(App& app, const GoLiveMessage& message, WallTime) {
         [&](GoLiveCancelPressed) { form.reset(); });
 }
 
-Effect handle(App& app, const QrMessage& message, WallTime now) {
+Effect handle(App& app, const QrMessage& message, Instant now) {
     auto& dialog = app.qr_dialog;
     if (!dialog && !std::holds_alternative<ScoreboardQrPressed>(message)) return {};
     return dispatch(

@@ -41,7 +41,7 @@ void append_discovered_cameras(App& app) {
 
 }  // namespace
 
-void ui_tick(App& app, WallTime now) {
+void ui_tick(App& app, Instant now) {
     app.link.ui_state.expire_toasts(now);
     reload_changed_editors(app, std::exchange(app.snapshot, app.link.ui_state.snapshot()));
     apply_address_pick(app);

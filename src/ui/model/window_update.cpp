@@ -10,7 +10,7 @@ Effect close_window(App& app) {
     return CloseWindow{};
 }
 
-Effect on_tick(App& app, WallTime now) {
+Effect on_tick(App& app, Instant now) {
     ui_tick(app, now);
     if (app.snapshot.service_stopped) return Exit{};
     if (app.snapshot.show_requested) {
@@ -27,7 +27,7 @@ Effect on_tick(App& app, WallTime now) {
     return close_window(app);
 }
 
-void select_tab(App& app, Tab tab, WallTime now) {
+void select_tab(App& app, Tab tab, Instant now) {
     app.tab = tab;
     ui_tick(app, now);
     reload_editor(app, tab);
@@ -36,7 +36,7 @@ void select_tab(App& app, Tab tab, WallTime now) {
 
 }  // namespace
 
-Effect handle(App& app, const WindowMessage& message, WallTime now) {
+Effect handle(App& app, const WindowMessage& message, Instant now) {
     return dispatch(
         message,  //
         [&](Tick) { return on_tick(app, now); }, [&](TabSelected selected) { select_tab(app, selected.tab, now); },

@@ -45,7 +45,7 @@ private:
 /// Joins the app to Qt: every message updates the app, the window is brought in line, and the effect is carried out.
 class Shell {
 public:
-    Shell(link::LinkShared& shared, ClosePolicy policy) : app_{shared, policy, wall_now()} {
+    Shell(link::LinkShared& shared, ClosePolicy policy) : app_{shared, policy, monotonic_now()} {
         QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
         window_.present(app_);
         carry_out(ShowWindow{});
@@ -60,7 +60,7 @@ private:
     }
 
     void deliver(const Message& message) {
-        const auto effect = app_.update(message, wall_now());
+        const auto effect = app_.update(message, monotonic_now());
         window_.present(app_);
         if (ticker_.intervalAsDuration() != app_.tick_period()) ticker_.setInterval(app_.tick_period());
         std::visit([&](const auto& one) { carry_out(one); }, effect);

@@ -7,7 +7,7 @@
 namespace mavlix::link {
 namespace {
 
-constexpr auto noon = from_unix_ms(1'741'003'200'000);
+constexpr auto noon = Instant{} + 1'741'003'200'000ms;
 
 std::string toast_texts(const UiState& ui) {
     std::string texts;
@@ -33,8 +33,8 @@ TEST(UiState, AReceivedSnapshotLosesNeitherOwnToastsNorAnUnhandledShowRequest) {
     UiState service;
     UiState window;
     for (const auto* text : {"A", "B"}) service.push_toast(text, ToastKind::Info, noon, 3s);
+    window.apply_snapshot({.show_requested = true});
     for (const auto* text : {"B", "C"}) window.push_toast(text, ToastKind::Info, noon, 3s);
-    window.request_show();
 
     window.apply_snapshot(service.snapshot());
 

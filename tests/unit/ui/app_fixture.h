@@ -29,7 +29,7 @@ protected:
         return commands;
     }
 
-    WallTime now = from_unix_ms(0xabc000);
+    Instant now = monotonic_now();  // some toasts are timed by the clock itself
     link::Snapshot station{.signed_in = true, .club_entry = {.id = "club", .name = "Riverside"}};
     link::LinkShared shared;
     ui::App app{shared, {}, now};

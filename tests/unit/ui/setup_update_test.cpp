@@ -125,13 +125,17 @@ TEST_F(SetupUpdate, SearchesForTheLastAddressTypedInOneSessionPerPick) {
     update(overtaken);
     EXPECT_THAT(sent(), IsEmpty());
 
+    const auto session = [start = now.time_since_epoch().count()](int later_ms, int edits) {
+        return fmt::format("{:x}{:x}", start + later_ms, edits);
+    };
     update(type(" River ").value());
     now += 1ms;
     update(type("Rivers").value());
     update(AddressSuggestionPicked{"place"});
     update(type("Hill").value());
-    EXPECT_EQ(sent(), (Commands{link::SearchAddress{"River", "abc0005"}, link::SearchAddress{"Rivers", "abc0005"},
-                                link::PickAddress{"place", "abc0005"}, link::SearchAddress{"Hill", "abc0017"}}));
+    EXPECT_EQ(sent(),
+              (Commands{link::SearchAddress{"River", session(0, 5)}, link::SearchAddress{"Rivers", session(0, 5)},
+                        link::PickAddress{"place", session(0, 5)}, link::SearchAddress{"Hill", session(1, 7)}}));
 }
 
 TEST_F(SetupUpdate, TakesEachAddressPickOnceAlsoAfterASignOut) {

@@ -34,8 +34,9 @@ TEST_F(WindowUpdate, ClosesOnceAfterItsDelayAndCanBeShownAgain) {
     EXPECT_TRUE(is<CloseWindow>(publish()));
     EXPECT_EQ(app.tick_period(), 1s);
 
-    shared.ui_state.request_show();
+    station.show_requested = true;
     EXPECT_TRUE(is<ShowWindow>(publish()));
+    station.show_requested = false;
     EXPECT_TRUE(is<std::monostate>(publish()));
 }
 
