@@ -55,7 +55,7 @@ class Filmed:
 
     def __init__(self, times):
         self.times = times
-        self.steps = steps = [later - earlier for earlier, later in pairwise(times)]
+        steps = [later - earlier for earlier, later in pairwise(times)]
         self.frames = len(times)
         self.distinct = len(set(times))
         self.covered = times[-1] - times[0]
