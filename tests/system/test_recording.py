@@ -13,7 +13,7 @@ from concurrent.futures import ThreadPoolExecutor
 import pytest
 
 from rig.camera import capture_times
-from rig.footage import legible_times, longest_gap, recorder, segments, wait_for_footage_after
+from rig.footage import Filmed, legible_times, longest_gap, recorder, segments, wait_for_footage_after
 from rig.link import GREETING
 from rig.ports import FANOUT_OFFSET
 from rig.processes import children_of, command_line, is_running
@@ -196,6 +196,7 @@ def test_a_recorder_killed_as_by_the_out_of_memory_killer_is_restarted_at_once_a
     assert answer == 200 and not failure
     assert oldest <= 8
     assert all(times) and times[0] < killed < times[-1] and times[-1] - times[0] >= 44
+    print(Filmed(times))
     assert pressed < times[-1] <= pressed + 1.5 and gap <= 4
     assert child_running(station, "-f", "mpegts", "pipe:1") == recast
     assert child_running(station, "-f", "hls") != recorder

@@ -4,21 +4,45 @@ import json
 import subprocess
 import time
 
-import numpy as np
 import pytest
 
 from rig import branding
 from rig.camera import capture_times
+from rig.footage import Filmed
 from rig.microphone import LABEL, tone_times
 
-CLIP_SECONDS = (45.5, 46.5)
+CLIP_SECONDS, CLIP_TOLERANCE = 45.85, 0.15
 KEY_FRAME_SECONDS = 1
+# What most cameras send: a key frame every 2 s, A-law, and each picture after its sound, since encoding takes time.
+# The rig's default camera sends a key frame every second, mu-law, and both at once.
+USUAL_CAMERA = {"fps": 25, "key_frame_seconds": 2, "audio_law": "alaw", "picture_delay": 0.3}
 
 
 def describe(clip):
     command = ["ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", clip]
     facts = json.loads(subprocess.check_output(command))
     return float(facts["format"]["duration"]), [stream["codec_type"] for stream in facts["streams"]]
+
+
+def upload_of(cloud, camera):
+    (upload,) = (u for u in cloud.videos.uploads if u.fields["courtId"] == camera.mapping()["courtId"])
+    return upload
+
+
+def check_clip(upload, camera, pressed, late_start=0.0):
+    """Every filmed frame once, over the whole window that ends just after the press. A copy may start `late_start`
+    seconds late, at a key frame."""
+    times = capture_times(upload.path)
+    assert None not in times
+    filmed, (duration, streams) = Filmed(times), describe(upload.path)
+    past_press = times[-1] - pressed
+    print(f"{upload.filename}: {filmed}, {duration=:.2f} {past_press=:.2f}")
+
+    shortest, longest = CLIP_SECONDS - CLIP_TOLERANCE - late_start, CLIP_SECONDS + CLIP_TOLERANCE
+    assert filmed.shows_each_frame_once() and filmed.longest_step <= 2 / camera.options.fps + 0.002
+    assert shortest <= filmed.covered <= longest and shortest <= duration <= longest + 0.1
+    assert 0.5 <= past_press <= 2
+    assert ("audio" in streams) == camera.options.audio
 
 
 def spoil_sponsor(station, camera):
@@ -44,22 +68,26 @@ def test_a_clip_is_the_46_seconds_that_end_just_after_the_press(station, cloud, 
     cloud.videos.wait_for_upload(len(courts), timeout=180)
 
     for camera, encoded in courts:
-        (upload,) = (u for u in cloud.videos.uploads if u.fields["courtId"] == camera.mapping()["courtId"])
-        times = np.array(capture_times(upload.path), float)
-        duration, streams = describe(upload.path)
-        filmed, longest_step, past_press = times[-1] - times[0], np.diff(times).max(), times[-1] - pressed
-        print(f"{upload.filename}: {duration=:.2f} {filmed=:.2f} {longest_step=:.3f} {past_press=:.2f}")
-
-        shortest = CLIP_SECONDS[0] - (0 if encoded else KEY_FRAME_SECONDS)
-        assert shortest <= duration <= CLIP_SECONDS[1] and shortest <= filmed <= CLIP_SECONDS[1]
-        assert np.diff(times).min() >= 0 and longest_step < 0.5
-        assert 0.5 <= past_press <= 2
-        assert ("audio" in streams) == camera.options.audio
+        upload = upload_of(cloud, camera)
+        check_clip(upload, camera, pressed, 0 if encoded else KEY_FRAME_SECONDS)
         assert branding.shown_in(upload.path, camera.options.size) == [encoded, encoded]
 
     assert "[Encoder] selected libx264" in station.log()
     assert station.log().count("Clip burn-in failed") == 2
     assert not list((station.user_data / "hls").glob("*/merged_*"))
+
+
+def test_a_clip_from_cameras_as_most_are_shows_every_filmed_frame_once(station, cloud, club):
+    cameras = [club.add_court(audio=audio, **USUAL_CAMERA) for audio in (True, False)]
+    club.start()
+    club.wait_for_footage()
+
+    pressed = time.time()
+    for camera in cameras:
+        assert club.buttons.press(camera.number).status == 200
+    cloud.videos.wait_for_upload(len(cameras), timeout=120)
+    for camera in cameras:
+        check_clip(upload_of(cloud, camera), camera, pressed)
 
 
 @pytest.mark.main
@@ -89,7 +117,7 @@ exec '{station.ffmpeg}' "$@"
 
 def test_a_clip_holds_the_commentary_shifted_by_its_delay_even_after_a_replug(station, cloud, club, microphone):
     delays = [0, 2]
-    cameras = [club.add_court(audio=False) for _ in delays]
+    cameras = [club.add_court(**USUAL_CAMERA | {"audio": False}) for _ in delays]  # mixed with it, the tone is heard in part
     for mapping, delay in zip(club.settings["camera-mappings"], delays):
         mapping["microphone"] = microphone.setting(delayMs=delay * 1000)
     club.start()
@@ -109,9 +137,11 @@ def test_a_clip_holds_the_commentary_shifted_by_its_delay_even_after_a_replug(st
     cloud.videos.wait_for_upload(len(cameras), timeout=120)
 
     for camera, delay in zip(cameras, delays):
-        (upload,) = (u for u in cloud.videos.uploads if u.fields["courtId"] == camera.mapping()["courtId"])
-        heard = tone_times(upload.path)
-        shift = capture_times(upload.path)[0] + heard[0] - tone_began
-        print(f"{upload.filename}: {shift=:.2f} heard for {len(heard) / 10} s")
-        assert abs(shift - delay) < 1 and len(heard) > 0.9 * 10 * (heard[-1] - heard[0])
+        upload = upload_of(cloud, camera)
+        times, heard = capture_times(upload.path), tone_times(upload.path)
+        # The picture on show when the tone is first heard was filmed `delay` after the tone began.
+        off_sync = times[round(heard[0] * camera.options.fps)] - tone_began - delay
+        print(f"{upload.filename}: {off_sync=:+.2f} s, heard for {len(heard) / 10} s of {len(times)} frames")
+        assert abs(off_sync) < 1 and len(heard) > 0.9 * 10 * (heard[-1] - heard[0])
         assert branding.shown_in(upload.path, camera.options.size) == [True, True]
+

@@ -48,3 +48,27 @@ def wait_for_footage_after(moment, station, port, timeout=90):
         return False
 
     wait_for(newest_footage, f"new footage on port {port}", timeout, interval=1)
+
+
+class Filmed:
+    """What a clip shows, judged by the capture times of its frames, in the order it shows them."""
+
+    def __init__(self, times):
+        self.times = times
+        steps = [later - earlier for earlier, later in pairwise(times)]
+        self.frames = len(times)
+        self.distinct = len(set(times))
+        self.covered = times[-1] - times[0]
+        self.longest_step = max(steps)
+        self.runs_backwards = min(steps) < 0
+        # A cut that begins or ends between two frames may show one of them twice.
+        repeats = [index for index, step in enumerate(steps) if step == 0]
+        self.repeats = len(repeats)
+        self.repeats_inside = sum(0 < index < len(steps) - 1 for index in repeats)
+
+    def shows_each_frame_once(self):
+        return self.repeats <= 1 and self.repeats_inside == 0 and not self.runs_backwards
+
+    def __str__(self):
+        return (f"{self.frames} frames, {self.distinct} filmed, {self.repeats} twice ({self.repeats_inside} inside), "
+                f"covering {self.covered:.2f} s, longest step {self.longest_step:.3f} s")

@@ -5,6 +5,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 namespace mavlix::core::argv {
 namespace {
 
@@ -19,16 +21,28 @@ Arguments clip_encoder_args(const VideoEncoderChoice& encoder) {
 
 }  // namespace
 
-std::string concat_list(std::span<const std::filesystem::path> segments) {
-    std::vector<std::string> lines;
-    for (const auto& segment : segments)
-        lines.push_back(fmt::format("file '{}'", replace_all(segment.generic_string(), "'", R"('\'')")));
-    return join(lines, "\n");
+std::string concat_list(std::span<const Recording> recordings) {
+    std::vector<std::string> entries;
+    const auto add = [&](std::string url) {
+        entries.push_back(fmt::format("file '{}'", replace_all(url, "'", R"('\'')")));
+    };
+    for (const auto& recording : recordings) {
+        std::vector<std::string> paths;
+        for (const auto& segment : recording) paths.push_back(segment.generic_string());
+        // The concat protocol splits at '|': such a folder's files are joined one by one, as separate recordings.
+        const bool splits = std::ranges::any_of(paths, [](const auto& path) { return path.contains('|'); });
+        if (paths.size() > 1 && !splits) {
+            add("concat:" + join(paths, "|"));
+        } else {
+            for (auto& path : paths) add(std::move(path));
+        }
+    }
+    return join(entries, "\n");
 }
 
 Arguments concat_args(const std::filesystem::path& list, const std::filesystem::path& output) {
     return concat({
-        {"-f", "concat", "-safe", "0", "-i", list.string()},
+        {"-protocol_whitelist", "file,concat", "-f", "concat", "-safe", "0", "-i", list.string()},
         {"-c", "copy", "-avoid_negative_ts", "make_zero", "-max_interleave_delta", "0", "-copytb", "1"},
         {"-y", output.string()},
     });

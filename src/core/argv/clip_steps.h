@@ -9,8 +9,12 @@
 // The commands that lead from the buffer's segments to a clip.
 namespace mavlix::core::argv {
 
-/// The text of the list that `concat_args` reads.
-std::string concat_list(std::span<const std::filesystem::path> segments);
+/// The segment files of one unbroken recording, in order.
+using Recording = std::vector<std::filesystem::path>;
+
+/// The text of the list that `concat_args` reads. Each recording's files are read as one stream, byte after byte, so
+/// their own timestamps hold; only where one recording ends is the next placed after the end of its longest stream.
+std::string concat_list(std::span<const Recording> recordings);
 
 Arguments concat_args(const std::filesystem::path& list, const std::filesystem::path& output);
 

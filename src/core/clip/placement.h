@@ -19,8 +19,8 @@ struct MergedFootage {
 /// From the first to the last video frame of a file in ffmpeg's framecrc format.
 std::optional<FileRange> framecrc_span(std::string_view text);
 
-/// Counts back from the measured end of the video: joining segments shifts their times a little at each seam, and it
-/// is the clip's end that must be right.
+/// Counts back from the measured end of the video: where the recorder was restarted, the join places the next
+/// recording after the longest stream of the one before, and it is the clip's end that must be right.
 FileRange place_clip(const MergedFootage& footage);
 
 /// When the merged file was captured, from its beginning to the clip's end. Earliest first.

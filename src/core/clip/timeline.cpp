@@ -31,6 +31,7 @@ std::optional<Duration> parse_segment_duration(std::string_view value) {
 struct Listed {
     PlaylistSegment segment;
     WallTime modified;
+    bool continues;
 
     Duration length() const { return segment.duration.value_or(usual_segment); }
     WallTime start() const { return segment.program_date_time.value_or(modified - length()); }
@@ -83,9 +84,12 @@ std::vector<PlaylistSegment> parse_playlist(std::string_view text) {
 std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, std::span<const SegmentFile> files) {
     // In the playlist's order: the files' times would shuffle the footage once the clock has been put back.
     std::vector<Listed> usable;
+    bool previous_usable = false;
     for (const auto& segment : playlist) {
         const auto file = std::ranges::find(files, segment.name, &SegmentFile::name);
-        if (file != files.end() && file->first_byte == ts_sync_byte) usable.push_back({segment, file->modified});
+        const bool is_usable = file != files.end() && file->first_byte == ts_sync_byte;
+        if (is_usable) usable.push_back({segment, file->modified, previous_usable && !segment.discontinuity});
+        previous_usable = is_usable;
     }
 
     std::vector<TimelineEntry> timeline;
@@ -94,7 +98,8 @@ std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, s
         rest = rest.first(rest.size() - segments.size());
         auto at = timeline.begin();
         for (const auto& listed : segments)
-            at = 1 + timeline.insert(at, {listed.segment.name, {listed.start() + shift, listed.length()}});
+            at = 1 + timeline.insert(
+                         at, {listed.segment.name, {listed.start() + shift, listed.length()}, listed.continues});
     }
     return timeline;
 }

@@ -30,6 +30,8 @@ struct SegmentFile {
 struct TimelineEntry {
     std::string name;
     FootageSpan span;
+    /// The same recording goes on from the entry before it, with nothing left out: its timestamps follow on.
+    bool continues = false;
 };
 
 /// The usable segments, oldest first.

@@ -55,9 +55,21 @@ Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
     }
 }
 
-Task<Result<>> join_segments(const FfmpegRunner& ffmpeg, std::span<const fs::path> segments, const fs::path& output) {
+/// The selected files, split where the recorder was restarted or a file is missing.
+std::vector<core::argv::Recording> recordings(const fs::path& hls_dir, std::span<const core::TimelineEntry> entries) {
+    std::vector<core::argv::Recording> recordings;
+    for (const auto& entry : entries) {
+        if (!entry.continues || recordings.empty()) recordings.emplace_back();
+        // ffmpeg would read a relative path from the list's folder.
+        recordings.back().push_back(fs::absolute(hls_dir / entry.name));
+    }
+    return recordings;
+}
+
+Task<Result<>> join_segments(const FfmpegRunner& ffmpeg, std::span<const core::argv::Recording> recordings,
+                             const fs::path& output) {
     const auto list = with_suffix(output, ".txt");
-    const auto written = co_await blocking([&] { return host::write_file(list, core::argv::concat_list(segments)); });
+    const auto written = co_await blocking([&] { return host::write_file(list, core::argv::concat_list(recordings)); });
     if (!written) co_return fail(written.error().message());
 
     const auto joined = co_await ffmpeg.run_ffmpeg(core::argv::concat_args(list, output), concat_limit);
@@ -69,10 +81,11 @@ Task<Result<>> join_segments(const FfmpegRunner& ffmpeg, std::span<const fs::pat
 }
 
 /// A camera's audio may have been switched on during the window.
-Task<core::AudioAnswer> probe_footage_audio(const FfmpegRunner& ffmpeg, std::span<const fs::path> segments) {
-    const auto answer = co_await ffmpeg.probe_audio(segments.front());
+Task<core::AudioAnswer> probe_footage_audio(const FfmpegRunner& ffmpeg,
+                                            std::span<const core::argv::Recording> recordings) {
+    const auto answer = co_await ffmpeg.probe_audio(recordings.front().front());
     if (answer != core::AudioAnswer::HasNone) co_return answer;
-    co_return co_await ffmpeg.probe_audio(segments.back());
+    co_return co_await ffmpeg.probe_audio(recordings.back().back());
 }
 
 Task<std::optional<core::FileRange>> measure_video(const FfmpegRunner& ffmpeg, const fs::path& merged) {
@@ -89,10 +102,7 @@ Task<Result<core::MergedFootage>> merge_segments(const FfmpegRunner& ffmpeg, con
     auto footage = co_await choose_segments(request);
     if (!footage) co_return footage;
 
-    std::vector<fs::path> segments;
-    // ffmpeg would read a relative path from the list's folder.
-    for (const auto& entry : footage->selection.entries) segments.push_back(fs::absolute(request.hls_dir / entry.name));
-
+    const auto segments = recordings(request.hls_dir, footage->selection.entries);
     auto joined = co_await join_segments(ffmpeg, segments, request.merged_path);
     if (const auto buffer = request.check_buffer(); !buffer) joined = buffer;
     if (!joined) {

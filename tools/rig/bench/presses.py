@@ -35,7 +35,11 @@ class ClipSteps:
         wrapper = folder / "noting-ffmpeg"
         wrapper.write_text(f"""#!/bin/sh
 printf '%s\\0' "$@" '' >>'{self._notes}'
-[ "$2" != concat ] || cp "$6" '{folder}'
+previous=
+for argument; do  # the merge's list of segments
+    case "$previous $argument" in "-i "*.txt) cp "$argument" '{folder}';; esac
+    previous=$argument
+done
 exec '{station.ffmpeg}' "$@"
 """)
         wrapper.chmod(0o755)

@@ -22,9 +22,12 @@ class Options:
     sub_uri: str | None = None  # the same for its sub-stream
     main_path: str = "main"  # where it serves its main stream, query and all; the sub-stream is at "sub"
     sub_profile: bool = True  # whether ONVIF lists the sub-stream
-    audio: bool = True  # a steady tone, in G.711
+    audio: bool = True  # a steady tone, in G.711 at 8 kHz
+    audio_law: str = "mulaw"  # or "alaw", which most cameras send
     size: tuple = (640, 360)  # of the main stream; the sub-stream has at most 640 x 360
     fps: int = 20  # the station counts under 15 as dropping frames
+    key_frame_seconds: float = 1  # most cameras send one every 2 s
+    picture_delay: float = 0  # seconds by which a picture is sent after the sound of its moment, as encoding takes
     kbps: int | None = None  # pads the main stream to this constant bit rate
 
     def stream_sizes(self):

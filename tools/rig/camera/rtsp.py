@@ -40,7 +40,7 @@ class RtspServer:
     def _mount(self, name, path, kbps):
         size = self._options.stream_sizes()[name]
         factory = GstRtspServer.RTSPMediaFactory()
-        factory.set_launch(_pipeline(size, self._options.fps, kbps, self._options.audio))
+        factory.set_launch(_pipeline(size, kbps, self._options))
         factory.add_role_from_structure(
             Gst.Structure.new_from_string("viewer, media.factory.access=true, media.factory.construct=true")
         )
@@ -49,7 +49,7 @@ class RtspServer:
 
     def _on_stream(self, _, media, name):
         self._state.requests.append(f"DESCRIBE /{name}")
-        _Feed(media, name, self._scene(self._options.stream_sizes()[name]), self._options.fps, self._state)
+        _Feed(media, name, self._scene(self._options.stream_sizes()[name]), self._options, self._state)
 
     def _on_viewer(self, server, viewer):
         sessions = []
@@ -72,28 +72,32 @@ def _digest_login(options):
     return auth
 
 
-def _pipeline(size, fps, kbps, audio):
+def _pipeline(size, kbps, options):
     # Every track comes from an appsrc: beside a seekable source, PLAY fails.
     source = "appsrc is-live=true format=time name"
+    fps = options.fps
     rate = f"pass=cbr bitrate={kbps} option-string=nal-hrd=cbr" if kbps else "pass=quant quantizer=23"
     text = (
         f"{source}=video caps=video/x-raw,format=I420,width={size[0]},height={size[1]},framerate={fps}/1"
-        f" ! x264enc threads=1 speed-preset=ultrafast tune=zerolatency key-int-max={fps} {rate}"
+        f" ! x264enc threads=1 speed-preset=ultrafast tune=zerolatency"
+        f" key-int-max={round(fps * options.key_frame_seconds)} {rate}"
         " ! rtph264pay name=pay0 pt=96 config-interval=-1"
     )
-    if audio:
+    if options.audio:
+        law = {"mulaw": "mulawenc ! rtppcmupay", "alaw": "alawenc ! rtppcmapay"}[options.audio_law]
         text += f" {source}=audio caps=audio/x-raw,format=S16LE,layout=interleaved,channels=1,rate={_SAMPLE_RATE}"
-        text += " ! mulawenc ! rtppcmupay name=pay1"
+        text += f" ! {law} name=pay1"
     return f"( {text} )"
 
 
 class _Feed:
     """Films for one viewer, in real time. After a hiccup it catches up, so time stamps and time codes stay even."""
 
-    def __init__(self, media, name, scene, fps, state):
+    def __init__(self, media, name, scene, options, state):
         self._name = name
         self._scene = scene
-        self._fps = fps
+        self._fps = options.fps
+        self._picture_delay = round(options.picture_delay * options.fps)  # in frames
         self._state = state
         self._video, self._audio = (media.get_element().get_by_name(name) for name in ("video", "audio"))
         self._ended = threading.Event()
@@ -112,7 +116,9 @@ class _Feed:
                 return
             if self._state.stalled or self._name in self._state.stalled_streams:
                 continue
-            self._push(self._video, self._scene.frame(began_on_wall + elapsed), elapsed)
+            if index >= self._picture_delay:
+                shot = (index - self._picture_delay) / self._fps
+                self._push(self._video, self._scene.frame(began_on_wall + shot), shot)
             if self._audio:
                 first, last = (n * _SAMPLE_RATE // self._fps for n in (index, index + 1))
                 self._push(self._audio, _TONE[first % _SAMPLE_RATE :][: last - first].tobytes(), first / _SAMPLE_RATE)

@@ -38,6 +38,7 @@ restarted.ts
 #EXTINF:5,
 #EXT-X-PROGRAM-DATE-TIME:2026-12-26T12:02:00.000+0000
 jumped.ts
+gone.ts
 #EXTINF:nan,
 undated.ts
 empty.ts
@@ -48,7 +49,12 @@ junk.ts
         {"jumped.ts", noon + 75s, 'G'}, {"undated.ts", noon + 85s, 'G'}, {"empty.ts", noon + 90s, {}},
         {"junk.ts", noon + 95s, 'x'},
     };
-    EXPECT_THAT(starts(plan_cut(playlist, files)), ElementsAre(200ms, 5200ms, 60s, 70s, 80s));
+    const auto timeline = plan_cut(playlist, files);
+    EXPECT_THAT(starts(timeline), ElementsAre(200ms, 5200ms, 60s, 70s, 80s));
+    // Only a file that follows the one before it in the same recording joins it end to end.
+    std::vector<bool> continues;
+    for (const auto& entry : timeline) continues.push_back(entry.continues);
+    EXPECT_THAT(continues, ElementsAre(false, true, false, true, false));
 }
 
 TEST(Timeline, FilesThatStayLateMeanAStallButThoseThatCatchUpDoNot) {

@@ -31,10 +31,36 @@ protected:
             {(request.hls_dir / "playlist.m3u8").string()},
         });
         ASSERT_EQ(test::run(ffmpeg.run_ffmpeg(args, 30s)), Result<>{});
-        for (int i = 0; i < 3; ++i) {
+        finish(3, 5s);
+    }
+
+    /// Dates the segments as if each had been written when its footage ended.
+    void finish(int segments, Duration length) {
+        for (int i = 0; i < segments; ++i) {
             fs::last_write_time(request.hls_dir / fmt::format("playlist{}.ts", i),
-                                std::chrono::file_clock::from_sys(recorded_until - (2 - i) * 5s));
+                                std::chrono::file_clock::from_sys(recorded_until - (segments - 1 - i) * length));
         }
+    }
+
+    /// 15 s in segments of 2 s, recorded as a camera's stream is: its G.711 made AAC at 8 kHz, in MPEG-TS. The sound
+    /// of a segment may then begin up to a frame of 128 ms before its first picture.
+    void record_with_sound() {
+        fs::create_directories(request.hls_dir);
+        const auto source = (scratch / "camera.ts").string();
+        const auto camera = core::argv::concat({
+            words("-f lavfi -i testsrc=size=64x36:rate=25 -f lavfi -i sine=sample_rate=8000 -t 15"),
+            words("-c:v libx264 -preset ultrafast -g 50 -c:a aac -f mpegts -y"),
+            {source},
+        });
+        ASSERT_EQ(test::run(ffmpeg.run_ffmpeg(camera, 30s)), Result<>{});
+        const auto recorder = core::argv::concat({
+            {"-i", source},
+            words("-c copy -hls_time 2 -hls_list_size 0"),
+            {(request.hls_dir / "playlist.m3u8").string()},
+        });
+        ASSERT_EQ(test::run(ffmpeg.run_ffmpeg(recorder, 30s)), Result<>{});
+        finish(8, 2s);
+        request.window_end = recorded_until;
     }
 
     Result<core::MergedFootage> merge() { return test::run(merge_segments(ffmpeg, request)); }
@@ -69,6 +95,25 @@ TEST_F(Merge, GivesFootageThatTakesCommentaryThoughTheCameraIsSilent) {
                                                     .mic_rate = 8000});
     EXPECT_EQ(test::run(ffmpeg.run_ffmpeg(args, 30s)), Result<>{});
     EXPECT_EQ(test::run(ffmpeg.probe_audio(scratch / "clip.mp4")), AudioAnswer::HasAudio);
+}
+
+TEST_F(Merge, JoinsARecordingEndToEndThoughItsSoundRunsPastItsPicture) {
+    const struct {
+        const char* folder;
+        bool end_to_end;
+    } cases[]{{"court's", true}, {"court|s", false}};  // A '|' would split the joined recording's address.
+    for (const auto& [folder, end_to_end] : cases) {
+        SCOPED_TRACE(folder);
+        request.hls_dir = scratch / folder;
+        request.merged_path = request.hls_dir / "merged_a.ts";
+        record_with_sound();
+        const auto merged = merge();
+        ASSERT_TRUE(merged) << merged.error();
+        const auto& footage = *merged;
+        EXPECT_EQ(footage.footage_audio, AudioAnswer::HasAudio);
+        ASSERT_TRUE(footage.video_span);
+        EXPECT_EQ(footage.video_span->duration == 15s, end_to_end) << footage.video_span->duration;
+    }
 }
 
 TEST_F(Merge, SettlesForWhatThereIsWhenTheRecorderHasStopped) {
