@@ -13,8 +13,13 @@ std::string with_time(std::string_view text, WallTime time) {
 }  // namespace
 
 ButtonEvents::ButtonEvents(Executor strand, Logger log, runtime::RuntimeHandle runtime, Notifier& notifier,
-                           link::UiState& ui)
-    : strand_{std::move(strand)}, log_{std::move(log)}, runtime_{std::move(runtime)}, notifier_{notifier}, ui_{ui} {}
+                           link::UiState& ui, ClipUploads& uploads)
+    : strand_{std::move(strand)},
+      log_{std::move(log)},
+      runtime_{std::move(runtime)},
+      notifier_{notifier},
+      ui_{ui},
+      uploads_{uploads} {}
 
 void ButtonEvents::start_server(std::uint16_t port, std::string key) {
     if (key.empty()) log_.warn("[LAN] no button secret in this build: every /court request will be refused");
@@ -56,6 +61,9 @@ void ButtonEvents::button_failed(const core::ButtonReport& report) {
 }
 
 Task<> ButtonEvents::button_clip_task(runtime::ClipForButton request) const {
+    // The press is answered already, and the runtime may be held up by a stream's restart: from here on a crash must
+    // not lose it.
+    request.press.stored = co_await uploads_.store_press(request.button, request.press);
     co_await runtime_.send(std::move(request));
 }
 

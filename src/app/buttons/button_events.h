@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dashboard/notifier.h"
+#include "app/uploads/clip_uploads.h"
 #include "link/ui_state.h"
 #include "net/lan/button_router.h"
 #include "runtime/runtime_handle.h"
@@ -12,7 +13,8 @@ namespace mavlix::app {
 /// What the station does about its button controllers: a press becomes a clip, and their health reaches the dashboard.
 class ButtonEvents final : public net::LanEvents {
 public:
-    ButtonEvents(Executor strand, Logger log, runtime::RuntimeHandle runtime, Notifier& notifier, link::UiState& ui);
+    ButtonEvents(Executor strand, Logger log, runtime::RuntimeHandle runtime, Notifier& notifier, link::UiState& ui,
+                 ClipUploads& uploads);
 
     /// Listens on every interface. A port that cannot be had is logged, and the station runs on without buttons.
     void start_server(std::uint16_t port, std::string key);
@@ -34,6 +36,7 @@ private:
     const runtime::RuntimeHandle runtime_;
     Notifier& notifier_;
     link::UiState& ui_;
+    ClipUploads& uploads_;
 };
 
 }  // namespace mavlix::app
