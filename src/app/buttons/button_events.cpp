@@ -41,7 +41,8 @@ void ButtonEvents::button_pressed(const std::string& button) {
     log_.info("[LAN] {}", text);
     ui_.show_toast(text, link::ToastKind::Info);
     ui_.push_button_log(with_time(text, now), false);
-    spawn(strand_, "button-clip", button_clip_task({button, {local_timestamp(now), now}}));
+    presses_unkept_.insert(++presses_taken_);
+    spawn(strand_, "button-clip", button_clip_task({button, {local_timestamp(now), now}}, presses_taken_));
 }
 
 void ButtonEvents::heartbeat() {
@@ -60,10 +61,17 @@ void ButtonEvents::button_failed(const core::ButtonReport& report) {
     notifier_.report_event(core::alert_payload(core::button_failure_event(report), text));
 }
 
-Task<> ButtonEvents::button_clip_task(runtime::ClipForButton request) const {
-    // The press is answered already, and the runtime may be held up by a stream's restart: from here on a crash must
-    // not lose it.
+Task<> ButtonEvents::presses_kept() {
+    const auto taken = presses_taken_;
+    co_await press_kept_.wait_until(
+        [this, taken] { return presses_unkept_.empty() || *presses_unkept_.begin() > taken; });
+}
+
+// Kept before the runtime hears of it, which may be held up by a stream's restart.
+Task<> ButtonEvents::button_clip_task(runtime::ClipForButton request, std::uint64_t sequence) {
     request.press.stored = co_await uploads_.store_press(request.button, request.press);
+    presses_unkept_.erase(sequence);
+    press_kept_.notify();
     co_await runtime_.send(std::move(request));
 }
 

@@ -6,6 +6,7 @@
 #include "net/lan/button_router.h"
 #include "runtime/runtime_handle.h"
 
+#include <set>
 #include <vector>
 
 namespace mavlix::app {
@@ -25,9 +26,10 @@ public:
     void heartbeat() override;
     void controller_seen(const core::ButtonReport& report) override;
     void button_failed(const core::ButtonReport& report) override;
+    Task<> presses_kept() override;
 
 private:
-    Task<> button_clip_task(runtime::ClipForButton request) const;
+    Task<> button_clip_task(runtime::ClipForButton request, std::uint64_t sequence);
     Task<> heartbeat_monitor_task();
     void carry_out(const std::vector<core::HeartbeatAction>& actions) const;
 
@@ -37,6 +39,10 @@ private:
     Notifier& notifier_;
     link::UiState& ui_;
     ClipUploads& uploads_;
+
+    std::uint64_t presses_taken_ = 0;
+    std::set<std::uint64_t> presses_unkept_;  ///< of those taken, by the order they came in
+    Wakeup press_kept_;
 };
 
 }  // namespace mavlix::app
