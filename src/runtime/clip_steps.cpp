@@ -28,12 +28,19 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut,
     // If this fails, so does the export, which says why.
     co_await blocking([&] { std::ignore = host::create_directories(clip_dir(cut.port)); });
 
-    const auto hls_dir = stream_dir(context_.config.hls_root, cut.port);
+    const auto& hls_root = context_.config.hls_root;
+    auto hls_dir = stream_dir(hls_root, cut.port);
+    if (cut.recovered) {
+        auto spared = co_await blocking([&] { return spared_buffer(hls_root, cut.port, cut.press); });
+        if (!spared) co_return fail("Its footage was not kept through the restart");
+        hls_dir = std::move(*spared);
+    }
     const media::MergeRequest request{
         .hls_dir = hls_dir,
         .merged_path = hls_dir / (cut.work_file_stem + ".ts"),
         .window_end = cut.press + core::clip_tail,
-        .wait_limit = footage_wait_limit,
+        // A spared buffer grows no more.
+        .wait_limit = cut.recovered ? 0s : footage_wait_limit,
         .check_buffer = std::move(check_buffer),
     };
     const auto footage = co_await media::merge_segments(ffmpeg_, request);

@@ -39,8 +39,11 @@ public:
     /// The port's latest preview, a JPEG image.
     virtual void ui_event(std::uint16_t port, std::string frame) = 0;
 
-    /// Queues the upload that the record describes.
-    virtual void clip_saved(Json record) = 0;
+    /// Queues the upload that the record describes, and then forgets the stored press that it was cut for.
+    virtual void clip_saved(Json record, std::optional<core::PressId> press) = 0;
+
+    /// Forgets a stored press that will give no clip. One from before the start is reported as lost.
+    virtual void press_failed(const core::clip_effect::PressFailed& failure) = 0;
 
     /// What the court's microphone heard: signed 16-bit little-endian mono samples at 48 kHz.
     virtual std::optional<std::string> clip_commentary(std::uint16_t port,

@@ -1,5 +1,6 @@
 #include "runtime/stream_dir.h"
 
+#include "core/clip/spared_footage.h"
 #include "host/file_time.h"
 #include "host/files.h"
 
@@ -21,6 +22,22 @@ bool is_footage(std::string_view name) {
 
 bool is_segment(std::string_view name) { return name.ends_with(".ts") && !name.starts_with("merged"); }
 
+constexpr std::string_view stream_prefix = "stream-";
+constexpr std::string_view spared_prefix = "spared-";
+
+bool holds_footage_of_any(const fs::path& directory, std::span<const WallTime> presses) {
+    const auto scan = scan_hls_dir(directory);
+    if (!scan) return false;
+    std::optional<core::WriteSpan> span;
+    for (const auto& written : *scan) {
+        if (!written) continue;
+        span = span ? core::WriteSpan{std::min(span->first, *written), std::max(span->last, *written)}
+                    : core::WriteSpan{*written, *written};
+    }
+    const auto holds = [&](WallTime press) { return core::holds_footage_of(*span, press); };
+    return span && std::ranges::any_of(presses, holds);
+}
+
 }  // namespace
 
 fs::path stream_dir(const fs::path& hls_root, std::uint16_t port) { return hls_root / fmt::format("stream-{}", port); }
@@ -41,6 +58,33 @@ core::HlsScan scan_hls_dir(const fs::path& directory) {
     for (const auto& entry : host::list_directory(directory))
         if (is_segment(entry.path().filename().string())) times.push_back(host::last_written(entry));
     return times;
+}
+
+void spare_buffers(const fs::path& hls_root, std::span<const WallTime> presses, WallTime now) {
+    for (const auto& entry : host::list_directory(hls_root)) {
+        const auto name = entry.path().filename().string();
+        const bool needed = holds_footage_of_any(entry.path(), presses);
+        std::error_code ignored;
+        if (name.starts_with(spared_prefix) && !needed) fs::remove_all(entry.path(), ignored);
+        if (!name.starts_with(stream_prefix) || !needed) continue;
+        // The time keeps apart the buffers of two starts, each spared for presses of its own.
+        const auto port = name.substr(stream_prefix.size());
+        fs::rename(entry.path(), hls_root / fmt::format("{}{}-{}", spared_prefix, port, unix_ms(now)), ignored);
+    }
+}
+
+std::optional<fs::path> spared_buffer(const fs::path& hls_root, std::uint16_t port, WallTime press) {
+    const auto prefix = fmt::format("{}{}-", spared_prefix, port);
+    const WallTime presses[]{press};
+    std::optional<fs::path> newest;
+    for (const auto& entry : host::list_directory(hls_root)) {
+        const auto name = entry.path().filename().string();
+        // Equal lengths, since the times of one century have as many digits: the greatest name is the newest.
+        if (name.starts_with(prefix) && (!newest || name > newest->filename().string()) &&
+            holds_footage_of_any(entry.path(), presses))
+            newest = entry.path();
+    }
+    return newest;
 }
 
 std::optional<fs::path> newest_ts_file(const fs::path& directory) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/clock.h"
 #include "core/stream/events.h"
 
 #include <cstdint>
@@ -17,6 +18,14 @@ std::filesystem::path stream_dir(const std::filesystem::path& hls_root, std::uin
 void prepare_stream_dir(const std::filesystem::path& directory, std::span<const std::string> spared_stems);
 
 core::HlsScan scan_hls_dir(const std::filesystem::path& directory);
+
+/// Before any stream starts: moves each court's buffer that holds footage of a stored press out of the way of the new
+/// recorder, and removes the buffers spared earlier that no stored press needs any more.
+void spare_buffers(const std::filesystem::path& hls_root, std::span<const WallTime> presses, WallTime now);
+
+/// The newest buffer of the port that was spared with footage of the press.
+std::optional<std::filesystem::path> spared_buffer(const std::filesystem::path& hls_root, std::uint16_t port,
+                                                   WallTime press);
 
 /// The MPEG-TS file that was written last.
 std::optional<std::filesystem::path> newest_ts_file(const std::filesystem::path& directory);

@@ -13,8 +13,13 @@ std::string with_time(std::string_view text, WallTime time) {
 }  // namespace
 
 ButtonEvents::ButtonEvents(Executor strand, Logger log, runtime::RuntimeHandle runtime, Notifier& notifier,
-                           link::UiState& ui)
-    : strand_{std::move(strand)}, log_{std::move(log)}, runtime_{std::move(runtime)}, notifier_{notifier}, ui_{ui} {}
+                           link::UiState& ui, ClipUploads& uploads)
+    : strand_{std::move(strand)},
+      log_{std::move(log)},
+      runtime_{std::move(runtime)},
+      notifier_{notifier},
+      ui_{ui},
+      uploads_{uploads} {}
 
 void ButtonEvents::start_server(std::uint16_t port, std::string key) {
     if (key.empty()) log_.warn("[LAN] no button secret in this build: every /court request will be refused");
@@ -36,7 +41,8 @@ void ButtonEvents::button_pressed(const std::string& button) {
     log_.info("[LAN] {}", text);
     ui_.show_toast(text, link::ToastKind::Info);
     ui_.push_button_log(with_time(text, now), false);
-    spawn(strand_, "button-clip", button_clip_task({button, {local_timestamp(now), now}}));
+    presses_unkept_.insert(++presses_taken_);
+    spawn(strand_, "button-clip", button_clip_task({button, {local_timestamp(now), now}}, presses_taken_));
 }
 
 void ButtonEvents::heartbeat() {
@@ -55,7 +61,17 @@ void ButtonEvents::button_failed(const core::ButtonReport& report) {
     notifier_.report_event(core::alert_payload(core::button_failure_event(report), text));
 }
 
-Task<> ButtonEvents::button_clip_task(runtime::ClipForButton request) const {
+Task<> ButtonEvents::presses_kept() {
+    const auto taken = presses_taken_;
+    co_await press_kept_.wait_until(
+        [this, taken] { return presses_unkept_.empty() || *presses_unkept_.begin() > taken; });
+}
+
+// Kept before the runtime hears of it, which may be held up by a stream's restart.
+Task<> ButtonEvents::button_clip_task(runtime::ClipForButton request, std::uint64_t sequence) {
+    request.press.stored = co_await uploads_.store_press(request.button, request.press);
+    presses_unkept_.erase(sequence);
+    press_kept_.notify();
     co_await runtime_.send(std::move(request));
 }
 

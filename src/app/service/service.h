@@ -68,6 +68,10 @@ private:
     Task<> start_maintenance();
     Task<> machine_probe_task();
 
+    // press_recovery.cpp
+    Task<std::vector<core::StoredPress>> spare_stored_presses();
+    Task<> recover_presses(std::vector<core::StoredPress> presses);
+
     // event_loop.cpp
     Task<Stop> wait_for_stop();
     Task<std::optional<Stop>> take_next_event();

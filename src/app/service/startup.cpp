@@ -45,11 +45,13 @@ Task<> Service::prepare() {
 Task<> Service::start_up() {
     co_await select_ffmpeg();
     co_await open_job_store();
+    auto presses = co_await spare_stored_presses();
     co_await start_runtime();
     machine_probe_ = spawn(co_await this_strand, "machine probe", machine_probe_task());
     co_await start_buttons();
     co_await start_maintenance();
     co_await streams_->start_streams();
+    co_await recover_presses(std::move(presses));
 }
 
 Task<> Service::join_desktop() {
@@ -122,7 +124,7 @@ Task<> Service::start_runtime() {
 
 Task<> Service::start_buttons() {
     constexpr std::uint16_t default_lan_port = 7578;
-    buttons_.emplace(make_strand(co_await this_strand), log_, runtime_->handle(), notifier_, link_.ui_state);
+    buttons_.emplace(make_strand(co_await this_strand), log_, runtime_->handle(), notifier_, link_.ui_state, *uploads_);
     buttons_->start_server(host::env_port("MAVLIX_LAN_PORT", default_lan_port), launch_.config.buttons_key);
     buttons_->start_heartbeat_monitor();
 }

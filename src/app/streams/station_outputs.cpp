@@ -68,12 +68,23 @@ void StationOutputs::on(const runtime::ClipFailed& failure) {
 
 void StationOutputs::ui_event(std::uint16_t port, std::string frame) { to_.link.previews.put(port, std::move(frame)); }
 
-void StationOutputs::clip_saved(Json record) {
+void StationOutputs::clip_saved(Json record, std::optional<core::PressId> press) {
     const auto court_id = json_field_text(record, "courtId");
     for (const auto& [port, tile] : ui_.snapshot().tiles)
         if (tile.court_id == court_id) ui_.set_tile_last_clip(port, wall_now());
     ui_.show_toast(fmt::format("Clip saved for {}", json_field_text(record, "courtName")), ToastKind::Success);
-    to_.uploads.queue(std::move(record));
+    to_.uploads.queue(std::move(record), press);
+}
+
+void StationOutputs::press_failed(const core::clip_effect::PressFailed& failure) {
+    to_.uploads.forget_press(failure.press);
+    if (!failure.recovered) return;  // its failure was told as it happened
+    const auto court = failure.court.empty() ? std::string{"no court"} : "court " + failure.court;
+    const auto text = fmt::format("The press of {} on {}, from before the restart, gave no clip: {}", failure.time,
+                                  court, failure.reason);
+    log().error("[Jobs] {}", text);
+    to_.notifier.report_event(
+        core::alert_payload({{"type", "clip_lost"}, {"courtId", failure.court}, {"pressedAt", failure.time}}, text));
 }
 
 std::optional<std::string> StationOutputs::clip_commentary(std::uint16_t port,

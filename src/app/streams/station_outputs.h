@@ -36,7 +36,8 @@ public:
     void alert(const core::StreamAlert& data, std::string message, const core::AlertContext& context) override;
     void stream_event(const runtime::StreamReport& report) override;
     void ui_event(std::uint16_t port, std::string frame) override;
-    void clip_saved(Json record) override;
+    void clip_saved(Json record, std::optional<core::PressId> press) override;
+    void press_failed(const core::clip_effect::PressFailed& failure) override;
     std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans) override;
     void publish_streams(std::vector<core::StreamSummary> streams) override;
     void publish_names(std::vector<runtime::ChildRole> children) override;

@@ -48,15 +48,31 @@ Task<> ClipUploads::open() {
     co_await blocking([this] { clips_.open(); });
 }
 
-void ClipUploads::queue(Json record) {
+void ClipUploads::queue(Json record, std::optional<core::PressId> press) {
     ++taken_;
-    spawn(strand_, "queue-clip", store(std::move(record)));
+    spawn(strand_, "queue-clip", store(std::move(record), press));
 }
 
-Task<> ClipUploads::store(Json record) {
-    co_await blocking([&] { clips_.add(record); });
+Task<> ClipUploads::store(Json record, std::optional<core::PressId> press) {
+    co_await blocking([&] { clips_.add(record, press); });
     ++stored_;
     clip_stored_.notify();
+}
+
+Task<std::optional<core::PressId>> ClipUploads::store_press(std::string button, core::ClipRequest press) {
+    co_return co_await blocking([&] { return clips_.store_press(button, press.time, press.press); });
+}
+
+Task<std::vector<core::StoredPress>> ClipUploads::stored_presses() {
+    auto presses = co_await blocking([this] { return clips_.stored_presses(); });
+    if (!presses) log_.error("[Jobs] cannot read the presses that wait for their clips: {}", presses.error());
+    co_return std::move(presses).value_or(std::vector<core::StoredPress>{});
+}
+
+void ClipUploads::forget_press(core::PressId press) { spawn(strand_, "forget-press", forget(press)); }
+
+Task<> ClipUploads::forget(core::PressId press) {
+    co_await blocking([&] { clips_.forget_press(press); });
 }
 
 Task<> ClipUploads::wait_until_stored() {

@@ -2,6 +2,7 @@
 
 #include "backend/api_client.h"
 #include "base/wakeup.h"
+#include "core/clip/clip_job.h"
 #include "store/jobs/clip_queue.h"
 
 #include <atomic>
@@ -18,7 +19,14 @@ public:
     Task<> open();
 
     /// Takes the upload record of a saved clip and returns at once. Usable from any thread.
-    void queue(Json record);
+    void queue(Json record, std::optional<core::PressId> press = std::nullopt);
+
+    /// Keeps a press through a crash, until its clip is queued or `forget_press` is called.
+    Task<std::optional<core::PressId>> store_press(std::string button, core::ClipRequest press);
+    /// Oldest first; none when "jobs.db" cannot be read.
+    Task<std::vector<core::StoredPress>> stored_presses();
+    /// Returns at once.
+    void forget_press(core::PressId press);
 
     /// Waits until all that `queue` took is on disk.
     Task<> wait_until_stored();
@@ -27,7 +35,8 @@ public:
     void start_retention(std::filesystem::path clip_dir);
 
 private:
-    Task<> store(Json record);
+    Task<> store(Json record, std::optional<core::PressId> press);
+    Task<> forget(core::PressId press);
     Task<> video_worker(backend::ApiClient api);
     Task<core::JobRow> claim_next();
     Task<> settle(const core::JobRow& job);

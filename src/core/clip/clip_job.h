@@ -7,11 +7,15 @@
 namespace mavlix::core {
 
 using ClipId = std::uint64_t;
+/// A press's row in the job store, which outlasts a crash until the press has its outcome.
+using PressId = std::int64_t;
 
 /// Somebody wants the last stretch of a court.
 struct ClipRequest {
     std::string time;  ///< By the club's clock, for the clip's name and record.
     WallTime press;
+    std::optional<PressId> stored;  ///< None when the store could not take it, and for the operator's requests.
+    bool recovered = false;         ///< Pressed before the last start: its footage is spared, not recording.
 };
 
 /// The footage of a clip in one file, and the clip's place in it.

@@ -77,20 +77,35 @@ ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, 
     const auto port = mapping.port;
     const auto name =
         fmt::format("Court-{}-{}-{}.mp4", mapping.court_id, mapping.court_button, replace_all(request.time, ":", "-"));
-    if (!is_safe_clip_name(name))
-        return {stream_line(LogLevel::Error, port, "Refusing clip filename " + debug_quoted(name))};
-    if (!recording) return {ClipFailed{port, "Stream is not recording"}};
+    if (!is_safe_clip_name(name)) {
+        auto text = "Refusing clip filename " + debug_quoted(name);
+        return refuse(mapping, request, stream_line(LogLevel::Error, port, text), std::move(text));
+    }
+    // A press from before the start is cut from the buffer that was spared for it, not from the recording.
+    if (!recording && !request.recovered)
+        return refuse(mapping, request, ClipFailed{port, "Stream is not recording"}, "Stream is not recording");
     // Either way round, or a clock that is put back an hour would refuse every press of that hour.
     const auto last = cooldowns_.find(port);
     if (last != cooldowns_.end() && std::chrono::abs(request.press - last->second) < cooldown) {
         const auto wait = started_seconds(last->second + cooldown - request.press);
-        return {LogLine{LogLevel::Info, fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait)}};
+        auto text = fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait);
+        return refuse(mapping, request, LogLine{LogLevel::Info, text}, std::move(text));
     }
 
     cooldowns_[port] = request.press;
     const auto extras = config_.extras.contains(port) ? config_.extras.at(port) : ClipExtras{};
+    const auto delay = request.recovered ? 0s : footage_delay;
     jobs_.emplace(++clip_counter_, ClipJob{mapping, extras, std::move(request), clip_dir / name});
-    return {WaitForFootage{clip_counter_, footage_delay}};
+    return {WaitForFootage{clip_counter_, delay}};
+}
+
+ClipEffects ClipPipeline::refuse(const ClipMapping& mapping, const ClipRequest& request, ClipEffect refusal,
+                                 std::string reason) {
+    ClipEffects effects{std::move(refusal)};
+    if (request.stored)
+        effects.emplace_back(
+            PressFailed{*request.stored, request.time, mapping.court_id, std::move(reason), request.recovered});
+    return effects;
 }
 
 ClipEffects ClipPipeline::on_waited(ClipId id) {
@@ -98,7 +113,9 @@ ClipEffects ClipPipeline::on_waited(ClipId id) {
     if (!job) return {};
     if (const auto buffer = check_buffer(id); !buffer) return on_cut_done(id, Failure{buffer.error()});
     job->stage = ClipStage::Cutting;
-    return {MarkStreamClip{job->mapping.port}, Cut{id, job->mapping.port, job->request.press, work_file_stem(*job)}};
+    Cut cut{id, job->mapping.port, job->request.press, work_file_stem(*job), job->request.recovered};
+    if (cut.recovered) return {std::move(cut)};
+    return {MarkStreamClip{job->mapping.port}, std::move(cut)};
 }
 
 ClipEffects ClipPipeline::on_cut_done(ClipId id, Result<CutOutput> result) {
@@ -137,7 +154,7 @@ ClipEffects ClipPipeline::on_exported(ClipId id, const Result<>& result) {
     if (job.footage.commentary_path) effects.emplace_back(RemoveFile{*job.footage.commentary_path});
     if (result) {
         effects.emplace_back(LogLine{LogLevel::Info, "Successfully saved clip to: " + job.clip_path.string()});
-        effects.emplace_back(Saved{upload_job_json(job)});
+        effects.emplace_back(Saved{upload_job_json(job), job.request.stored});
         jobs_.erase(id);
     } else {
         effects.emplace_back(RemoveFile{job.clip_path});  // half a clip, and perhaps the last room on the disk
@@ -151,21 +168,30 @@ ClipEffects ClipPipeline::on_exported(ClipId id, const Result<>& result) {
 ClipEffects ClipPipeline::abandon_all() {
     ClipEffects effects;
     export_queue_.clear();
+    for (const auto& [id, job] : jobs_)
+        if (job.request.stored)
+            effects.emplace_back(stream_line(LogLevel::Info, job.mapping.port,
+                                             "The station stopped before the clip was saved; its next start cuts it"));
+    std::erase_if(jobs_, [](const auto& entry) { return entry.second.request.stored.has_value(); });
     while (!jobs_.empty()) fail_job(jobs_.begin()->first, "The station stopped before the clip was saved", effects);
     return effects;
 }
 
 void ClipPipeline::fail_job(ClipId id, std::string error, ClipEffects& effects) {
-    const auto port = jobs_.at(id).mapping.port;
-    jobs_.erase(id);
+    const auto job = jobs_.extract(id).mapped();
+    const auto port = job.mapping.port;
     effects.emplace_back(stream_line(LogLevel::Error, port, "Error in saveBufferedClip: " + error));
+    if (job.request.stored)
+        effects.emplace_back(
+            PressFailed{*job.request.stored, job.request.time, job.mapping.court_id, error, job.request.recovered});
     effects.emplace_back(ClipFailed{port, std::move(error)});
 }
 
 std::vector<std::string> ClipPipeline::on_buffer_wipe(std::uint16_t port) {
     std::vector<std::string> stems;
     for (auto& [id, job] : jobs_) {
-        if (job.mapping.port != port) continue;
+        // A press from before the start is cut from its spared buffer, which no stream writes to.
+        if (job.mapping.port != port || job.request.recovered) continue;
         job.buffer_wiped = true;
         stems.push_back(work_file_stem(job));
     }

@@ -23,6 +23,7 @@ struct Cut {
     std::uint16_t port;
     WallTime press;
     std::string work_file_stem;
+    bool recovered = false;  ///< From the buffer spared at the start, which grows no more.
 };
 
 /// The footage has audio, so the clip should too.
@@ -46,6 +47,7 @@ struct RemoveFile {
 
 struct Saved {
     Json record;
+    std::optional<PressId> press;  ///< To be forgotten once the upload is queued.
 };
 
 struct MarkStreamClip {
@@ -57,11 +59,20 @@ struct ClipFailed {
     std::string message;
 };
 
+/// A stored press that will give no clip, for the reason that the log has just told.
+struct PressFailed {
+    PressId press;
+    std::string time;   ///< as the request gave it
+    std::string court;  ///< empty when the button has none
+    std::string reason;
+    bool recovered;  ///< Nobody saw it fail at the time, so the dashboard must hear of it.
+};
+
 }  // namespace clip_effect
 
 using ClipEffect =
     std::variant<LogLine, clip_effect::WaitForFootage, clip_effect::Cut, clip_effect::Export, clip_effect::RemoveFile,
-                 clip_effect::Saved, clip_effect::MarkStreamClip, clip_effect::ClipFailed>;
+                 clip_effect::Saved, clip_effect::MarkStreamClip, clip_effect::ClipFailed, clip_effect::PressFailed>;
 using ClipEffects = std::vector<ClipEffect>;
 
 /// Takes every clip of the station from request to saved file: wait, cut, export. Exports run one at a time.
@@ -80,7 +91,8 @@ public:
     ClipEffects on_waited(ClipId id);
     ClipEffects on_cut_done(ClipId id, Result<CutOutput> result);
     ClipEffects on_exported(ClipId id, const Result<>& result);
-    /// Fails every clip in progress, whose steps the caller has cancelled.
+    /// Fails every clip in progress, whose steps the caller has cancelled. Stored presses stay stored for the next
+    /// start.
     ClipEffects abandon_all();
 
     /// The port's buffer is about to be emptied, perhaps for another camera. Gives the stems of the files to spare.
@@ -95,6 +107,8 @@ private:
     ClipJob* find_job(ClipId id);
     void start_next_export(ClipEffects& effects);
     void fail_job(ClipId id, std::string error, ClipEffects& effects);
+    static ClipEffects refuse(const ClipMapping& mapping, const ClipRequest& request, ClipEffect refusal,
+                              std::string reason);
 
     ClipConfig config_;
     std::map<std::uint16_t, WallTime> cooldowns_;  ///< The last accepted press, by port.

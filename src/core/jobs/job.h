@@ -24,6 +24,14 @@ struct JobRow {
     bool waiting() const { return status != JobStatus::Done && status != JobStatus::Dead; }
 };
 
+/// A press that was answered, and is kept until its clip is queued or has failed, so that no crash loses it.
+struct StoredPress {
+    std::int64_t id = 0;
+    std::string button;
+    std::string time;  ///< by the club's clock, as the clip's name and record give it
+    WallTime press;
+};
+
 /// No job is ever put off for longer.
 inline constexpr auto longest_retry_delay = 30min;
 

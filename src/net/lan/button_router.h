@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "core/buttons/button_report.h"
 #include "net/http_message.h"
 
@@ -19,6 +20,9 @@ public:
     virtual void heartbeat() = 0;
     virtual void controller_seen(const core::ButtonReport& report) = 0;
     virtual void button_failed(const core::ButtonReport& report) = 0;
+
+    /// Waits until every press so far is kept where a crash cannot lose it.
+    virtual Task<> presses_kept() = 0;
 };
 
 inline constexpr std::size_t lan_body_limit = 4096;
@@ -42,6 +46,9 @@ public:
     ButtonRouter(std::string key, LanEvents& events) : key_{std::move(key)}, events_{events} {}
 
     LanResponse answer(const LanRequest& request) const;
+
+    /// To be awaited before the answer goes out: it promises the press a clip.
+    Task<> presses_kept() const { return events_.presses_kept(); }
 
 private:
     LanResponse answer_press(const LanRequest& request, std::string_view court) const;

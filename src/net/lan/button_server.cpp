@@ -68,7 +68,12 @@ Task<> wait_for_close(host::TcpSocket& socket) {
 
 Task<> exchange(host::TcpSocket& socket, const ButtonRouter& router) {
     const auto request = co_await read_request(socket);
-    if (request && co_await host::write_all(socket, to_bytes(router.answer(*request)))) co_await wait_for_close(socket);
+    if (!request) co_return;
+    const auto answer = router.answer(*request);
+    // A crash after the answer must not lose the press. A store that hangs is cut off by the connection's limit, and
+    // the controller tries again.
+    co_await router.presses_kept();
+    if (co_await host::write_all(socket, to_bytes(answer))) co_await wait_for_close(socket);
 }
 
 Task<> serve_connection(host::TcpSocket socket, ButtonRouter router) {

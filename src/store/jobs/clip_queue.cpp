@@ -29,21 +29,52 @@ void ClipQueue::open() {
     std::ignore = with_store<void>([](JobStore&) { return JobResult<>{}; });
 }
 
-void ClipQueue::add(const Json& record) {
+void ClipQueue::add(const Json& record, std::optional<std::int64_t> press) {
     const fs::path clip = json_field_text(record, "file");
     const auto clip_name = clip.filename().string();
     const auto payload = json_text(record);
 
     if (const auto flushed = host::flush_file(clip); !flushed)
         log_.warn("[Jobs] could not flush {} to disk: {}", clip_name, flushed.error().message());
-    write_ticket(clip_name, payload);
+    bool safe = write_ticket(clip_name, payload);
 
     const std::scoped_lock lock{mutex_};
     backlog_[clip_name] = payload;
-    if (!ensure_open())
+    if (!ensure_open()) {
         log_.error("[Jobs] jobs.db is unavailable; clip saved but not queued");
-    else if (const auto inserted = insert_backlog(); !inserted)
+    } else if (const auto inserted = insert_backlog(); !inserted) {
         log_.error("[Jobs] could not queue the upload: {}", inserted.error());
+    } else {
+        safe = true;
+    }
+    // Kept otherwise: the next start cuts the clip again, under the same name.
+    if (press && safe && store_) forget_press_locked(*press);
+}
+
+std::optional<std::int64_t> ClipQueue::store_press(const std::string& button, const std::string& time,
+                                                   WallTime pressed) {
+    auto id = with_store<std::optional<std::int64_t>>(
+        [&](JobStore& store) { return store.add_press(button, time, pressed); });
+    if (!id) log_.warn("[Jobs] could not store the press of button {}; a crash would lose it: {}", button, id.error());
+    if (id && !*id) log_.warn("[Jobs] too many presses wait for their clips; button {} is not stored", button);
+    return id.value_or(std::nullopt);
+}
+
+Result<std::vector<core::StoredPress>> ClipQueue::stored_presses() {
+    return with_store<std::vector<core::StoredPress>>([](JobStore& store) { return store.presses(); });
+}
+
+void ClipQueue::forget_press(std::int64_t press) {
+    const std::scoped_lock lock{mutex_};
+    if (ensure_open()) forget_press_locked(press);
+}
+
+// A press that stays is cut again at the next start: at worst one clip twice, under the same name.
+void ClipQueue::forget_press_locked(std::int64_t press) {
+    if (const auto forgotten = store_->forget_press(press); !forgotten) {
+        log_.warn("[Jobs] could not forget press {}: {}", press, forgotten.error().text);
+        std::ignore = note(forgotten.error());
+    }
 }
 
 Result<std::optional<JobRow>> ClipQueue::claim(WallTime now) {
@@ -118,9 +149,10 @@ Failure ClipQueue::note(const JobStoreError& error) {
 
 fs::path ClipQueue::ticket_path(const std::string& clip_name) const { return ticket_dir_ / (clip_name + ".json"); }
 
-void ClipQueue::write_ticket(const std::string& clip_name, const std::string& payload) const {
-    if (const auto written = host::write_file_atomically(ticket_path(clip_name), payload); !written)
-        log_.warn("[Jobs] could not write the ticket of {}: {}", clip_name, written.error().message());
+bool ClipQueue::write_ticket(const std::string& clip_name, const std::string& payload) const {
+    const auto written = host::write_file_atomically(ticket_path(clip_name), payload);
+    if (!written) log_.warn("[Jobs] could not write the ticket of {}: {}", clip_name, written.error().message());
+    return written.has_value();
 }
 
 void ClipQueue::read_tickets() {

@@ -27,7 +27,13 @@ public:
     void open();
 
     /// Takes a clip's upload record. What cannot be stored now is logged, and stored by a later call.
-    void add(const Json& record);
+    /// The press that the clip was cut for is forgotten once the clip is safe.
+    void add(const Json& record, std::optional<std::int64_t> press = std::nullopt);
+
+    /// Keeps a press until its clip is added or `forget_press` is called. None when it could not be stored.
+    std::optional<std::int64_t> store_press(const std::string& button, const std::string& time, WallTime pressed);
+    Result<std::vector<core::StoredPress>> stored_presses();
+    void forget_press(std::int64_t press);
 
     Result<std::optional<core::JobRow>> claim(WallTime now);
     Result<> settle(const core::JobRow& job);
@@ -47,7 +53,8 @@ private:
     Failure note(const JobStoreError& error);
 
     std::filesystem::path ticket_path(const std::string& clip_name) const;
-    void write_ticket(const std::string& clip_name, const std::string& payload) const;
+    bool write_ticket(const std::string& clip_name, const std::string& payload) const;
+    void forget_press_locked(std::int64_t press);
     void read_tickets();
 
     const std::filesystem::path database_path_;

@@ -33,7 +33,18 @@ constexpr std::array migrations{R"(
         due_at     INTEGER NOT NULL
     );
     CREATE UNIQUE INDEX jobs_waiting ON jobs (clip_name) WHERE status NOT IN ('done', 'dead');
+)",
+                                R"(
+    CREATE TABLE presses (
+        id         INTEGER PRIMARY KEY AUTOINCREMENT,
+        button     TEXT NOT NULL,
+        time_text  TEXT NOT NULL,
+        pressed_at INTEGER NOT NULL
+    );
 )"};
+
+// Presses are fed from the network: a flood must not fill the disk, nor the next start with cuts.
+constexpr int most_presses = 1000;
 
 /// In the order of `JobStatus`.
 constexpr std::array<std::string_view, 5> status_names{"pending", "processing", "failed", "done", "dead"};
@@ -162,6 +173,33 @@ JobResult<std::vector<JobRow>> JobStore::list() {
             jobs.push_back(read_row(query));
         return jobs;
     });
+}
+
+JobResult<std::optional<std::int64_t>> JobStore::add_press(const std::string& button, const std::string& time,
+                                                           WallTime pressed) {
+    return guarded([&] {
+        const int added = execute(*database_,
+                                  "INSERT INTO presses (button, time_text, pressed_at) SELECT ?1, ?2, ?3"
+                                  " WHERE (SELECT count(*) FROM presses) < ?4",
+                                  button, time, unix_ms(pressed), most_presses);
+        return added > 0 ? std::optional{database_->getLastInsertRowid()} : std::nullopt;
+    });
+}
+
+JobResult<std::vector<core::StoredPress>> JobStore::presses() {
+    return guarded([&] {
+        std::vector<core::StoredPress> presses;
+        for (SQLite::Statement query{*database_, "SELECT * FROM presses ORDER BY id"}; query.executeStep();)
+            presses.push_back({.id = query.getColumn("id").getInt64(),
+                               .button = query.getColumn("button").getString(),
+                               .time = query.getColumn("time_text").getString(),
+                               .press = from_unix_ms(query.getColumn("pressed_at").getInt64())});
+        return presses;
+    });
+}
+
+JobResult<> JobStore::forget_press(std::int64_t id) {
+    return guarded([&] { execute(*database_, "DELETE FROM presses WHERE id = ?", id); });
 }
 
 JobResult<> JobStore::remove(std::int64_t id) {

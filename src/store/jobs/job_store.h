@@ -23,8 +23,8 @@ struct JobStoreError {
 template <class T = void>
 using JobResult = std::expected<T, JobStoreError>;
 
-/// The table in "jobs.db". Every call blocks, and a change that returns would survive a power cut.
-/// At most one job waits for a clip of any one name.
+/// The tables in "jobs.db": the uploads, and the presses that have no clip yet. Every call blocks, and a change that
+/// returns would survive a power cut. At most one job waits for a clip of any one name.
 class JobStore {
 public:
     /// Creates or checks the file. Jobs that were left in processing become due at once, since only one station runs.
@@ -46,6 +46,13 @@ public:
 
     JobResult<std::vector<core::JobRow>> list();
     JobResult<> remove(std::int64_t id);
+
+    /// The id of the stored press; none when the store already holds as many as it takes.
+    JobResult<std::optional<std::int64_t>> add_press(const std::string& button, const std::string& time,
+                                                     WallTime pressed);
+    /// Oldest first.
+    JobResult<std::vector<core::StoredPress>> presses();
+    JobResult<> forget_press(std::int64_t id);
 
 private:
     explicit JobStore(std::unique_ptr<SQLite::Database> database);

@@ -3,6 +3,8 @@
 #include "host/files.h"
 #include "support/scratch_dir.h"
 
+#include <fmt/core.h>
+
 #include <gmock/gmock.h>
 
 namespace mavlix::runtime {
@@ -24,6 +26,33 @@ TEST(StreamDir, IsScannedForSegmentsAndClearedOfFootageOnly) {
 
     prepare_stream_dir(directory, {});
     EXPECT_THAT(host::walk_files(directory), testing::ElementsAre(directory / "notes.txt"));
+}
+
+TEST(StreamDir, ABufferIsSparedWhileAStoredPressNeedsItAndTheNewestThatHoldsThePressIsCutFrom) {
+    const test::ScratchDir root;
+    const auto now = wall_now();
+    const auto write_buffer = [&](const std::filesystem::path& folder, WallTime last) {
+        for (int segment = 0; segment < 4; ++segment) {
+            const auto file = folder / fmt::format("segment_{}.ts", segment);
+            ASSERT_TRUE(host::write_file(file, "G"));
+            std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(last - (3 - segment) * 5s));
+        }
+    };
+    write_buffer(stream_dir(root.path(), 9001), now - 2s);         // holds the press
+    write_buffer(stream_dir(root.path(), 9002), now - 10min);      // long before it
+    write_buffer(root / "spared-9001-1000000000000", now - 1min);  // spared at an earlier start, now needed by none
+    write_buffer(root / "spared-9002-1000000000000", now - 3s);    // holds the press too
+
+    const WallTime presses[]{now - 3s};
+    spare_buffers(root.path(), presses, from_unix_ms(2'000'000'000'000));
+    std::vector<std::string> left;
+    for (const auto& entry : host::list_directory(root.path())) left.push_back(entry.path().filename().string());
+    std::ranges::sort(left);
+    EXPECT_THAT(left, testing::ElementsAre("spared-9001-2000000000000", "spared-9002-1000000000000", "stream-9002"));
+
+    EXPECT_EQ(spared_buffer(root.path(), 9001, now - 3s), root / "spared-9001-2000000000000");
+    EXPECT_EQ(spared_buffer(root.path(), 9001, now - 1h), std::nullopt);
+    EXPECT_EQ(spared_buffer(root.path(), 9003, now - 3s), std::nullopt);
 }
 
 }  // namespace

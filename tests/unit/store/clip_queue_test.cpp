@@ -1,5 +1,7 @@
 #include "support/clip_queue_fixture.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 namespace mavlix::store {
 namespace {
 
@@ -75,6 +77,44 @@ TEST_F(ClipQueueTest, AClipForWhichNothingCouldBeWrittenIsStoredOnceThatWorksAga
     std::filesystem::remove(dir / "pending-uploads");
     EXPECT_EQ(claim(now), "a.mp4");
     EXPECT_TRUE(std::filesystem::exists(dir / "pending-uploads" / "a.mp4.json"));
+}
+
+TEST_F(ClipQueueTest, APressIsKeptThroughARestartUntilItsClipIsQueuedOrItIsForgotten) {
+    const auto queued = queue->store_press("3", "2024-05-01T18:30:12", now).value();
+    const auto failed = queue->store_press("4", "2024-05-01T18:30:13", now + 1s).value();
+    restart();
+    const auto presses = queue->stored_presses().value();
+    ASSERT_EQ(presses.size(), 2);
+    EXPECT_EQ((std::tuple{presses[0].id, presses[0].button, presses[0].time}),
+              (std::tuple{queued, std::string{"3"}, std::string{"2024-05-01T18:30:12"}}));
+    EXPECT_EQ(unix_ms(presses[1].press), unix_ms(now + 1s));
+
+    ASSERT_TRUE(host::write_file(clip_dir / "a.mp4", "footage"));
+    queue->add({{"file", (clip_dir / "a.mp4").string()}, {"filename", "a.mp4"}}, queued);
+    queue->forget_press(failed);
+    EXPECT_TRUE(queue->stored_presses().value().empty());
+    EXPECT_EQ(claim(now), "a.mp4");
+}
+
+TEST_F(ClipQueueTest, AFileOfTheFirstSchemaKeepsItsJobsAndTakesPresses) {
+    queue.reset();
+    {
+        SQLite::Database old{(dir / "jobs.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE};
+        old.exec(R"(
+            CREATE TABLE jobs (
+                id INTEGER PRIMARY KEY AUTOINCREMENT, type TEXT NOT NULL, clip_name TEXT NOT NULL,
+                payload TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'pending', attempts INTEGER NOT NULL DEFAULT 0,
+                last_error TEXT NOT NULL DEFAULT '', created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL,
+                due_at INTEGER NOT NULL);
+            CREATE UNIQUE INDEX jobs_waiting ON jobs (clip_name) WHERE status NOT IN ('done', 'dead');
+            INSERT INTO jobs (type, clip_name, payload, created_at, updated_at, due_at)
+                VALUES ('VIDEO', 'old.mp4', '{}', 0, 0, 0);
+            PRAGMA user_version = 1;)");
+    }
+    restart();
+    EXPECT_TRUE(queue->store_press("3", "2024-05-01T18:30:12", now));
+    EXPECT_EQ(claim(now), "old.mp4");
+    EXPECT_EQ(queue->stored_presses().value().size(), 1);
 }
 
 }  // namespace

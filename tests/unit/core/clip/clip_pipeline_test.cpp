@@ -129,5 +129,40 @@ TEST_F(Clips, AWipedBufferFailsTheClipsNotYetCutFromItAndSparesTheRest) {
     EXPECT_THAT(command(pipeline.on_exported(exporting, {})), HasSubstr("-i logo.png"));
 }
 
+TEST_F(Clips, AStoredPressIsForgottenOnlyWithItsOutcomeAndOneFromBeforeTheStartIsCutFromItsSparedBuffer) {
+    const auto stored = [&](const ClipMapping& court, PressId press, bool recovered, bool recording, Duration after) {
+        return pipeline.save(court, {"2024-05-01T18:30:12", evening + after, press, recovered}, "out", recording);
+    };
+    // Refused while the station runs: forgotten, since the refusal was told then.
+    EXPECT_THAT(only<PressFailed>(stored(centre, 1, false, false, 0s)),
+                testing::ElementsAre(testing::Field(&PressFailed::reason, "Stream is not recording")));
+
+    // From before the start: no recording needed, no wait, and a wipe of the new buffer leaves it alone.
+    const auto recovered = only<WaitForFootage>(stored(centre, 2, true, false, 0s)).at(0);
+    EXPECT_EQ(recovered.delay, 0s);
+    EXPECT_TRUE(pipeline.on_buffer_wipe(9001).empty());
+    const auto waited = pipeline.on_waited(recovered.id);
+    EXPECT_TRUE(only<Cut>(waited).at(0).recovered && !holds<MarkStreamClip>(waited));
+    pipeline.on_cut_done(recovered.id, CutOutput{"merged.ts", {}, {5ms, clip_length}, AudioAnswer::HasAudio});
+    EXPECT_EQ(only<Saved>(pipeline.on_exported(recovered.id, {})).at(0).press, 2);
+
+    // One whose footage is gone fails, and says which press it was.
+    const auto lost = only<WaitForFootage>(stored(side, 3, true, false, 0s)).at(0).id;
+    pipeline.on_waited(lost);
+    const auto failed = only<PressFailed>(pipeline.on_cut_done(lost, Failure{"footage gone"}));
+    EXPECT_THAT(failed, testing::ElementsAre(testing::AllOf(testing::Field(&PressFailed::press, 3),
+                                                            testing::Field(&PressFailed::court, "c2"),
+                                                            testing::Field(&PressFailed::time, "2024-05-01T18:30:12"),
+                                                            testing::Field(&PressFailed::recovered, true))));
+
+    // A stop keeps a stored press for the next start, and fails only one that the store could not take.
+    stored(centre, 4, false, true, 10s);
+    accepted(side, 10s);
+    const auto stopped = pipeline.abandon_all();
+    EXPECT_FALSE(holds<PressFailed>(stopped));
+    EXPECT_THAT(only<ClipFailed>(stopped), testing::ElementsAre(testing::Field(&ClipFailed::port, 9002)));
+    EXPECT_EQ(pipeline.jobs_running(), 0);
+}
+
 }  // namespace
 }  // namespace mavlix::core

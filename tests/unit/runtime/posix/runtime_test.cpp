@@ -45,7 +45,8 @@ struct RecordedOutputs : Outputs {
     void alert(const core::StreamAlert&, std::string, const core::AlertContext&) override {}
     void stream_event(const StreamReport&) override {}
     void ui_event(std::uint16_t, std::string frame) override { frames.sender.try_send(std::move(frame)); }
-    void clip_saved(Json) override {}
+    void clip_saved(Json, std::optional<core::PressId>) override {}
+    void press_failed(const core::clip_effect::PressFailed&) override {}
     std::optional<std::string> clip_commentary(std::uint16_t, std::span<const core::FootageSpan>) override {
         return {};
     }
