@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/json_reader.h"
 #include "base/text.h"
-#include "link/wire/json_reader.h"
 
 #include <boost/describe.hpp>
 #include <boost/mp11.hpp>
@@ -18,7 +18,7 @@
 // Writing gives one form, appended straight to the text. Reading fills the value straight from the text: lenient about
 // layout (member order, unknown keys, a record as an array of its values) and strict about types, ranges and
 // repeated keys.
-namespace mavlix::link {
+namespace mavlix {
 
 /// Each specialisation has `void write(const T&, std::string&)` and `bool read(JsonReader&, T&)`, which fills a
 /// default value.
@@ -232,7 +232,7 @@ struct Form<Record> {
             } while (in.take(','));
             if (!in.take('}')) return false;
         }
-        // A missing member reads as null, which only an optional field takes.
+        // A missing member is refused, unless its field is optional.
         bool whole = true;
         std::size_t index = 0;
         boost::mp11::mp_for_each<FieldsOf<Record>>([&](auto field) {
@@ -359,4 +359,4 @@ struct Form<std::variant<Cases...>> {
     }
 };
 
-}  // namespace mavlix::link
+}  // namespace mavlix
