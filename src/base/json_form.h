@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -84,7 +85,8 @@ struct Form<T> {
     }
 };
 
-/// The shortest text that reads back as the same number, with a point when it is whole; null when it is no number.
+/// The shortest text that reads back as the same number, with a point when it is whole. JSON has no form for NaN and
+/// the infinities: they are written as null, which reads back as NaN, so that one such value spoils no record.
 template <>
 struct Form<double> {
     static void write(double value, std::string& out) {
@@ -95,6 +97,7 @@ struct Form<double> {
     }
 
     static bool read(JsonReader& in, double& value) {
+        if (in.take_word("null")) return value = std::numeric_limits<double>::quiet_NaN(), true;
         const auto number = in.read_number();
         if (!number) return false;
         const auto [end, error] = std::from_chars(number->text.begin(), number->text.end(), value);
