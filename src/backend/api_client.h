@@ -47,8 +47,7 @@ public:
     net::HttpRequest request(std::string method, std::string_view path, AnswerSize answer,
                              Duration limit = default_request_limit) const;
 
-    /// A change, whose answer is an `AnswerSize::Outcome`.
-
+    // The three ways of making a change. The answer to each is an `AnswerSize::Outcome`.
     Task<Result<Json>> send_json(std::string method, std::string_view path, std::string label, const Json& body,
                                  Duration limit = default_request_limit) const;
     Task<Result<Json>> send_multipart(std::string method, std::string_view path, std::string label,

@@ -45,15 +45,6 @@ struct Moment {
 
 inline Moment moment_now() { return {monotonic_now(), wall_now()}; }
 
-/// The machine's two clocks, read by the code that carries out decisions. The decisions themselves are handed the
-/// readings as values, which is how their tests set the time; nothing stands in for this.
-class Clock {
-public:
-    Instant now() const { return monotonic_now(); }
-    WallTime wall() const { return wall_now(); }
-    Moment moment() const { return moment_now(); }
-};
-
 constexpr std::int64_t unix_ms(WallTime time) { return time.time_since_epoch().count(); }
 constexpr WallTime from_unix_ms(std::int64_t ms) { return WallTime{Duration{ms}}; }
 

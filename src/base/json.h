@@ -19,8 +19,10 @@ using Json = nlohmann::ordered_json;
 /// of later copies. The error names a line and column, but never quotes the text, which may hold secrets.
 Result<Json> parse_json(std::string_view text);
 
-/// As `parse_json`, but refuses a text whose value would take more than `most_memory` bytes: a list of small objects
-/// takes twenty times its length.
+/// As `parse_json`, but refuses a text whose value would take more than `most_memory` bytes, as counted by the blocks
+/// that its arrays, objects, members and long texts take, with what the allocator adds to each. So counted, a list of
+/// the backend's court records takes some three and a half times its length, one of tiny objects ten, one of empty
+/// objects twenty-one.
 Result<Json> parse_json_within(std::string_view text, std::size_t most_memory);
 
 /// As `parse_json`, but an object keeps each member as it came, so that a repeated key can be refused.

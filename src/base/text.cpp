@@ -128,6 +128,12 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
+std::size_t utf8_sequence_length(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto first = decode_first(text);
+    return first.character ? first.length : 0;
+}
+
 std::string to_valid_utf8(std::string_view bytes) {
     std::string valid;
     valid.reserve(bytes.size());

@@ -53,6 +53,9 @@ std::optional<double> parse_double(std::string_view text);
 
 bool is_valid_utf8(std::string_view bytes);
 
+/// The length of the UTF-8 sequence that starts the text, or 0 when it starts with none.
+std::size_t utf8_sequence_length(std::string_view text);
+
 /// With each maximal ill-formed subsequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 

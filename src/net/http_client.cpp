@@ -18,13 +18,15 @@ using enum HttpError::Kind;
 constexpr int most_redirects = 10;
 constexpr std::size_t large_body = 256 << 10;  // some milliseconds of parsing
 
-// The value of an answer may take this many times the answer's length: a list of records takes some three and a half,
-// one of tiny objects fifteen. Below the floor, an answer of any shape costs too little to be refused.
+// The value of an answer may take this many times the answer's length, as `parse_json_within` counts it: enough for a
+// list of the backend's records, too little for one of tiny objects. Below the floor, an answer of any shape costs
+// too little to be refused.
 constexpr std::size_t most_parse_growth = 4;
 constexpr std::size_t parse_memory_floor = 4 << 20;
 
-// Whoever asked for a large answer has mostly dropped its value by then, and its copies. The allocator would keep that
-// memory for later, and a process that once read a large answer would stay that large.
+// The one place where the memory of a large answer goes back to the system: by then whoever asked for it has mostly
+// dropped its value and their copies of it, and what a refused parse grew through is free too. The allocator would keep
+// it all for later, and a process that once read a large answer would stay that large. One return waits at a time.
 constexpr auto memory_return_delay = 5s;
 std::atomic<bool> memory_return_pending{false};
 
@@ -105,11 +107,7 @@ Task<HttpResult> fetch(HttpRequest request) {
 Task<Result<Json>> parse_json_body(std::string_view body) {
     const auto most_memory = std::max(parse_memory_floor, most_parse_growth * body.size());
     if (body.size() < large_body) co_return parse_json_within(body, most_memory);
-    auto parsed = co_await blocking([body, most_memory] {
-        auto value = parse_json_within(body, most_memory);
-        host::return_free_memory();  // what the parse grew through, or all of it when it was refused
-        return value;
-    });
+    auto parsed = co_await blocking([body, most_memory] { return parse_json_within(body, most_memory); });
     if (!memory_return_pending.exchange(true)) spawn(co_await this_strand, "memory return", return_memory_soon());
     co_return parsed;
 }

@@ -51,7 +51,7 @@ Task<> CameraTasks::sync_time_task(command::SyncCameraTime request) const {
 Task<> CameraTasks::scan_hls_task(command::ScanHls request) const {
     const auto directory = stream_dir(context_.config.hls_root, port_);
     auto scan = co_await blocking([&] { return scan_hls_dir(directory); });
-    const auto taken_at = context_.clock.wall();
+    const auto taken_at = wall_now();
     co_await report(core::ProcEvent{request.token, event::HlsScanned{std::move(scan), taken_at}});
 }
 

@@ -40,8 +40,7 @@ void Runtime::carry_out(const core::RuntimeCommand& next) {
                    [&](const command::ReportRuntimePause& pause) { extend_pause(pause.key); },
                    [&](const command::Alert& alert) {
                        if (const auto* camera = camera_at(alert.port))
-                           outputs.alert(alert.data, alert.message,
-                                         camera->stream.alert_context(context_.clock.wall()));
+                           outputs.alert(alert.data, alert.message, camera->stream.alert_context(wall_now()));
                    },
                    [](const command::PrepareStream&) {},  // the one command that waits: see `execute`
                },

@@ -53,7 +53,7 @@ void Runtime::log_last_exits(std::uint16_t port, core::CameraStream& stream) {
     for (const auto& message : pending_) {
         const auto* const event = event_of_port(message, port);
         if (!event || !is_exit(*event)) continue;
-        for (const auto& command : stream.init_cam(*event, context_.clock.now(), supervisor_context(port)))
+        for (const auto& command : stream.init_cam(*event, monotonic_now(), supervisor_context(port)))
             if (const auto* const line = std::get_if<LogLine>(&command)) context_.log().write(*line);
     }
 }

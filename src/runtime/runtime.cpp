@@ -5,14 +5,14 @@
 
 namespace mavlix::runtime {
 
-Runtime::Runtime(Executor strand, const Clock& clock, RuntimeConfig config, CameraHooks& hooks, Outputs& outputs)
-    : context_{std::move(strand), clock, std::move(config), hooks, outputs, RuntimeHandle{inbox_.sender}},
-      seeds_{static_cast<std::uint64_t>(unix_ms(clock.wall()))} {}
+Runtime::Runtime(Executor strand, RuntimeConfig config, CameraHooks& hooks, Outputs& outputs)
+    : context_{std::move(strand), std::move(config), hooks, outputs, RuntimeHandle{inbox_.sender}},
+      seeds_{static_cast<std::uint64_t>(unix_ms(wall_now()))} {}
 
 Task<> Runtime::run() {
     while (running_) {
         auto message = co_await next_message();
-        now_ = context_.clock.now();
+        now_ = monotonic_now();
         co_await std::visit([this](auto& alternative) { return on(std::move(alternative)); }, message);
         if (running_) publish_streams();
     }

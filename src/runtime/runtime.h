@@ -18,7 +18,7 @@ namespace mavlix::runtime {
 /// and reports back with a message.
 class Runtime {
 public:
-    Runtime(Executor strand, const Clock& clock, RuntimeConfig config, CameraHooks& hooks, Outputs& outputs);
+    Runtime(Executor strand, RuntimeConfig config, CameraHooks& hooks, Outputs& outputs);
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 

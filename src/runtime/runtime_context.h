@@ -13,7 +13,6 @@ struct RuntimeContext {
     const Logger& log() const { return outputs.log(); }
 
     Executor strand;
-    const Clock& clock;
     RuntimeConfig config;
     CameraHooks& hooks;
     Outputs& outputs;

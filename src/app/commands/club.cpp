@@ -75,6 +75,22 @@ Task<> finish_change(const CommandContext& context, Task<> refresh, std::string 
     context.show_success(std::move(confirmation));
 }
 
+/// The club's id once the backend has deleted one of its records; none when it has not, and the operator was told why.
+Task<std::optional<std::string>> delete_at_backend(const CommandContext& context,
+                                                   decltype(&backend::delete_court) remove, std::string id) {
+    auto club_id = context.club_at_backend();
+    if (!club_id) {
+        context.show_error(no_club_text);
+        co_return std::nullopt;
+    }
+    const auto deleted = co_await remove(*context.api, id);
+    if (!deleted) {
+        context.show_error(deleted.error());
+        co_return std::nullopt;
+    }
+    co_return club_id;
+}
+
 }  // namespace
 
 Task<> handle(const CommandContext& context, const link::SaveClub& command) {
@@ -96,12 +112,10 @@ Task<> handle(const CommandContext& context, const link::SaveCourt& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::DeleteCourt& command) {
-    const auto club_id = context.club_at_backend();
-    if (!club_id) co_return context.show_error(no_club_text);
-    const auto deleted = co_await backend::delete_court(*context.api, command.id);
-    if (!deleted) co_return context.show_error(deleted.error());
+    const auto club_id = co_await delete_at_backend(context, backend::delete_court, command.id);
+    if (!club_id) co_return;
 
-    // It goes from the list even if the refresh fails.
+    // Listed, a court would keep its button number taken even if the refresh fails; a sponsor holds nothing back.
     const auto key = store::keys::courts_list;
     std::ignore = context.settings.set(key, core::remove_by_id(context.settings.get(key), command.id));
     co_await finish_change(context, refresh_courts(context.backend(), *club_id), "Court removed");
@@ -124,10 +138,8 @@ Task<> handle(const CommandContext& context, const link::SaveSponsor& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::DeleteSponsor& command) {
-    const auto club_id = context.club_at_backend();
-    if (!club_id) co_return context.show_error(no_club_text);
-    const auto deleted = co_await backend::delete_sponsor(*context.api, command.id);
-    if (!deleted) co_return context.show_error(deleted.error());
+    const auto club_id = co_await delete_at_backend(context, backend::delete_sponsor, command.id);
+    if (!club_id) co_return;
     co_await finish_change(context, refresh_sponsors(context.backend(), *club_id), "Sponsor removed");
 }
 

@@ -25,11 +25,11 @@ Task<> no_stream_monitor_task(const RestartContext& context, std::size_t mapped_
     // The flag is read and never cleared: a camera that connects while an alert is being sent would otherwise be
     // forgotten, and a station that records restarted.
     core::NoStreamWatch watch{mapped_cameras};
-    co_await carry_out(context, watch.start(context.clock.now()));
+    co_await carry_out(context, watch.start(monotonic_now()));
     while (const auto window_end = watch.window_end()) {
         co_await sleep_until(*window_end);
-        co_await carry_out(context, watch.on_tick(context.clock.now(), stream_started));
-        if (const auto opened = watch.next_window(context.clock.now())) context.log.write(*opened);
+        co_await carry_out(context, watch.on_tick(monotonic_now(), stream_started));
+        if (const auto opened = watch.next_window(monotonic_now())) context.log.write(*opened);
     }
 }
 

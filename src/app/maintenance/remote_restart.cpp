@@ -83,7 +83,7 @@ bool execute(const RestartContext& context, store::SettingsStore& settings, std:
         context.notifier.report_event(failed_event(request_id, started.error()));
         return false;
     }
-    if (const auto saved = settings.set(store::keys::last_remote_restart_ms, unix_ms(context.clock.wall())); !saved)
+    if (const auto saved = settings.set(store::keys::last_remote_restart_ms, unix_ms(wall_now())); !saved)
         context.log.warn("[Remote restart] Couldn't save its time: {}", saved.error());
     return true;
 }

@@ -11,7 +11,6 @@ struct RestartContext {
     Notifier& notifier;
     core::CommandLine command_line;
     Sender<core::RestartReason> restarts;
-    const Clock& clock;
 
     /// Hands the reason to the event loop, waiting for room.
     Task<> request(core::RestartReason reason) const {

@@ -11,15 +11,15 @@ constexpr auto tolerated_lateness = 60s;
 constexpr auto time_for_the_event = 10s;
 
 /// Timers follow the monotonic clock, and the wall clock may be set meanwhile, so this waits in short steps.
-Task<> wait_for_wall_clock(const Clock& clock, WallTime target) {
-    for (auto now = clock.wall(); now < target; now = clock.wall())
+Task<> wait_for_wall_clock(WallTime target) {
+    for (auto now = wall_now(); now < target; now = wall_now())
         co_await sleep_for(std::min(target - now, clock_check_period));
 }
 
 Task<> midnight_restart_task(const RestartContext& context, WallTime target, Duration wait) {
-    co_await wait_for_wall_clock(context.clock, target);
+    co_await wait_for_wall_clock(target);
 
-    const auto now = context.clock.wall();
+    const auto now = wall_now();
     if (now - target > tolerated_lateness)
         context.log.warn("Scheduled restart timer fired {}s late; treating this as a resume/late-timer recovery window",
                          (now - target) / 1s);
@@ -38,7 +38,7 @@ Task<> midnight_restart_task(const RestartContext& context, WallTime target, Dur
 }  // namespace
 
 void schedule(const Executor& strand, const RestartContext& context) {
-    const auto now = context.clock.wall();
+    const auto now = wall_now();
     const auto target = core::next_restart_time(now, utc_offset);
     context.log.info("Scheduled restart at midnight ({})", format_time(to_local(target), "%d/%m/%Y, %H:%M:%S"));
     context.log.info("Time until restart: {} minutes", (target - now) / 1min);
@@ -51,7 +51,7 @@ bool execute(const Executor& strand, const RestartContext& context, store::Setti
         context.log.error("Error during scheduled restart: {}", started.error());
         context.notifier.report_event(core::alert_payload({{"type", "scheduled_restart_failure"},
                                                            {"originalScheduledTime", restart.scheduled_iso},
-                                                           {"failureTime", iso_timestamp(context.clock.wall())}},
+                                                           {"failureTime", iso_timestamp(wall_now())}},
                                                           started.error()));
         schedule(strand, context);
         return false;

@@ -10,12 +10,12 @@ constexpr Duration recovery_grace = 120s;
 
 }  // namespace
 
-Task<> wake_watch_task(Logger log, const Clock& clock, Guarded<core::HeartbeatState>& heartbeat,
-                       runtime::RuntimeHandle runtime, link::UiState& ui) {
-    core::SleepDetector detector{clock.now(), clock.wall()};
+Task<> wake_watch_task(Logger log, Guarded<core::HeartbeatState>& heartbeat, runtime::RuntimeHandle runtime,
+                       link::UiState& ui) {
+    core::SleepDetector detector{monotonic_now(), wall_now()};
     for (;;) {
         co_await sleep_for(core::SleepDetector::check_period);
-        const auto [slept, wall_step] = detector.on_check(clock.now(), clock.wall());
+        const auto [slept, wall_step] = detector.on_check(monotonic_now(), wall_now());
         // Nothing measures on the wall clock, so a step of it needs no remedy; the line tells why shown times jumped.
         if (wall_step && !slept)
             log.warn("Wall clock set by {}s.", std::chrono::round<std::chrono::seconds>(*wall_step).count());
@@ -25,12 +25,12 @@ Task<> wake_watch_task(Logger log, const Clock& clock, Guarded<core::HeartbeatSt
             "Heartbeat monitor handling system wake (resume) after {}s. Resetting heartbeat window and applying the "
             "normal 10 minute grace.",
             core::nearest_seconds(*slept));
-        heartbeat.replace(core::HeartbeatState{clock.moment()});
+        heartbeat.replace(core::HeartbeatState{moment_now()});
         log.info("Heartbeat monitor window reset (power-resume)");
 
         co_await runtime.send(runtime::Wake{.via = "resume", .suspend = *slept, .grace = recovery_grace});
         ui.push_toast("System wake detected. Stabilizing streams and heartbeat checks.", link::ToastKind::Info,
-                      clock.now(), recovery_grace);
+                      monotonic_now(), recovery_grace);
     }
 }
 

@@ -8,7 +8,7 @@
 namespace mavlix::app {
 
 /// Notices that the machine has slept, and keeps the silence of that time from being blamed on buttons and cameras.
-Task<> wake_watch_task(Logger log, const Clock& clock, Guarded<core::HeartbeatState>& heartbeat,
-                       runtime::RuntimeHandle runtime, link::UiState& ui);
+Task<> wake_watch_task(Logger log, Guarded<core::HeartbeatState>& heartbeat, runtime::RuntimeHandle runtime,
+                       link::UiState& ui);
 
 }  // namespace mavlix::app

@@ -88,7 +88,6 @@ private:
 
     const Launch& launch_;
     const Logger& log_;
-    const Clock clock_;
     Receiver<std::string_view> stop_signals_;
     Channel<core::RestartReason> restarts_ = make_channel<core::RestartReason>(restart_queue_size);
     link::LinkShared link_;
@@ -96,7 +95,7 @@ private:
     const std::optional<backend::ApiClient> api_ = make_backend_client(launch_);
     Notifier notifier_{log_, launch_.backend_url(), launch_.config.api_key};
     TaskHandle instance_;
-    RestartContext restart_context_{log_, notifier_, launch_.command_line, restarts_.sender, clock_};
+    RestartContext restart_context_{log_, notifier_, launch_.command_line, restarts_.sender};
 
     // In the order in which the start-up makes them.
     std::optional<TrayThread> tray_;

@@ -116,7 +116,7 @@ Task<> Service::start_runtime() {
                                         .hls_root = launch_.hls_dir(),
                                         .clip_root = launch_.clip_dir(),
                                         .fanout_bind = fanout_bind_address()};
-    runtime_.emplace(strand, clock_, config, devices_, *outputs_);
+    runtime_.emplace(strand, config, devices_, *outputs_);
     supervisor_ = spawn(strand, "runtime", runtime_->run());
     streams_.emplace(StreamsContext{*settings_, runtime_->handle(), devices_, *microphones_, link_.ui_state, log_,
                                     first_stream_port()});
@@ -139,7 +139,7 @@ Task<> Service::start_uploads() {
 
 Task<> Service::start_maintenance() {
     const auto strand = make_strand(co_await this_strand);
-    spawn(strand, "wake watch", wake_watch_task(log_, clock_, notifier_.heartbeat, runtime_->handle(), link_.ui_state));
+    spawn(strand, "wake watch", wake_watch_task(log_, notifier_.heartbeat, runtime_->handle(), link_.ui_state));
     co_await start_uploads();
     if (!host::env_is_set("MAVLIX_NO_BEACON")) spawn(strand, "beacon", beacon_task(log_));
     uploads_->start_retention(launch_.clip_dir());

@@ -1,7 +1,7 @@
 #include "app/telemetry/pending_samples.h"
 
+#include "base/json_form.h"
 #include "host/files.h"
-#include "link/wire/json_form.h"
 
 namespace mavlix::core {
 BOOST_DESCRIBE_STRUCT(RoleSample, (), (cpu, rss, n))
@@ -22,7 +22,7 @@ PendingSamples::PendingSamples(const std::filesystem::path& user_data_dir)
     : path_{user_data_dir / "telemetry-pending.json"} {
     const auto text = host::read_file(path_);
     if (!text) return;
-    if (auto stored = link::parse_form<core::Samples>(*text))
+    if (auto stored = parse_form<core::Samples>(*text))
         for (auto& sample : *stored) add(std::move(sample));
     else
         remove_file(path_);
@@ -39,7 +39,7 @@ void PendingSamples::save() const {
     const std::scoped_lock one_save_at_a_time{saving_};
     const auto samples = samples_.copy();
     if (samples.empty()) return remove_file(path_);
-    std::ignore = host::write_file_atomically(path_, link::json_of(samples));
+    std::ignore = host::write_file_atomically(path_, json_of(samples));
 }
 
 void PendingSamples::forget_uploaded(const core::Samples& uploaded) {

@@ -16,8 +16,7 @@ void ControllerMap::seen(const ButtonReport& report, Moment now) {
     if (controllers_.size() >= most_controllers && !controllers_.contains(report.device_id)) return;
 
     auto& controller = controllers_[report.device_id];
-    controller.last_heard = now.at;
-    controller.last_report = now.wall;
+    controller.last_report = now;
     if (!report.device_ip.empty()) controller.ip = report.device_ip;
     if (report.court == heartbeat_court)
         controller.last_heartbeat = now.wall;
@@ -32,13 +31,13 @@ Json ControllerMap::expire_and_list(Instant now) {
         list.push_back({{"deviceId", device_id},
                         {"ip", json_or_null(controller.ip)},
                         {"courts", controller.courts},
-                        {"lastReportAt", iso_timestamp(controller.last_report)},
+                        {"lastReportAt", iso_timestamp(controller.last_report.wall)},
                         {"lastHeartbeatAt", json_or_null(controller.last_heartbeat.transform(iso_timestamp))}});
     return list;
 }
 
 void ControllerMap::expire(Instant now) {
-    std::erase_if(controllers_, [&](const auto& entry) { return now - entry.second.last_heard >= expiry; });
+    std::erase_if(controllers_, [&](const auto& entry) { return now - entry.second.last_report.at >= expiry; });
 }
 
 }  // namespace mavlix::core

@@ -24,8 +24,7 @@ private:
     struct Controller {
         std::optional<std::string> ip;
         std::set<int> courts;
-        Instant last_heard;  ///< what its expiry is measured from
-        WallTime last_report;
+        Moment last_report;  ///< its expiry is measured on the monotonic clock
         std::optional<WallTime> last_heartbeat;
     };
 

@@ -24,15 +24,15 @@ LogLine line(LogLevel level, fmt::format_string<Args...> format, Args&&... args)
 }  // namespace
 
 std::vector<HeartbeatAction> HeartbeatState::on_heartbeat(Moment now) {
-    const auto interval = now.at - std::exchange(last_heartbeat, now.at);
-    const auto previous_wall = std::exchange(last_heartbeat_wall, now.wall);
+    const auto previous = std::exchange(last_heartbeat, now);
+    const auto interval = now.at - previous.at;
     ++beats;
 
     std::vector<HeartbeatAction> actions;
     if (std::exchange(down, false)) {
         const auto downtime = floor<minutes>(interval);
         actions.emplace_back(line(LogLevel::Info, "Heartbeat is back after {} minutes", downtime.count()));
-        actions.emplace_back(HeartbeatRecovered{downtime, now.wall, previous_wall});
+        actions.emplace_back(HeartbeatRecovered{downtime, now.wall, previous.wall});
     }
     if (interval <= late_after) {
         late_in_a_row = 0;
@@ -50,11 +50,11 @@ std::vector<HeartbeatAction> HeartbeatState::on_check(Instant now) {
     if (now - std::exchange(last_check, now) > 2 * heartbeat_check_period) return {};
 
     std::vector<HeartbeatAction> actions;
-    if (!down && now - grace_start >= grace_period && now - last_heartbeat > silence_limit) {
+    if (!down && now - grace_start >= grace_period && now - last_heartbeat.at > silence_limit) {
         down = true;
-        const auto silence = floor<minutes>(now - last_heartbeat);
+        const auto silence = floor<minutes>(now - last_heartbeat.at);
         actions.emplace_back(line(LogLevel::Error, "No heartbeat from the buttons for {} minutes", silence.count()));
-        actions.emplace_back(HeartbeatLost{last_heartbeat_wall, silence});
+        actions.emplace_back(HeartbeatLost{last_heartbeat.wall, silence});
     }
     if (now - last_summary >= summary_period) {
         last_summary = now;

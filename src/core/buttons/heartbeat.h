@@ -36,17 +36,12 @@ using HeartbeatAction = std::variant<LogLine, HeartbeatLost, HeartbeatDegraded, 
 /// with a new one.
 struct HeartbeatState {
     explicit HeartbeatState(Moment now)
-        : last_heartbeat{now.at},
-          last_heartbeat_wall{now.wall},
-          grace_start{now.at},
-          last_summary{now.at},
-          last_check{now.at} {}
+        : last_heartbeat{now}, grace_start{now.at}, last_summary{now.at}, last_check{now.at} {}
 
     std::vector<HeartbeatAction> on_heartbeat(Moment now);
     std::vector<HeartbeatAction> on_check(Instant now);
 
-    Instant last_heartbeat;
-    WallTime last_heartbeat_wall;
+    Moment last_heartbeat;  ///< measured from on the monotonic clock, shown by the wall one
     Instant grace_start;
     Instant last_summary;
     Instant last_check;

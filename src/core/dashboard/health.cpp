@@ -41,7 +41,7 @@ Json snapshot_json(const HealthRecord& health, WallTime captured_at) {
     return {{"heartbeatOk", !health.heartbeat.down},
             {"heartbeatDegraded", health.heartbeat.degraded},
             {"consecutiveLateHeartbeats", health.heartbeat.late_in_a_row},
-            {"lastHeartbeatOkAt", iso_timestamp(health.heartbeat.last_heartbeat_wall)},
+            {"lastHeartbeatOkAt", iso_timestamp(health.heartbeat.last_heartbeat.wall)},
             {"lastMidnightRestartAt", restarted ? Json(health.last_midnight_restart) : Json()},
             {"midnightRestartState", restarted ? "restarted" : "pending"},
             {"cameras", std::move(cameras)},

@@ -1,11 +1,10 @@
-#include "host/host_facts.h"
+#include "host/system_facts.h"
 
 #include "base/text.h"
 #include "host/environment.h"
 #include "host/files.h"
 #include "host/hardware_names.h"
 #include "host/posix/system_files.h"
-#include "host/usage.h"
 
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 
 namespace mavlix::host {
 namespace fs = std::filesystem;
-namespace {
 
 OsInfo read_os() {
     const auto release = read_system_file("/etc/os-release").value_or("");
@@ -38,6 +36,8 @@ CpuInfo read_cpu() {
     return cpu;
 }
 
+namespace {
+
 GpuInfo read_gpu(const fs::path& device) {
     const auto properties = read_system_file(device / "uevent").value_or("");
     GpuInfo gpu{.pci_id = value_named(properties, "PCI_ID", '='),
@@ -54,6 +54,8 @@ GpuInfo read_gpu(const fs::path& device) {
     }
     return gpu;
 }
+
+}  // namespace
 
 std::vector<GpuInfo> read_gpus() {
     auto entries = list_directory("/sys/class/drm");
@@ -81,21 +83,12 @@ std::optional<std::string> file_system_of(const fs::path& directory) {
     return type;
 }
 
-}  // namespace
+SystemInfo read_system() {
+    return {read_system_file("/sys/class/dmi/id/sys_vendor"), read_system_file("/sys/class/dmi/id/product_name")};
+}
 
 const std::string_view platform_name = "linux";
 const std::string_view arch_name = "x64";
-
-HostFacts collect_host_facts(const fs::path& directory) {
-    return {.system = {read_system_file("/sys/class/dmi/id/sys_vendor"),
-                       read_system_file("/sys/class/dmi/id/product_name")},
-            .os = read_os(),
-            .cpu = read_cpu(),
-            .memory = memory_status(),
-            .gpus = read_gpus(),
-            .disk = disk_space(directory),
-            .file_system = file_system_of(directory)};
-}
 
 const HostNames& os_and_cpu_names() {
     static const HostNames names{read_os().pretty, read_cpu().model};

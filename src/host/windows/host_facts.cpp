@@ -1,9 +1,8 @@
-#include "host/host_facts.h"
+#include "host/system_facts.h"
 
 #include "base/text.h"
 #include "host/environment.h"
 #include "host/hardware_names.h"
-#include "host/usage.h"
 #include "host/windows/win32.h"
 
 #include <algorithm>
@@ -49,6 +48,8 @@ std::optional<std::string> product_name(std::string_view service_pack) {
     return windows_product_name(*name, windows_build_number(), service_pack);
 }
 
+}  // namespace
+
 OsInfo read_os() {
     OsInfo os{.name = product_name(""), .version = read_reg_text(os_key, L"DisplayVersion")};
     os.pretty = os.name && os.version ? fmt::format("{} {}", *os.name, *os.version) : os.name;
@@ -59,6 +60,8 @@ OsInfo read_os() {
     }
     return os;
 }
+
+namespace {
 
 std::optional<unsigned> count_cores() {
     using Record = SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX;
@@ -75,6 +78,8 @@ std::optional<unsigned> count_cores() {
     return cores;
 }
 
+}  // namespace
+
 CpuInfo read_cpu() {
     CpuInfo cpu{.model = trimmed(read_reg_text(cpu_key, L"ProcessorNameString")),
                 .vendor = read_reg_text(cpu_key, L"VendorIdentifier"),
@@ -82,6 +87,8 @@ CpuInfo read_cpu() {
     if (const auto threads = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS); threads != 0) cpu.threads = threads;
     return cpu;
 }
+
+namespace {
 
 std::optional<GpuInfo> read_gpu(const std::wstring& key) {
     const auto name = read_reg_text(key, L"DriverDesc");
@@ -94,6 +101,8 @@ std::optional<GpuInfo> read_gpu(const std::wstring& key) {
                    .driver_version = read_reg_text(key, L"DriverVersion"),
                    .software = !pci_id || name->starts_with("Microsoft Basic") || name->contains("Remote Display")};
 }
+
+}  // namespace
 
 std::vector<GpuInfo> read_gpus() {
     HKEY adapters{};
@@ -121,21 +130,13 @@ std::optional<std::string> file_system_of(const std::filesystem::path& directory
     return to_utf8(name.data());
 }
 
-}  // namespace
+SystemInfo read_system() {
+    return {trimmed(read_reg_text(bios_key, L"SystemManufacturer")),
+            trimmed(read_reg_text(bios_key, L"SystemProductName"))};
+}
 
 const std::string_view platform_name = "win32";
 const std::string_view arch_name = "x64";
-
-HostFacts collect_host_facts(const std::filesystem::path& directory) {
-    return {.system = {trimmed(read_reg_text(bios_key, L"SystemManufacturer")),
-                       trimmed(read_reg_text(bios_key, L"SystemProductName"))},
-            .os = read_os(),
-            .cpu = read_cpu(),
-            .memory = memory_status(),
-            .gpus = read_gpus(),
-            .disk = disk_space(directory),
-            .file_system = file_system_of(directory)};
-}
 
 const HostNames& os_and_cpu_names() {
     static const HostNames names{product_name(read_reg_text(os_key, L"CSDVersion").value_or("")),

@@ -1,6 +1,6 @@
 #include "link/wire/messages.h"
 
-#include "link/wire/json_form.h"
+#include "base/json_form.h"
 #include "link/wire/little_endian.h"
 
 #include <functional>

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace mavlix::app {
 namespace {
 
@@ -42,6 +45,20 @@ TEST(PendingSamples, DropAFileThatIsNoListOfSamples) {
         EXPECT_TRUE(PendingSamples{dir.path()}.copy().empty()) << text;
         EXPECT_FALSE(std::filesystem::exists(dir / "telemetry-pending.json")) << text;
     }
+}
+
+TEST(PendingSamples, KeepASampleWithAFigureThatIsNoNumber) {
+    const test::ScratchDir dir;
+    {
+        PendingSamples first_run{dir.path()};
+        first_run.add({.at = 1, .roles = {{"hls", {.rss = std::nan("")}}}});
+        first_run.add({.at = 2, .cpu = std::numeric_limits<double>::infinity()});
+        first_run.save();
+    }
+    const auto kept = PendingSamples{dir.path()}.copy();
+    ASSERT_EQ(kept.size(), 2) << "the file was read back whole";
+    EXPECT_TRUE(std::isnan(kept[0].roles.at("hls").rss));
+    EXPECT_EQ(kept[1].cpu, std::nullopt);
 }
 
 class LogCursorTest : public ::testing::Test {

@@ -43,7 +43,7 @@ TEST(Heartbeat, ASetWallClockNeitherRaisesNorHoldsBackTheLoss) {
         HeartbeatState state{at(0ms)};
         for (auto beat = 30s; beat <= 15min; beat += 30s) state.on_heartbeat(at(beat, beat > 12min ? step : 0ms));
         EXPECT_EQ(losses_until(state, 30min), std::vector<Duration>{20min + 30s}) << step.count();
-        EXPECT_EQ(state.last_heartbeat_wall, at(15min, step).wall) << "shown as the wall clock read then";
+        EXPECT_EQ(state.last_heartbeat.wall, at(15min, step).wall) << "shown as the wall clock read then";
     }
 }
 
@@ -57,7 +57,7 @@ TEST(Heartbeat, IsDegradedFromTheFifthLateBeatInARowUntilOneIsOnTime) {
     const auto alerts_in = [&](int beats, Duration interval) {
         int alerts = 0;
         while (beats-- > 0)
-            alerts += holds<HeartbeatDegraded>(state.on_heartbeat(at(state.last_heartbeat - start + interval)));
+            alerts += holds<HeartbeatDegraded>(state.on_heartbeat(at(state.last_heartbeat.at - start + interval)));
         return alerts;
     };
     const struct {

@@ -99,8 +99,7 @@ TEST(RemoteRestart, WaitsForClipsButNotForARuntimeThatHasEnded) {
         auto [runtime, questions] = make_channel<runtime::RuntimeMessage>(1);
         spawn(test::scheduler().make_strand(), "runtime", answer_clip_counts(std::move(questions), std::move(counts)));
 
-        const Clock clock;
-        const RestartContext context{log.logger(), notifier, core::CommandLine{{}}, sender, clock};
+        const RestartContext context{log.logger(), notifier, core::CommandLine{{}}, sender};
         test::run(remote_restart::finish_clips(context, runtime::RuntimeHandle{runtime}, {"r1", "Ann"}));
         EXPECT_EQ(std::get<core::restart::RemoteReady>(restarts.try_next().value()).request_id, "r1");
         return log.lines();

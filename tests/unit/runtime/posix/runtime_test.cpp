@@ -114,9 +114,7 @@ protected:
     HeldCameras cameras_;
     RecordedOutputs outputs_;
     Channel<EncoderEvent> encoder_ = make_channel<EncoderEvent>(unbounded);
-    const Clock clock_;
     Runtime runtime_{strand_,
-                     clock_,
                      {test::write_script(folder_ / "ffmpeg", fake_ffmpeg), folder_ / "hls", folder_ / "clips"},
                      cameras_,
                      outputs_};

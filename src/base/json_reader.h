@@ -7,7 +7,7 @@
 
 // The tokens of JSON, taken one at a time from the text, so that a typed reader fills its record straight from the
 // bytes: no document is built on the way, and the text is walked once.
-namespace mavlix::link {
+namespace mavlix {
 
 /// A number as the text holds it, checked against the grammar.
 struct JsonNumber {
@@ -55,7 +55,4 @@ private:
 /// Appends the text as a JSON string. A byte that is not part of UTF-8 becomes U+FFFD.
 void append_json_string(std::string& out, std::string_view text);
 
-/// The length of the UTF-8 sequence that starts the text, or 0 when it starts with none.
-std::size_t utf8_sequence_length(std::string_view text);
-
-}  // namespace mavlix::link
+}  // namespace mavlix

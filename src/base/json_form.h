@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/json_reader.h"
 #include "base/text.h"
-#include "link/wire/json_reader.h"
 
 #include <boost/describe.hpp>
 #include <boost/mp11.hpp>
@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -18,7 +19,7 @@
 // Writing gives one form, appended straight to the text. Reading fills the value straight from the text: lenient about
 // layout (member order, unknown keys, a record as an array of its values) and strict about types, ranges and
 // repeated keys.
-namespace mavlix::link {
+namespace mavlix {
 
 /// Each specialisation has `void write(const T&, std::string&)` and `bool read(JsonReader&, T&)`, which fills a
 /// default value.
@@ -84,7 +85,8 @@ struct Form<T> {
     }
 };
 
-/// The shortest text that reads back as the same number, with a point when it is whole; null when it is no number.
+/// The shortest text that reads back as the same number, with a point when it is whole. JSON has no form for NaN and
+/// the infinities: they are written as null, which reads back as NaN, so that one such value spoils no record.
 template <>
 struct Form<double> {
     static void write(double value, std::string& out) {
@@ -95,6 +97,7 @@ struct Form<double> {
     }
 
     static bool read(JsonReader& in, double& value) {
+        if (in.take_word("null")) return value = std::numeric_limits<double>::quiet_NaN(), true;
         const auto number = in.read_number();
         if (!number) return false;
         const auto [end, error] = std::from_chars(number->text.begin(), number->text.end(), value);
@@ -232,7 +235,7 @@ struct Form<Record> {
             } while (in.take(','));
             if (!in.take('}')) return false;
         }
-        // A missing member reads as null, which only an optional field takes.
+        // A missing member is refused, unless its field is optional.
         bool whole = true;
         std::size_t index = 0;
         boost::mp11::mp_for_each<FieldsOf<Record>>([&](auto field) {
@@ -359,4 +362,4 @@ struct Form<std::variant<Cases...>> {
     }
 };
 
-}  // namespace mavlix::link
+}  // namespace mavlix

@@ -1,14 +1,14 @@
-#include "link/wire/json_reader.h"
+#include "base/json_reader.h"
+
+#include "base/text.h"
 
 #include <algorithm>
 
-namespace mavlix::link {
+namespace mavlix {
 namespace {
 
 // A skipped value that nests deeper than this is refused before it can exhaust the stack.
 constexpr int max_skip_depth = 128;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<std::uint32_t> hex_quad(std::string_view digits) {
     if (digits.size() < 4) return std::nullopt;
@@ -47,34 +47,6 @@ void append_utf8(std::string& out, std::uint32_t code) {
 }
 
 }  // namespace
-
-std::size_t utf8_sequence_length(std::string_view text) {
-    const auto at = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
-    if (text.empty()) return 0;
-    const auto lead = at(0);
-    if (lead < 0x80) return 1;
-    // The second byte's range rules out overlong forms, surrogates and code points above U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || at(1) < low || at(1) > high) return 0;
-    for (std::size_t index = 2; index < length; ++index)
-        if (at(index) < 0x80 || at(index) > 0xBF) return 0;
-    return length;
-}
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr std::string_view hex = "0123456789abcdef";
@@ -151,8 +123,10 @@ bool JsonReader::read_string(std::string& text) {
         const auto plain = text_.find_first_of("\"\\", at_);
         if (plain == std::string_view::npos) return false;
         for (auto from = at_; from < plain;) {
-            const auto length = utf8_sequence_length(text_.substr(from, plain - from));
-            if (length == 0 || static_cast<unsigned char>(text_[from]) < 0x20) return false;
+            const auto byte = static_cast<unsigned char>(text_[from]);
+            if (byte < 0x20) return false;
+            const auto length = byte < 0x80 ? 1 : utf8_sequence_length(text_.substr(from, plain - from));
+            if (length == 0) return false;
             from += length;
         }
         text.append(text_.substr(at_, plain - at_));
@@ -245,4 +219,4 @@ bool JsonReader::skip_nested(int depth) {
     return take(close);
 }
 
-}  // namespace mavlix::link
+}  // namespace mavlix
