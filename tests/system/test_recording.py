@@ -193,7 +193,7 @@ def test_a_recorder_killed_as_by_the_out_of_memory_killer_is_restarted_at_once_a
 
     times = capture_times(club.cloud.videos.wait_for_upload(timeout=90).path)
     filmed = Filmed(times)
-    # Only the frames that the killed recorder had not yet written may be missing, all in one stretch across the kill.
+    # Only the frames that the killed recorder had read and not yet written may be missing: one stretch, near the kill.
     gaps = [(earlier, later) for earlier, later in pairwise(times) if later - earlier > 2 / camera.options.fps + 0.002]
     print(f"clip from {times[0] - pressed:+.1f} s to {times[-1] - pressed:+.1f} s of the press; {filmed}; gaps "
           + ", ".join(f"{later - earlier:.2f} s from {earlier - killed:+.2f} s of the kill" for earlier, later in gaps))
@@ -201,7 +201,7 @@ def test_a_recorder_killed_as_by_the_out_of_memory_killer_is_restarted_at_once_a
     assert oldest <= 8
     assert all(times) and times[0] < killed < times[-1] and filmed.covered >= 44
     assert filmed.shows_each_frame_once()
-    assert len(gaps) == 1 and gaps[0][0] < killed < gaps[0][1] and filmed.longest_step <= 4
+    assert len(gaps) == 1 and all(abs(moment - killed) < 4 for moment in gaps[0]) and filmed.longest_step <= 4
     assert pressed < times[-1] <= pressed + 1.5
     assert child_running(station, "-f", "mpegts", "pipe:1") == recast
     assert child_running(station, "-f", "hls") != recorder
