@@ -9,6 +9,7 @@ import subprocess
 import sys
 import time
 from concurrent.futures import ThreadPoolExecutor
+from itertools import pairwise
 
 import pytest
 
@@ -168,7 +169,7 @@ def newest_segment_age(station, port):
 def test_a_recorder_killed_as_by_the_out_of_memory_killer_is_restarted_at_once_and_a_press_across_the_seam_gets_its_clip(
     station, club
 ):
-    club.add_court()
+    camera = club.add_court()
     started = time.time()
     club.start()
     port = station.first_port
@@ -191,13 +192,17 @@ def test_a_recorder_killed_as_by_the_out_of_memory_killer_is_restarted_at_once_a
           f"press answered {answer}, {failure[0] if failure else 'no refusal'}")
 
     times = capture_times(club.cloud.videos.wait_for_upload(timeout=90).path)
-    gap = longest_gap(times)
-    print(f"clip from {times[0] - pressed:+.1f} s to {times[-1] - pressed:+.1f} s of the press; longest gap {gap:.1f} s")
+    filmed = Filmed(times)
+    # Only the frames that the killed recorder had read and not yet written may be missing: one stretch, near the kill.
+    gaps = [(earlier, later) for earlier, later in pairwise(times) if later - earlier > 2 / camera.options.fps + 0.002]
+    print(f"clip from {times[0] - pressed:+.1f} s to {times[-1] - pressed:+.1f} s of the press; {filmed}; gaps "
+          + ", ".join(f"{later - earlier:.2f} s from {earlier - killed:+.2f} s of the kill" for earlier, later in gaps))
     assert answer == 200 and not failure
     assert oldest <= 8
-    assert all(times) and times[0] < killed < times[-1] and times[-1] - times[0] >= 44
-    print(Filmed(times))
-    assert pressed < times[-1] <= pressed + 1.5 and gap <= 4
+    assert all(times) and times[0] < killed < times[-1] and filmed.covered >= 44
+    assert filmed.shows_each_frame_once()
+    assert len(gaps) == 1 and all(abs(moment - killed) < 4 for moment in gaps[0]) and filmed.longest_step <= 4
+    assert pressed < times[-1] <= pressed + 1.5
     assert child_running(station, "-f", "mpegts", "pipe:1") == recast
     assert child_running(station, "-f", "hls") != recorder
 

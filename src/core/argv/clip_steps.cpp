@@ -84,6 +84,9 @@ Arguments clip_encode_args(const ClipEncodeArgs& clip) {
         clip_encoder_args(clip.encoder),
         // After the inputs, these cut to the frame, and cut the commentary alike.
         {"-ss", as_seconds(clip.cut.start), "-t", as_seconds(clip.cut.duration)},
+        // Each picture keeps its time: where a restarted recording begins late, the last picture before it is held
+        // rather than shown again and again.
+        {"-fps_mode", "vfr"},
         {"-c:a", "aac", "-b:a", "128k", "-ac", "2"},
         {"-movflags", "+faststart", "-y", clip.output.string()},
     });

@@ -36,31 +36,55 @@ protected:
 
     /// Dates the segments as if each had been written when its footage ended.
     void finish(int segments, Duration length) {
-        for (int i = 0; i < segments; ++i) {
-            fs::last_write_time(request.hls_dir / fmt::format("playlist{}.ts", i),
-                                std::chrono::file_clock::from_sys(recorded_until - (segments - 1 - i) * length));
+        std::vector<std::string> names;
+        for (int i = 0; i < segments; ++i) names.push_back(fmt::format("playlist{}.ts", i));
+        finish(names, length);
+    }
+
+    void finish(std::span<const std::string> names, Duration length) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto age = static_cast<int>(names.size() - 1 - i) * length;
+            fs::last_write_time(request.hls_dir / names[i], std::chrono::file_clock::from_sys(recorded_until - age));
         }
     }
 
-    /// 15 s in segments of 2 s, recorded as a camera's stream is: its G.711 made AAC at 8 kHz, in MPEG-TS. The sound
-    /// of a segment may then begin up to a frame of 128 ms before its first picture.
-    void record_with_sound() {
+    /// `seconds` in segments of 2 s, recorded as a camera's stream is: its G.711 made AAC at 8 kHz, in MPEG-TS. The
+    /// sound of a segment may then begin up to a frame of 128 ms before its first picture, and a recorder that starts
+    /// between key frames has sound `picture_delay` before its first picture. Gives the segments' names.
+    std::vector<std::string> record_camera(const std::string& name, int seconds, std::string_view picture_delay) {
         fs::create_directories(request.hls_dir);
-        const auto source = (scratch / "camera.ts").string();
+        const auto source = (scratch / name).string() + ".ts";
         const auto camera = core::argv::concat({
-            words("-f lavfi -i testsrc=size=64x36:rate=25 -f lavfi -i sine=sample_rate=8000 -t 15"),
+            {"-itsoffset", std::string{picture_delay}},
+            words("-f lavfi -i testsrc=size=64x36:rate=25 -f lavfi -i sine=sample_rate=8000"),
+            {"-t", std::to_string(seconds)},
             words("-c:v libx264 -preset ultrafast -g 50 -c:a aac -f mpegts -y"),
             {source},
         });
-        ASSERT_EQ(test::run(ffmpeg.run_ffmpeg(camera, 30s)), Result<>{});
+        EXPECT_EQ(test::run(ffmpeg.run_ffmpeg(camera, 30s)), Result<>{});
         const auto recorder = core::argv::concat({
             {"-i", source},
-            words("-c copy -hls_time 2 -hls_list_size 0"),
-            {(request.hls_dir / "playlist.m3u8").string()},
+            words("-c copy -hls_time 2 -hls_list_size 0 -hls_segment_filename"),
+            {(request.hls_dir / (name + "%d.ts")).string(), (request.hls_dir / (name + ".m3u8")).string()},
         });
-        ASSERT_EQ(test::run(ffmpeg.run_ffmpeg(recorder, 30s)), Result<>{});
-        finish(8, 2s);
+        EXPECT_EQ(test::run(ffmpeg.run_ffmpeg(recorder, 30s)), Result<>{});
+        std::vector<std::string> names;
+        for (auto& segment : core::parse_playlist(host::read_file(request.hls_dir / (name + ".m3u8")).value_or("")))
+            names.push_back(std::move(segment.name));
+        return names;
+    }
+
+    void record_with_sound() {
+        finish(record_camera("playlist", 15, "0"), 2s);
         request.window_end = recorded_until;
+    }
+
+    /// A file's video packets.
+    std::ptrdiff_t pictures(const fs::path& file) {
+        const auto report = scratch / "pictures.crc";
+        EXPECT_EQ(test::run(ffmpeg.run_ffmpeg(core::argv::frame_check_args(file, report), 30s)), Result<>{});
+        const auto text = host::read_file(report).value_or("");
+        return std::ranges::count_if(split_lines(text), [](auto line) { return line.starts_with("0,"); });
     }
 
     Result<core::MergedFootage> merge() { return test::run(merge_segments(ffmpeg, request)); }
@@ -114,6 +138,28 @@ TEST_F(Merge, JoinsARecordingEndToEndThoughItsSoundRunsPastItsPicture) {
         ASSERT_TRUE(footage.video_span);
         EXPECT_EQ(footage.video_span->duration == 15s, end_to_end) << footage.video_span->duration;
     }
+}
+
+TEST_F(Merge, AClipAcrossARestartShowsEachPictureOnce) {
+    auto names = record_camera("first", 6, "0");
+    const auto restarted = record_camera("second", 6, "0.8");
+    std::string playlist;
+    for (const auto& name : names) playlist += "#EXTINF:2.0,\n" + name + "\n";
+    playlist += "#EXT-X-DISCONTINUITY\n";
+    for (const auto& name : restarted) playlist += "#EXTINF:2.0,\n" + name + "\n";
+    ASSERT_TRUE(host::write_file(request.hls_dir / "playlist.m3u8", playlist));
+    names.insert(names.end(), restarted.begin(), restarted.end());
+    finish(names, 2s);
+    request.window_end = recorded_until;
+
+    ASSERT_TRUE(merge());
+    const auto clip = scratch / "clip.mp4";
+    const auto args = core::argv::clip_encode_args(
+        {.input = request.merged_path, .output = clip, .cut = {0s, 20s}, .mic_rate = 8000});
+    ASSERT_EQ(test::run(ffmpeg.run_ffmpeg(args, 30s)), Result<>{});
+    // The restarted recorder's first 0.8 s is sound alone.
+    EXPECT_EQ(pictures(request.merged_path), 12 * 25 - 20);
+    EXPECT_EQ(pictures(clip), pictures(request.merged_path));
 }
 
 TEST_F(Merge, SettlesForWhatThereIsWhenTheRecorderHasStopped) {
