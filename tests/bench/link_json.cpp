@@ -4,6 +4,7 @@
 //   bench_link_json snapshot [rounds]   (1000 rounds unless told)
 //   bench_link_json command
 
+#include "host/program.h"
 #include "link/wire/messages.h"
 
 #include <fmt/core.h>
@@ -121,6 +122,7 @@ int bench_command() {
 }  // namespace mavlix::link
 
 int main(int argc, char** argv) {
+    mavlix::host::enter_program(argc, argv);  // so that the allocator keeps memory as the station's does
     const std::string_view what = argc > 1 ? argv[1] : "snapshot";
     if (what == "command") return mavlix::link::bench_command();
     return mavlix::link::bench_snapshot(argc > 2 ? std::atoi(argv[2]) : 1000);

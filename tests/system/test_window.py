@@ -232,12 +232,12 @@ def test_what_the_window_shows_is_saved_back_whole(station, club, desktop, open_
     first = stamps()
 
     # Toasts cover the save buttons, so the keyboard goes there from the last row.
-    at.open_tab(window, "Cameras")
+    at.open_tab_with_rows(window, "Cameras")
     window.scroll_down(at.PAGE_SCROLL_BAR, 400)
     window.click(at.LAST_CAMERA_PORT)
     desktop.press("Tab", "Tab", "Tab", "Return")
     wait_for(lambda: stamps()[0] != first[0], "the cameras saved from the window")
-    at.open_tab(window, "Stream Maps")
+    at.open_tab_with_rows(window, "Stream Maps")
     window.scroll_down(at.PAGE_SCROLL_BAR, 400)
     window.click(at.LAST_MAPPING_CAMERA)
     desktop.press("Escape", "Tab", "Tab", "Return")

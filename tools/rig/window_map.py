@@ -1,5 +1,7 @@
 """Where things are in the station's window, at the size at which it opens. None of it depends on the font."""
 
+from rig.waiting import wait_for
+
 LIME, GREEN, VIOLET, WHITE = (217, 255, 63), (52, 211, 153), (199, 139, 255), (255, 255, 255)
 
 TABS = ["Streams", "Club", "Courts", "Sponsors", "Cameras", "Stream Maps", "Settings"]
@@ -12,6 +14,8 @@ PAGE_TOP = 220, 20, 700, 300
 PAGE_SCROLL_BAR = 1273, 400
 # In the last row of a long page, scrolled to its end.
 LAST_CAMERA_PORT, LAST_MAPPING_CAMERA = (670, 712), (760, 711)
+# Where the save button stands on the Cameras and the Stream Maps tab while the list above it is empty.
+SAVE_UNDER_NO_ROWS = 1190, 150, 1250, 205
 ADD_ROW = 1230, 41
 FIRST_ROW = 400, 105
 FIRST_MENU = 250, 126, 600, 160
@@ -46,3 +50,14 @@ def open_tab(window, name):
     left, top, _, _ = tab_area(name)
     window.click((left + 80, top + 12))
     wait_for_tab(window, name)
+
+
+def open_tab_with_rows(window, name):
+    """Opens the tab of a list once the window has rows for it. A tab takes its rows from what the window last heard
+    when it opens, which may be a tick behind what the test's own link has seen; opening it again reloads them."""
+
+    def shows_rows():
+        open_tab(window, name)
+        return LIME not in window.screenshot(SAVE_UNDER_NO_ROWS).getdata()
+
+    wait_for(shows_rows, f"the rows of the tab {name}", interval=0.25)

@@ -2,6 +2,7 @@
 
 #include "host/posix/last_error.h"
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,10 @@ namespace mavlix::host {
 
 std::vector<std::string> enter_program(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Large blocks of their own, given back when freed: the allocator otherwise raises the size that earns one after
+    // each free, and keeps in the heap the copies that a growing list or answer leaves behind. Its own starting value,
+    // held: any from 32 KiB to 16 MiB halves what a full command frame costs.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     executable_path();  // an update makes /proc/self/exe stale, so read it now
     return {argv + std::min(argc, 1), argv + argc};
 }
