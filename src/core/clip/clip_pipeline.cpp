@@ -79,7 +79,7 @@ ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, 
         fmt::format("Court-{}-{}-{}.mp4", mapping.court_id, mapping.court_button, replace_all(request.time, ":", "-"));
     if (!is_safe_clip_name(name)) {
         auto text = "Refusing clip filename " + debug_quoted(name);
-        return refuse(mapping, request, stream_line(LogLevel::Error, port, text), std::move(text));
+        return refuse(mapping, request, stream_line(LogLevel::Error, port, text), text);
     }
     // A press from before the start is cut from the buffer that was spared for it, not from the recording.
     if (!recording && !request.recovered)
@@ -89,7 +89,7 @@ ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, 
     if (last != cooldowns_.end() && std::chrono::abs(request.press - last->second) < cooldown) {
         const auto wait = started_seconds(last->second + cooldown - request.press);
         auto text = fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait);
-        return refuse(mapping, request, LogLine{LogLevel::Info, text}, std::move(text));
+        return refuse(mapping, request, LogLine{LogLevel::Info, text}, text);
     }
 
     cooldowns_[port] = request.press;
