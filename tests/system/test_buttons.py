@@ -1,6 +1,7 @@
 """The button interface, as a controller on the club's network, or anything else there, meets it."""
 
 import collections
+import concurrent.futures
 import contextlib
 import json
 import re
@@ -91,8 +92,10 @@ def test_refusals_do_not_harm_the_next_press_nor_a_locked_queue_its_clip(club, s
 
     with open_jobs(station) as jobs:
         jobs.execute("BEGIN EXCLUSIVE")
-        club.buttons.press(1)
-        club.buttons.press(1)
+        # At once, so that each waits behind the others' stores, which give way one after another.
+        with concurrent.futures.ThreadPoolExecutor(3) as pool:
+            answers = list(pool.map(club.buttons.press, [1, 1, 1]))
+        assert [answer.status for answer in answers] == [200] * 3
         station.wait_for_log(r"Save ignored: cooldown active\. Wait \d seconds\.")
         station.wait_for_log(r"\[Jobs\] could not queue the upload: database is locked", timeout=90)
         station.stop(signal.SIGKILL)

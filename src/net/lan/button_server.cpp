@@ -15,6 +15,9 @@ namespace http = boost::beast::http;
 using Parser = http::request_parser<http::string_body>;
 
 constexpr auto connection_limit = 5s;
+// Below the connection's limit: presses queued behind a store that fails slowly (a locked jobs.db gives way after 2 s)
+// must still be answered, since their clips are cut all the same.
+constexpr auto press_keeping_limit = 3s;
 constexpr std::size_t most_connections = 128;
 constexpr std::size_t most_request_bytes = 32 << 10;  // also bounds what the parser does not, such as chunk headers
 
@@ -70,9 +73,9 @@ Task<> exchange(host::TcpSocket& socket, const ButtonRouter& router) {
     const auto request = co_await read_request(socket);
     if (!request) co_return;
     const auto answer = router.answer(*request);
-    // A crash after the answer must not lose the press. A store that hangs is cut off by the connection's limit, and
-    // the controller tries again.
-    co_await router.presses_kept();
+    // A crash after the answer must not lose the press, so the answer waits for it to be kept. A store that cannot
+    // keep it in time has logged why, and the press is cut from memory.
+    std::ignore = co_await with_timeout(press_keeping_limit, router.presses_kept());
     if (co_await host::write_all(socket, to_bytes(answer))) co_await wait_for_close(socket);
 }
 
