@@ -1,6 +1,7 @@
 #include "core/clip/timeline.h"
 #include "fuzz.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace mavlix {
@@ -27,11 +28,13 @@ void fuzz::check(std::string_view input) {
 
     std::vector<SegmentFile> files;
     for (const auto& segment : playlist) files.push_back({segment.name, start + 5s * std::ssize(files), 0x47});
-    const auto timeline = plan_cut(playlist, files);
+    const auto [timeline, catching_up] = plan_cut(playlist, files);
 
-    assert(timeline.size() == files.size());
-    for (std::size_t at = 0; at < files.size(); ++at)
-        assert(timeline[at].span.end() <= files[at].modified && "footage is filmed before it is written");
+    assert(catching_up ? timeline.size() < files.size() : timeline.size() == files.size());
+    for (const auto& entry : timeline) {
+        const auto file = std::ranges::find(files, entry.name, &SegmentFile::name);
+        assert(file != files.end() && entry.span.end() <= file->modified && "footage is filmed before it is written");
+    }
     for (const auto press : {-1min, 0min, 1min}) check_selection(timeline, start + press + clip_tail);
     if (!timeline.empty()) check_selection(timeline, timeline.back().span.end());
 }

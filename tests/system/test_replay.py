@@ -1,8 +1,10 @@
 """A press becomes the right clip. What is right is read from the uploaded clip's own frames."""
 
 import json
+import signal
 import subprocess
 import time
+from contextlib import closing
 
 import pytest
 
@@ -10,6 +12,8 @@ from rig import branding
 from rig.camera import capture_times
 from rig.footage import Filmed
 from rig.microphone import LABEL, tone_times
+from rig.slow_link import SlowLink
+from rig.waiting import wait_for
 
 CLIP_SECONDS, CLIP_TOLERANCE = 45.85, 0.15
 KEY_FRAME_SECONDS = 1
@@ -88,6 +92,37 @@ def test_a_clip_from_cameras_as_most_are_shows_every_filmed_frame_once(station, 
     cloud.videos.wait_for_upload(len(cameras), timeout=120)
     for camera in cameras:
         check_clip(upload_of(cloud, camera), camera, pressed)
+
+
+@pytest.mark.long
+def test_after_the_station_stood_still_a_clip_holds_only_footage_of_its_own_window(station, cloud, club):
+    # Over a link five and a half times the stream's rate, the footage of a 300 s stop takes over a minute to come.
+    kbps, stop_seconds = 2_000, 300
+    camera = club.add_court(kbps=kbps)
+    with closing(SlowLink((camera.host, camera.options.rtsp_port), 5.5 * kbps * 125)) as link:
+        camera.options.main_uri = f"rtsp://{camera.host}:{link.port}/{camera.options.main_path}"
+        club.start()
+        club.wait_for_footage()
+
+        station.process.send_signal(signal.SIGSTOP)
+        time.sleep(stop_seconds)
+        station.process.send_signal(signal.SIGCONT)
+        went_on, presses = time.time(), []
+        for after in (6, 60):
+            time.sleep(max(0.0, went_on + after - time.time()))
+            presses.append(time.time())
+            assert club.buttons.press(camera.number).status == 200
+        later = lambda: [upload for upload in cloud.videos.uploads if upload.arrived > presses[1]]
+        (upload,) = wait_for(later, "the clip of the later press", 120)
+
+    # The earlier press's own footage was still on its way when its wait was over.
+    assert "Error in saveBufferedClip: The recorder is still catching up on footage" in station.log()
+    assert len(cloud.videos.uploads) == 1
+    times = capture_times(upload.path)
+    assert None not in times
+    print(f"filmed {times[0] - presses[1]:+.2f} s to {times[-1] - presses[1]:+.2f} s from its press: {Filmed(times)}")
+    assert presses[1] - 47 <= times[0] and 0.5 <= times[-1] - presses[1] <= 2
+    assert Filmed(times).shows_each_frame_once()
 
 
 @pytest.mark.main

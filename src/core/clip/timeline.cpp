@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <utility>
 
 namespace mavlix::core {
@@ -14,6 +15,10 @@ constexpr Duration usual_segment = 5s;
 constexpr Duration run_tolerance = 250ms;
 // ffmpeg closes a hole of over 10 s in its input without a word. All that shows is that every file after it is late.
 constexpr Duration hidden_stall = 8s;
+// How much footage before the newest file tells whether the files come faster than it plays, and by how much more
+// than a busy machine's delays their lateness must then fall.
+constexpr Duration catch_up_span = 10s;
+constexpr Duration catch_up_margin = 3s;
 
 std::optional<std::string_view> tag_value(std::string_view line, std::string_view tag) {
     if (!line.starts_with(tag)) return std::nullopt;
@@ -44,21 +49,50 @@ bool breaks_run(const Listed& earlier, const Listed& later) {
            std::chrono::abs(later.start() - earlier.end()) > run_tolerance;
 }
 
-/// Segments whose footage has no break, and how far their date-times are behind the clock.
+/// Segments whose footage has no break, and how far their date-times are behind the clock: none while that cannot be
+/// told yet.
 struct Run {
     std::span<const Listed> segments;
-    Duration shift;
+    std::optional<Duration> shift;
 };
+
+/// Whether the newest file came faster than its footage plays: the recorder is working through footage that queued on
+/// its way, as while the station stood still, and each file is less late than the one before. Files dated by a clock
+/// that has since been put back say nothing of that.
+bool catching_up(std::span<const Listed> unbroken) {
+    const auto& newest = unbroken.back();
+    auto latest = newest.lag();
+    for (const auto& listed : unbroken | std::views::reverse) {
+        if (listed.end() < newest.start() - catch_up_span) break;
+        if (listed.modified <= newest.modified) latest = std::max(latest, listed.lag());
+    }
+    return latest - newest.lag() > catch_up_margin;
+}
+
+/// Footage that queued is as late as the files written before it fell behind. Without one of those, its lateness
+/// shows only how far the recorder is behind, so the run is placed once the recorder has caught up.
+Run queued_run(std::span<const Listed> unbroken) {
+    const auto promptest = std::ranges::min_element(unbroken, {}, &Listed::lag);
+    const bool fell_behind_after = std::ranges::any_of(promptest + 1, unbroken.end(), [&](const Listed& later) {
+        return later.lag() - promptest->lag() > hidden_stall;
+    });
+    return {unbroken, fell_behind_after ? std::optional{promptest->lag()} : std::nullopt};
+}
+
+/// Live footage is pinned by its promptest file, back to where every later file is far later: a hidden stall.
+Run live_run(std::span<const Listed> unbroken) {
+    auto first = unbroken.end() - 1;
+    auto shift = first->lag();
+    for (; first != unbroken.begin() && shift - (first - 1)->lag() <= hidden_stall; --first)
+        shift = std::min(shift, (first - 1)->lag());
+    return {{first, unbroken.end()}, shift};
+}
 
 Run last_run(std::span<const Listed> usable) {
     auto first = usable.end() - 1;
-    auto shift = first->lag();
-    for (; first != usable.begin(); --first) {
-        const auto& earlier = *(first - 1);
-        if (breaks_run(earlier, *first) || shift - earlier.lag() > hidden_stall) break;
-        shift = std::min(shift, earlier.lag());
-    }
-    return {{first, usable.end()}, shift};
+    while (first != usable.begin() && !breaks_run(*(first - 1), *first)) --first;
+    const std::span<const Listed> unbroken{first, usable.end()};
+    return catching_up(unbroken) ? queued_run(unbroken) : live_run(unbroken);
 }
 
 }  // namespace
@@ -81,7 +115,7 @@ std::vector<PlaylistSegment> parse_playlist(std::string_view text) {
     return segments;
 }
 
-std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, std::span<const SegmentFile> files) {
+Timeline plan_cut(std::span<const PlaylistSegment> playlist, std::span<const SegmentFile> files) {
     // In the playlist's order: the files' times would shuffle the footage once the clock has been put back.
     std::vector<Listed> usable;
     bool previous_usable = false;
@@ -92,14 +126,16 @@ std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, s
         previous_usable = is_usable;
     }
 
-    std::vector<TimelineEntry> timeline;
+    Timeline timeline;
     for (std::span<const Listed> rest = usable; !rest.empty();) {
         const auto [segments, shift] = last_run(rest);
         rest = rest.first(rest.size() - segments.size());
-        auto at = timeline.begin();
+        timeline.catching_up = timeline.catching_up || !shift;
+        if (!shift) continue;
+        auto at = timeline.entries.begin();
         for (const auto& listed : segments)
-            at = 1 + timeline.insert(
-                         at, {listed.segment.name, {listed.start() + shift, listed.length()}, listed.continues});
+            at = 1 + timeline.entries.insert(
+                         at, {listed.segment.name, {listed.start() + *shift, listed.length()}, listed.continues});
     }
     return timeline;
 }

@@ -34,12 +34,18 @@ struct TimelineEntry {
     bool continues = false;
 };
 
-/// The usable segments, oldest first.
+struct Timeline {
+    std::vector<TimelineEntry> entries;  ///< Oldest first.
+    /// Some footage is left out: it queued on its way, and the recorder is still catching up on it.
+    bool catching_up = false;
+};
+
+/// The usable segments, placed in time.
 ///
 /// The playlist spaces them exactly, but its date-times are out by the seconds that the recorder took to start. A
 /// file's last write comes just after its footage ends, but by a delay that varies. So each unbroken run keeps the
 /// playlist's spacing, and is pinned to the clock by the file that was written most promptly.
-std::vector<TimelineEntry> plan_cut(std::span<const PlaylistSegment> playlist, std::span<const SegmentFile> files);
+Timeline plan_cut(std::span<const PlaylistSegment> playlist, std::span<const SegmentFile> files);
 
 struct SegmentSelection {
     std::vector<TimelineEntry> entries;  ///< At least one.

@@ -28,13 +28,13 @@ std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<
     return files;
 }
 
-/// Never an empty timeline.
-Result<std::vector<core::TimelineEntry>> read_timeline(const fs::path& hls_dir) {
+/// Empty only while the recorder catches up.
+Result<core::Timeline> read_timeline(const fs::path& hls_dir) {
     const auto text = host::read_file(hls_dir / core::playlist_name);
     if (!text) return fail("HLS playlist not found");
     const auto playlist = core::parse_playlist(*text);
     auto timeline = core::plan_cut(playlist, segment_files(hls_dir, playlist));
-    if (timeline.empty()) return fail("No HLS segments found");
+    if (timeline.entries.empty() && !timeline.catching_up) return fail("No HLS segments found");
     return timeline;
 }
 
@@ -44,10 +44,12 @@ Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
     for (;; co_await sleep_for(poll_period)) {
         const auto timeline = co_await blocking([&] { return read_timeline(request.hls_dir); });
         if (!timeline) co_return Failure{timeline.error()};
-        const auto footage_end = timeline->back().span.end();
-        const bool truncated = footage_end < request.window_end;
+        const auto& entries = timeline->entries;
+        const bool truncated = entries.empty() || entries.back().span.end() < request.window_end;
         if (truncated && monotonic_now() < deadline) continue;
-        auto selection = core::select_segments(*timeline, std::min(footage_end, request.window_end)).value();
+        if (entries.empty()) co_return fail("The recorder is still catching up on footage that queued on its way");
+        const auto footage_end = std::min(entries.back().span.end(), request.window_end);
+        auto selection = core::select_segments(entries, footage_end).value();
         // The buffer outlasts an outage, so the nearest footage may be of another match.
         if (!selection.overlaps_window(request.window_end)) co_return fail("Nothing was recorded around the press");
         co_return core::MergedFootage{

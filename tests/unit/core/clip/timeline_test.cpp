@@ -49,7 +49,7 @@ junk.ts
         {"jumped.ts", noon + 75s, 'G'}, {"undated.ts", noon + 85s, 'G'}, {"empty.ts", noon + 90s, {}},
         {"junk.ts", noon + 95s, 'x'},
     };
-    const auto timeline = plan_cut(playlist, files);
+    const auto timeline = plan_cut(playlist, files).entries;
     EXPECT_THAT(starts(timeline), ElementsAre(200ms, 5200ms, 60s, 70s, 80s));
     // Only a file that follows the one before it in the same recording joins it end to end.
     std::vector<bool> continues;
@@ -57,20 +57,44 @@ junk.ts
     EXPECT_THAT(continues, ElementsAre(false, true, false, true, false));
 }
 
+Timeline written_at(std::initializer_list<Duration> times) {
+    std::vector<PlaylistSegment> playlist;
+    std::vector<SegmentFile> files;
+    for (const auto time : times) {
+        const auto name = std::to_string(files.size());
+        playlist.push_back({name, 5s, noon + std::ssize(files) * 5s});
+        files.push_back({name, noon + time, 'G'});
+    }
+    return plan_cut(playlist, files);
+}
+
 TEST(Timeline, FilesThatStayLateMeanAStallButThoseThatCatchUpDoNot) {
     const auto starts_when_written_at = [](std::initializer_list<Duration> times) {
-        std::vector<PlaylistSegment> playlist;
-        std::vector<SegmentFile> files;
-        for (const auto time : times) {
-            const auto name = std::to_string(files.size());
-            playlist.push_back({name, 5s, noon + std::ssize(files) * 5s});
-            files.push_back({name, noon + time, 'G'});
-        }
-        return starts(plan_cut(playlist, files));
+        const auto timeline = written_at(times);
+        EXPECT_FALSE(timeline.catching_up);
+        return starts(timeline.entries);
     };
     EXPECT_THAT(starts_when_written_at({5s, 10s, 30s, 34s}), ElementsAre(0s, 5s, 24s, 29s));
     EXPECT_THAT(starts_when_written_at({5s, 22s, 22s, 22s}), ElementsAre(0s, 5s, 10s, 15s));
     EXPECT_THAT(starts_when_written_at({65s, 70s, 15s, 20s}), ElementsAre(0s, 5s, 10s, 15s)) << "clock put back";
+    // The station stood still, and what the camera held back comes faster than it plays.
+    EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 303s}), ElementsAre(0s, 5s, 10s, 15s, 20s, 25s));
+    EXPECT_THAT(starts_when_written_at({20s, 21s, 22s, 23s, 25s, 30s, 35s, 40s, 45s}),
+                ElementsAre(0s, 5s, 10s, 15s, 20s, 25s, 30s, 35s, 40s))
+        << "caught up";
+    EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 307s, 312s, 317s}),
+                ElementsAre(0s, 5s, 287s, 292s, 297s, 302s, 307s, 312s))
+        << "the camera dropped what it could not send, and ffmpeg closed the hole";
+}
+
+TEST(Timeline, LeavesOutFootageThatQueuedUntilItCanBePlaced) {
+    // Every file that was written before the station stood still has left the playlist: how late the footage is
+    // shows only once the recorder has caught up.
+    for (const auto& times : {std::initializer_list<Duration>{300s, 301s, 302s, 303s}, {20s, 21s, 22s, 23s, 25s}}) {
+        const auto timeline = written_at(times);
+        EXPECT_TRUE(timeline.catching_up);
+        EXPECT_THAT(timeline.entries, testing::IsEmpty());
+    }
 }
 
 TEST(Timeline, SelectsAClipsWorthOfFootageUpToTheWindowsEnd) {
