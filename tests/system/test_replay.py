@@ -10,7 +10,7 @@ import pytest
 
 from rig import branding
 from rig.camera import capture_times
-from rig.footage import Filmed
+from rig.footage import Filmed, wait_for_footage_after
 from rig.microphone import LABEL, tone_times
 from rig.slow_link import SlowLink
 from rig.waiting import wait_for
@@ -122,6 +122,26 @@ def test_after_the_station_stood_still_a_clip_holds_only_footage_of_its_own_wind
     assert None not in times
     print(f"filmed {times[0] - presses[1]:+.2f} s to {times[-1] - presses[1]:+.2f} s from its press: {Filmed(times)}")
     assert presses[1] - 47 <= times[0] and 0.5 <= times[-1] - presses[1] <= 2
+    assert Filmed(times).shows_each_frame_once()
+
+
+def test_a_press_soon_after_an_outage_gets_no_footage_from_before_its_window(station, cloud, club):
+    camera = club.add_court()
+    club.start()
+    club.wait_for_footage()
+    camera.kill()
+    gone = time.time()
+    station.wait_for_log("triggering stream recovery")
+    camera.start()
+    wait_for_footage_after(time.time(), station, station.first_port)
+    time.sleep(6)
+    pressed = time.time()
+    assert club.buttons.press(camera.number).status == 200
+
+    times = capture_times(cloud.videos.wait_for_upload(timeout=60).path)
+    assert None not in times
+    print(f"away {gone - pressed:+.2f} s from the press; filmed {times[0] - pressed:+.2f} s to {times[-1] - pressed:+.2f} s")
+    assert pressed - 47 <= times[0] and 0.5 <= times[-1] - pressed <= 2
     assert Filmed(times).shows_each_frame_once()
 
 

@@ -149,9 +149,12 @@ std::optional<SegmentSelection> select_segments(std::span<const TimelineEntry> t
         window_end = last->span.end();
     }
 
+    // A gap is not counted, so a clip across a restart is whole; but footage that ended before the window, as before
+    // an outage, is of another moment.
     auto first = last;
     auto covered = window_end - last->span.start;
-    while (covered < clip_length && first != timeline.begin()) covered += (--first)->span.length;
+    while (covered < clip_length && first != timeline.begin() && (first - 1)->span.end() > window_end - clip_length)
+        covered += (--first)->span.length;
 
     const auto duration = std::min(covered, clip_length);
     return SegmentSelection{{first, last + 1}, {covered - duration, duration}, window_end};

@@ -15,11 +15,11 @@ std::vector<Duration> starts(const std::vector<TimelineEntry>& timeline) {
     return result;
 }
 
-/// Segments of 5 s from noon on, with an outage of a minute before the one at `gap_before`.
-std::vector<TimelineEntry> recording(int segments, int gap_before = 1000) {
+/// Segments of 5 s from noon on, with a gap (by default an outage of a minute) before the one at `gap_before`.
+std::vector<TimelineEntry> recording(int segments, int gap_before = 1000, Duration gap = 60s) {
     std::vector<TimelineEntry> timeline;
     for (int i = 0; i < segments; ++i)
-        timeline.push_back({std::to_string(i), {noon + i * 5s + (i >= gap_before ? 60s : 0s), 5s}});
+        timeline.push_back({std::to_string(i), {noon + i * 5s + (i >= gap_before ? gap : 0s), 5s}});
     return timeline;
 }
 
@@ -108,7 +108,8 @@ TEST(Timeline, SelectsAClipsWorthOfFootageUpToTheWindowsEnd) {
         {"inside a segment", recording(20), 72s, 72s, "5", "14", {1150ms, clip_length}},
         {"on a seam", recording(20), 70s, 70s, "4", "13", {4150ms, clip_length}},
         {"young buffer", recording(3), 12s, 12s, "0", "2", {0s, 12s}},
-        {"a gap is not counted", recording(20, 12), 132s, 132s, "5", "14", {1150ms, clip_length}},
+        {"a restart's gap is not counted", recording(20, 12, 2s), 74s, 74s, "5", "14", {1150ms, clip_length}},
+        {"nor footage from before an outage", recording(20, 12), 132s, 132s, "12", "14", {0s, 12s}},
         {"ends in a gap", recording(20, 12), 90s, 60s, "2", "11", {4150ms, clip_length}},
         {"before the buffer", recording(3), -1s, 5s, "0", "0", {0s, 5s}},
     };
@@ -151,11 +152,11 @@ TEST(Placement, ReadsTheVideosSpanFromItsPackets) {
 }
 
 TEST(Placement, CommentarySkipsWhatTheFootageSkipsAndIsAsLongAsTheFileUpToTheClipsEnd) {
-    const auto selection = select_segments(recording(3, 2), noon + 72s).value();
+    const auto selection = select_segments(recording(3, 2, 20s), noon + 32s).value();
     const auto spans = [&](Duration clip_end) { return commentary_spans(selection, {1s, clip_end - 1s}); };
     EXPECT_THAT(spans(12'300ms), ElementsAre(FootageSpan{noon - 300ms, 5300ms}, FootageSpan{noon + 5s, 5s},
-                                             FootageSpan{noon + 70s, 2s}));
-    EXPECT_THAT(spans(6s), ElementsAre(FootageSpan{noon + 6s, 4s}, FootageSpan{noon + 70s, 2s}));
+                                             FootageSpan{noon + 30s, 2s}));
+    EXPECT_THAT(spans(6s), ElementsAre(FootageSpan{noon + 6s, 4s}, FootageSpan{noon + 30s, 2s}));
 }
 
 }  // namespace
