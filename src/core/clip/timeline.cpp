@@ -15,10 +15,14 @@ constexpr Duration usual_segment = 5s;
 constexpr Duration run_tolerance = 250ms;
 // ffmpeg closes a hole of over 10 s in its input without a word. All that shows is that every file after it is late.
 constexpr Duration hidden_stall = 8s;
-// How much footage before the newest file tells whether the files come faster than it plays, and by how much more
-// than a busy machine's delays their lateness must then fall.
-constexpr Duration catch_up_span = 10s;
-constexpr Duration catch_up_margin = 3s;
+// How much footage before the newest file tells whether the files come faster than it plays, and by how much their
+// lateness must then have fallen: more than a recorder's start puts into its first files (about 3 s), or a busy
+// machine holds a file up by.
+constexpr Duration catch_up_span = 20s;
+constexpr Duration catch_up_margin = 5s;
+// A recorder has caught up once this much footage has come on time, give or take this much.
+constexpr Duration caught_up_span = 6s;
+constexpr Duration on_time_tolerance = 1s;
 
 std::optional<std::string_view> tag_value(std::string_view line, std::string_view tag) {
     if (!line.starts_with(tag)) return std::nullopt;
@@ -69,14 +73,18 @@ bool catching_up(std::span<const Listed> unbroken) {
     return latest - newest.lag() > catch_up_margin;
 }
 
-/// Footage that queued is as late as the files written before it fell behind. Without one of those, its lateness
-/// shows only how far the recorder is behind, so the run is placed once the recorder has caught up.
+/// Footage that queued is as late as the files written before it fell behind, and as those that came on time once the
+/// recorder had caught up. Until either is listed, its lateness shows only how far the recorder is behind.
 Run queued_run(std::span<const Listed> unbroken) {
     const auto promptest = std::ranges::min_element(unbroken, {}, &Listed::lag);
-    const bool fell_behind_after = std::ranges::any_of(promptest + 1, unbroken.end(), [&](const Listed& later) {
-        return later.lag() - promptest->lag() > hidden_stall;
-    });
-    return {unbroken, fell_behind_after ? std::optional{promptest->lag()} : std::nullopt};
+    const auto lateness = [&](const Listed& listed) { return listed.lag() - promptest->lag(); };
+    const bool fell_behind_after = std::ranges::any_of(
+        promptest + 1, unbroken.end(), [&](const Listed& later) { return lateness(later) > hidden_stall; });
+    const auto late = std::ranges::find_if(unbroken | std::views::reverse,
+                                           [&](const Listed& listed) { return lateness(listed) > on_time_tolerance; });
+    const std::span<const Listed> on_time{late.base(), unbroken.end()};
+    const bool caught_up = !on_time.empty() && on_time.back().end() - on_time.front().start() >= caught_up_span;
+    return {unbroken, fell_behind_after || caught_up ? std::optional{promptest->lag()} : std::nullopt};
 }
 
 /// Live footage is pinned by its promptest file, back to where every later file is far later: a hidden stall.

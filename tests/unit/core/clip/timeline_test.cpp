@@ -79,11 +79,10 @@ TEST(Timeline, FilesThatStayLateMeanAStallButThoseThatCatchUpDoNot) {
     EXPECT_THAT(starts_when_written_at({65s, 70s, 15s, 20s}), ElementsAre(0s, 5s, 10s, 15s)) << "clock put back";
     // The station stood still, and what the camera held back comes faster than it plays.
     EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 303s}), ElementsAre(0s, 5s, 10s, 15s, 20s, 25s));
-    EXPECT_THAT(starts_when_written_at({20s, 21s, 22s, 23s, 25s, 30s, 35s, 40s, 45s}),
-                ElementsAre(0s, 5s, 10s, 15s, 20s, 25s, 30s, 35s, 40s))
+    EXPECT_THAT(starts_when_written_at({20s, 21s, 22s, 23s, 25s, 30s}), ElementsAre(0s, 5s, 10s, 15s, 20s, 25s))
         << "caught up";
-    EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 307s, 312s, 317s}),
-                ElementsAre(0s, 5s, 287s, 292s, 297s, 302s, 307s, 312s))
+    EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 307s, 312s, 317s, 322s, 327s}),
+                ElementsAre(0s, 5s, 287s, 292s, 297s, 302s, 307s, 312s, 317s, 322s))
         << "the camera dropped what it could not send, and ffmpeg closed the hole";
 }
 
