@@ -1,20 +1,20 @@
 #include "host/program.h"
 
+#include "base/clock.h"
+
 #include <thread>
 
 namespace mavlix::host {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Short next to the limits that callers give, and cheap: one look at the process each time.
-constexpr std::chrono::milliseconds look_period{20};
+constexpr Duration look_period = 20ms;
 // After its end is asked for, so that it leaves no zombie; the system could hold it longer, and then it is left.
-constexpr std::chrono::seconds reap_limit{1};
+constexpr Duration reap_limit = 1s;
 
-bool ends_by(const LaunchedProgram& program, Clock::time_point deadline) {
+bool ends_by(const LaunchedProgram& program, Instant deadline) {
     while (!program.ended()) {
-        if (Clock::now() >= deadline) return false;
+        if (monotonic_now() >= deadline) return false;
         std::this_thread::sleep_for(look_period);
     }
     return true;
@@ -23,9 +23,9 @@ bool ends_by(const LaunchedProgram& program, Clock::time_point deadline) {
 }  // namespace
 
 Result<std::uint32_t> LaunchedProgram::wait_at_most(std::chrono::milliseconds limit) const {
-    if (ends_by(*this, Clock::now() + limit)) return *ended();
+    if (ends_by(*this, monotonic_now() + limit)) return *ended();
     kill();
-    std::ignore = ends_by(*this, Clock::now() + reap_limit);
+    std::ignore = ends_by(*this, monotonic_now() + reap_limit);
     return fail("it had not ended after {} ms", limit.count());
 }
 
