@@ -1,7 +1,5 @@
 #include "store/settings_store.h"
 
-#include "core/camera_mappings.h"
-
 namespace mavlix::store {
 namespace {
 
@@ -34,8 +32,7 @@ Result<> SettingsStore::set(std::string_view key, Json value) {
     return save();
 }
 
-Result<> SettingsStore::set_normalized(std::string_view key, Json value, std::string_view stamp) {
-    if (key == keys::camera_mappings) value = core::normalize_camera_mappings(std::move(value));
+Result<> SettingsStore::set_stamped(std::string_view key, Json value, std::string_view stamp) {
     values_[std::string{key}] = std::move(value);
     return set(keys::stamp_of(key), stamp);
 }
@@ -48,21 +45,13 @@ Result<> SettingsStore::forget_all_but_view_keys() {
     return save();
 }
 
-Json SettingsStore::club_details() {
-    return get_or_init(keys::club_details,
-                       {{"_id", nullptr}, {"name", ""}, {"address", ""}, {"location", Json::array()}});
+Json SettingsStore::club_details() const {
+    if (auto club = get(keys::club_details); is_set(club)) return club;
+    return {{"_id", nullptr}, {"name", ""}, {"address", ""}, {"location", Json::array()}};
 }
 
 std::optional<std::string> SettingsStore::club_id() const {
     return json_string(json_field(json_field(values_, keys::club_details), "_id"));
-}
-
-Json SettingsStore::camera_mappings() {
-    const auto stored = get_or_init(keys::camera_mappings, Json::array());
-    auto normalized = core::normalize_camera_mappings(stored);
-    // As texts, because `==` takes 1.0 for 1.
-    if (json_text(normalized) != json_text(stored)) std::ignore = set(keys::camera_mappings, normalized);
-    return normalized;
 }
 
 std::string SettingsStore::text_or(std::string_view key, std::string_view fallback) const {

@@ -51,7 +51,7 @@ public:
     Result<> set(std::string_view key, Json value);
 
     /// Stores a setting that is shared with the backend together with its stamp, in one save.
-    Result<> set_normalized(std::string_view key, Json value, std::string_view stamp);
+    Result<> set_stamped(std::string_view key, Json value, std::string_view stamp);
 
     /// What a sign-out does: only "bounds" and "preview-mode" stay.
     Result<> forget_all_but_view_keys();
@@ -59,14 +59,12 @@ public:
     /// How the latest save went. Each writes the whole store, so a success also makes up for earlier failures.
     const Result<>& last_save() const { return last_save_; }
 
-    Json club_details();
+    /// The stored club, or one with no id and empty texts.
+    Json club_details() const;
     std::optional<std::string> club_id() const;
     Json user() const { return get(keys::user); }
     std::string youtube_privacy() const { return text_or(keys::youtube_privacy, "Private"); }
     std::string stream_protocol() const { return text_or(keys::stream_protocol, "TCP"); }
-
-    /// The normalised mappings, which are also written back if they were not.
-    Json camera_mappings();
 
     /// The folder of the file: the user-data folder.
     std::filesystem::path directory() const { return file_.path().parent_path(); }

@@ -15,7 +15,7 @@ namespace {
 /// Stores the value first, so that it holds whether or not the backend takes it.
 Task<> change_setting(const CommandContext& context, SharedSetting setting, Json value) {
     core::StampedSetting copy{std::move(value), iso_timestamp(wall_now())};
-    std::ignore = context.settings.set_normalized(setting.store_key, copy.value, copy.stamp);
+    std::ignore = store_setting(context.settings, setting, copy);
     if (const auto club_id = context.club_at_backend())
         co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
 }
@@ -97,7 +97,7 @@ Task<> handle(const CommandContext& context, const link::SaveMappings& command) 
     auto mappings =
         core::validate_mappings(command.mappings, {.courts = context.settings.get(store::keys::courts_list),
                                                    .cameras = context.settings.get(store::keys::camera_list),
-                                                   .mappings = context.settings.camera_mappings()});
+                                                   .mappings = context.settings.get(store::keys::camera_mappings)});
     if (!mappings) co_return context.show_error(mappings.error());
 
     co_await change_setting(context, shared_settings::mappings, std::move(*mappings));

@@ -34,7 +34,7 @@ protected:
 TEST_F(SettingsStoreTest, KeepsOrderAndStampsAndForgetsAllButTheView) {
     auto store = open("");
     ASSERT_TRUE(store.set(keys::preview_mode, "keyframe"));
-    ASSERT_TRUE(store.set_normalized(keys::camera_mappings, Json::array({Json::object()}), "now"));
+    ASSERT_TRUE(store.set_stamped(keys::camera_mappings, Json::array({{{"microphone", nullptr}}}), "now"));
     ASSERT_TRUE(store.set(keys::preview_mode, "full"));
     EXPECT_EQ(
         *host::read_file(path),
@@ -54,6 +54,13 @@ TEST_F(SettingsStoreTest, FallsBackWhereAValueIsUnsetOrOfTheWrongKind) {
     EXPECT_EQ(store.youtube_privacy(), "Private");
     EXPECT_EQ(store.club_id(), std::nullopt);
     EXPECT_EQ(open("").get("a"), "fallback");
+}
+
+TEST_F(SettingsStoreTest, ReadsWithoutWriting) {
+    const auto store = open();
+    EXPECT_EQ(json_text(store.club_details()), R"({"_id":null,"name":"","address":"","location":[]})");
+    EXPECT_EQ(store.stream_protocol(), "TCP");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(SettingsStoreTest, EncryptsAPlainFileAndItsBackup) {
