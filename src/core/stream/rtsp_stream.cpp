@@ -1,12 +1,14 @@
 // Starting, stopping and restarting. What the stream makes of its events is in rtsp_stream_events.cpp.
 #include "core/stream/rtsp_stream.h"
 
+#include "base/overloaded.h"
 #include "base/redact.h"
 
 namespace mavlix::core {
 namespace {
 
 using enum StreamProcessKind;
+using namespace lifecycle;
 using Status = command::StreamStatus;
 
 constexpr Duration first_startup_timeout = 15s;
@@ -14,7 +16,28 @@ constexpr Duration recreate_startup_timeout = 5s;
 // Lets the camera notice that the old sessions are gone: many allow only a few.
 constexpr Duration recreate_delay = 500ms;
 
+/// Whether a start was still to be judged, and if so whether it was a restart. It is judged failed from now.
+std::optional<bool> fail_start(auto& state) {
+    if (std::holds_alternative<Starting>(state)) {
+        state = Running{};
+        return false;
+    }
+    auto* recreated = std::get_if<Recreated>(&state);
+    if (!recreated || recreated->late) return std::nullopt;
+    recreated->late = true;
+    return true;
+}
+
 }  // namespace
+
+bool RtspStream::restarting() const {
+    return std::visit(Overloaded{
+                          [](const Dropped& dropped) { return dropped.checks_stand_still; },
+                          [](const Stopping& stopping) { return stopping.checks_stand_still; },
+                          [](const auto&) { return false; },
+                      },
+                      state_);
+}
 
 RuntimeCommands RtspStream::start(Instant now) {
     auto out = commands();
@@ -29,7 +52,6 @@ void RtspStream::start_processes(Instant now, Duration startup_timeout, CommandL
     processes_ = {};
     key_frames_ = {};
     frame_drops_.on_processes_started();
-    stop_pending_ = false;
     previews_.begin_search();
     preview_on_trial_ = false;
     preview_trial_ = startup_timeout;
@@ -56,12 +78,11 @@ void RtspStream::spawn(StreamProcessKind kind, Instant now, CommandList& out) {
 }
 
 void RtspStream::report_start_failure(std::string text, CommandList& out) {
-    if (phase_ != Phase::Starting && phase_ != Phase::Recreated) return;
-    const bool after_restart = phase_ == Phase::Recreated;
-    phase_ = after_restart ? Phase::RecreatedLate : Phase::Running;
+    const auto after_restart = with_start_state(state_, [](auto& state) { return fail_start(state); });
+    if (!after_restart) return;
     expected_exit_reason_.reset();
     out.cancel_timer(TimerKind::StartupTimeout);
-    out.add(Status{port_, Status::Kind::Failed, std::move(text), after_restart});
+    out.add(Status{port_, Status::Kind::Failed, std::move(text), *after_restart});
 }
 
 void RtspStream::report_startup_timeout(CommandList& out) {
@@ -83,7 +104,7 @@ RuntimeCommands RtspStream::restart_all(Instant now) {
     processes_.kill_notice(out);
     health_.disarm_preview_timeout(out);
     out.cancel_timer(TimerKind::StartupTimeout);
-    phase_ = Phase::Stopping;
+    state_ = Stopping{.checks_stand_still = restarting()};
     if (processes_.alive_count() > 0)
         stop_group(out);
     else
@@ -93,23 +114,30 @@ RuntimeCommands RtspStream::restart_all(Instant now) {
 
 void RtspStream::prepare_recreate(Instant now, CommandList& out) {
     health_.begin_startup(now);
-    health_.set_restarting(false);
     drop_guard_.clear(out);
-    phase_ = Phase::RecreatePending;
+    state_ = RecreatePending{};
     out.start_timer(TimerKind::Recreate, recreate_delay);
 }
 
 void RtspStream::recreate(Instant now, CommandList& out) {
-    if (phase_ != Phase::RecreatePending) return;
+    if (!std::holds_alternative<RecreatePending>(state_)) return;
     out.untagged(LogLevel::Info, "Recreating ffmpeg instances...");
-    phase_ = Phase::Recreated;
+    state_ = Recreated{};
     ++token_;
     start_processes(now, recreate_startup_timeout, out);
 }
 
 void RtspStream::emit_stream_dropped(Instant now, std::string_view reason, CommandList& out, bool force) {
     if (holds_back_duplicate(now, reason, force, out)) return;
-    health_.set_restarting(true);
+    std::visit(Overloaded{
+                   [](Dropped& dropped) { dropped = {dropped.before}; },
+                   [](Stopping& stopping) { stopping.checks_stand_still = true; },
+                   // Being rebuilt or ended already.
+                   [](RecreatePending&) {},
+                   [](Ended&) {},
+                   [this](const auto& before) { state_ = Dropped{before}; },
+               },
+               state_);
     health_.stop_timers(out);
     drop_guard_.set(out);
     health_.disarm_preview_timeout(out);
@@ -136,7 +164,8 @@ bool RtspStream::holds_back_duplicate(Instant now, std::string_view reason, bool
             reason, processes_[Ravure].alive, processes_[Hls].alive, processes_.alive_count());
         return false;
     }
-    health_.set_restarting(false);
+    if (auto* dropped = std::get_if<Dropped>(&state_)) dropped->checks_stand_still = false;
+    if (auto* stopping = std::get_if<Stopping>(&state_)) stopping->checks_stand_still = false;
     out.info("Stream-dropped already emitted, skipping duplicate");
     if (!health_.timers_running()) health_.start_timers(now, out);
     return true;
@@ -144,7 +173,7 @@ bool RtspStream::holds_back_duplicate(Instant now, std::string_view reason, bool
 
 RuntimeCommands RtspStream::stop(std::string_view reason) {
     auto out = commands();
-    phase_ = Phase::Ended;
+    state_ = Ended{};
     mark_exits_expected(std::string{reason}, out);
     stop_group_and_timers(out);
     return out.take();
@@ -152,16 +181,13 @@ RuntimeCommands RtspStream::stop(std::string_view reason) {
 
 RuntimeCommands RtspStream::abandon() {
     auto out = commands();
-    phase_ = Phase::Ended;
+    state_ = Ended{};
     processes_.kill_notice(out);
     stop_group_and_timers(out);
     return out.take();
 }
 
-void RtspStream::stop_group(CommandList& out) {
-    stop_pending_ = true;
-    out.add(command::StopGroup{port_, token_});
-}
+void RtspStream::stop_group(CommandList& out) { out.add(command::StopGroup{port_, token_}); }
 
 void RtspStream::stop_group_and_timers(CommandList& out) {
     using enum TimerKind;
@@ -191,7 +217,7 @@ RuntimeCommands RtspStream::resume_health_checks(std::string_view reason) {
 
 RuntimeCommands RtspStream::apply_grace(Instant now, Duration duration, std::string_view reason) {
     auto out = commands();
-    health_.apply_grace(now, duration, reason, out);
+    health_.apply_grace(now, duration, reason, restarting(), out);
     return out.take();
 }
 

@@ -7,6 +7,7 @@
 #include "core/stream/process_roster.h"
 #include "core/stream/recorder_revival.h"
 #include "core/stream/stream_health.h"
+#include "core/stream/stream_lifecycle.h"
 
 namespace mavlix::core {
 
@@ -46,21 +47,12 @@ public:
     Generation token() const { return token_; }
     const StreamArgs& args() const { return args_; }
     bool is_recording() const { return processes_[StreamProcessKind::Hls].alive; }
-    bool restarting() const { return health_.restarting(); }
+    /// From the report of a drop until the processes are recreated. The checks stand still meanwhile.
+    bool restarting() const;
     bool first_data_seen() const { return first_data_seen_; }
     std::uint32_t drop_cycles() const { return frame_drops_.drop_cycles().value_or(0); }
 
 private:
-    enum class Phase {
-        Starting,
-        Running,
-        Stopping,
-        RecreatePending,
-        Recreated,
-        RecreatedLate,  ///< Reported as failed, yet a first frame would still restore it.
-        Ended,          ///< Stopped for good: only its exits are still heard.
-    };
-
     CommandList commands() const { return {port_, token_}; }
 
     void start_processes(Instant now, Duration startup_timeout, CommandList& out);
@@ -83,8 +75,7 @@ private:
     void on_first_frame(Instant now, CommandList& out);
     void on_stderr_line(const event::StderrLine& output, Instant now, CommandList& out);
     void on_exited(const event::Exited& exit, Instant now, CommandList& out);
-    /// Whether the end of a process was no doing of ours.
-    bool died_unasked(const event::Exited& exit) const;
+    void on_group_stopped(Instant now, CommandList& out);
     void on_recorder_died(Instant now, CommandList& out);
     void on_scan(const event::HlsScanned& scan, Instant now, const SupervisorContext& context, CommandList& out);
     void switch_preview_to_full_decode(Instant now, CommandList& out);
@@ -92,6 +83,8 @@ private:
     /// Whether the recast's clock still moves, which it does only while the camera sends its main stream.
     bool main_stream_flows(Instant now) const;
     bool may_restart_preview() const;
+    /// Whether the start is still judged by whether its preview shows a picture in time.
+    bool start_on_trial() const;
     /// Replaces a running preview, so that its end is not taken for a failure of the new one.
     void start_preview(Instant now, CommandList& out);
     void kill_preview(CommandList& out);
@@ -107,8 +100,7 @@ private:
     StreamArgs args_;
     PreviewChoice previews_;
 
-    Phase phase_ = Phase::Starting;
-    bool stop_pending_ = false;  ///< A `StopGroup` is under way, and a process started now would hold it up.
+    StreamLifecycle state_;
     bool first_data_seen_ = false;
     std::optional<std::string> expected_exit_reason_;
     ProcessRoster processes_;

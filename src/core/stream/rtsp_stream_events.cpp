@@ -7,6 +7,7 @@ namespace mavlix::core {
 namespace {
 
 using enum StreamProcessKind;
+using namespace lifecycle;
 using Status = command::StreamStatus;
 
 constexpr std::string_view unspecified = "unspecified";
@@ -28,11 +29,7 @@ RuntimeCommands RtspStream::handle_event(const ProcEvent& event, Instant now, co
                    [&](const event::StderrLine& output) { on_stderr_line(output, now, out); },
                    [&](const event::Exited& exit) { on_exited(exit, now, out); },
                    [&](const event::HlsScanned& scanned) { on_scan(scanned, now, context, out); },
-                   [&](const event::GroupStopped&) {
-                       stop_pending_ = false;
-                       processes_.mark_all_ended();
-                       if (phase_ == Phase::Stopping) prepare_recreate(now, out);
-                   },
+                   [&](const event::GroupStopped&) { on_group_stopped(now, out); },
                },
                event.what);
     return out.take();
@@ -56,7 +53,7 @@ RuntimeCommands RtspStream::handle_event(const event::Timer& timer, Instant now,
         }
         break;
     case TimerKind::StreamHealth:
-        if (health_.on_health_tick(now, context, processes_.alive_count(), out))
+        if (health_.on_health_tick(now, context, processes_.alive_count(), restarting(), out))
             emit_stream_dropped(now, "health-check-no-active-pids", out);
         break;
     case TimerKind::HlsSegments:
@@ -88,17 +85,20 @@ void RtspStream::on_preview_frame(Instant now, CommandList& out) {
     if (key_frames_.on_preview_frame(now)) switch_preview_to_full_decode(now, out);
     // The last frame of processes that are being killed must not pass for a start: nothing would restart them.
     if (!first_data_seen_ && !restarting()) on_first_frame(now, out);
-    health_.on_preview_frame(now, out);
+    health_.on_preview_frame(now, restarting(), out);
 }
 
 void RtspStream::on_first_frame(Instant now, CommandList& out) {
     first_data_seen_ = true;
     out.cancel_timer(TimerKind::StartupTimeout);
     report(Status::Kind::Ready, out);
-    if (phase_ == Phase::Starting) phase_ = Phase::Running;
-    if (phase_ != Phase::Recreated && phase_ != Phase::RecreatedLate) return;
+    const bool restored = with_start_state(state_, [](auto& state) {
+        const bool recreated = std::holds_alternative<Recreated>(state);
+        if (recreated || std::holds_alternative<Starting>(state)) state = Running{};
+        return recreated;
+    });
+    if (!restored) return;
 
-    phase_ = Phase::Running;
     expected_exit_reason_.reset();
     out.info("New TCP server created");
     out.untagged(LogLevel::Info, "Data flow restored, emitting stream-restored");
@@ -134,7 +134,7 @@ void RtspStream::on_stderr_line(const event::StderrLine& output, Instant now, Co
 void RtspStream::switch_preview_to_full_decode(Instant now, CommandList& out) {
     if (args_.full_preview || !processes_[Preview].alive) return;
     // The stop has already gone out, and would miss a preview started now.
-    if (restarting() || phase_ == Phase::Stopping) return;
+    if (restarting() || std::holds_alternative<Stopping>(state_)) return;
     out.info("Sub-stream keyframe interval too long for keyframe preview; switched to full decode");
     args_.full_preview = true;
     report(Status::Kind::FullDecodePreview, out);
@@ -153,7 +153,7 @@ void RtspStream::on_exited(const event::Exited& exit, Instant now, CommandList& 
     process.alive = false;
     const auto expected_for = looks_stopped(exit) ? expected_exit_reason_ : std::nullopt;
     report_exit(exit, expected_for, args_.rtsp_url, out);
-    if (expected_for || !died_unasked(exit)) return;
+    if (expected_for || !died_unasked(state_, exit)) return;
     if (exit.kind == Hls) return on_recorder_died(now, out);
     // Code 0 is a death too: ffmpeg takes a camera that closes its connection for the end of a file. So is an end by
     // our own kill that no stop asked for. Somebody else's kill, the out-of-memory killer's among them, comes as a
@@ -166,9 +166,10 @@ void RtspStream::on_exited(const event::Exited& exit, Instant now, CommandList& 
     emit_stream_dropped(now, unspecified, out);
 }
 
-bool RtspStream::died_unasked(const event::Exited& exit) const {
-    // Our own stops kill by signal too; until the group has stopped, any end may be theirs.
-    return (exit.code || exit.signal) && !restarting() && !stop_pending_ && phase_ != Phase::Ended;
+void RtspStream::on_group_stopped(Instant now, CommandList& out) {
+    processes_.mark_all_ended();
+    if (auto* dropped = std::get_if<Dropped>(&state_)) dropped->group_stopping = false;
+    if (std::holds_alternative<Stopping>(state_)) prepare_recreate(now, out);
 }
 
 void RtspStream::on_recorder_died(Instant now, CommandList& out) {
@@ -191,11 +192,11 @@ void RtspStream::on_recorder_died(Instant now, CommandList& out) {
 
 void RtspStream::on_scan(const event::HlsScanned& scan, Instant now, const SupervisorContext& context,
                          CommandList& out) {
-    const auto restart = health_.on_scan(scan, args_.hls_dir, now, context, out);
+    const auto restart = health_.on_scan(scan, args_.hls_dir, now, context, restarting(), out);
     if (!restart) return;
     mark_exits_expected("hls-restart:" + restart->reason, out);
     emit_stream_dropped(now, restart->reason, out, restart->force);
-    if (!health_.restarting()) health_.segments().drop_restart_request();  // held back as a duplicate drop
+    if (!restarting()) health_.segments().drop_restart_request();  // held back as a duplicate drop
 }
 
 }  // namespace mavlix::core

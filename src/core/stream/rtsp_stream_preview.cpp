@@ -6,6 +6,7 @@ namespace mavlix::core {
 namespace {
 
 using enum StreamProcessKind;
+using namespace lifecycle;
 
 // As long as a first start gets: a camera needs that to set up a stream that nobody watched.
 constexpr Duration preview_trial = 15s;
@@ -28,7 +29,17 @@ bool RtspStream::main_stream_flows(Instant now) const {
 }
 
 bool RtspStream::may_restart_preview() const {
-    return first_data_seen_ && phase_ == Phase::Running && !restarting() && !stop_pending_;
+    if (!first_data_seen_) return false;
+    if (const auto* dropped = std::get_if<Dropped>(&state_))
+        return dropped->is_over() && std::holds_alternative<Running>(dropped->before);
+    return std::holds_alternative<Running>(state_);
+}
+
+bool RtspStream::start_on_trial() const {
+    return !restarting() && with_start_state(state_, [](const auto& state) {
+        const auto* recreated = std::get_if<Recreated>(&state);
+        return std::holds_alternative<Starting>(state) || (recreated && !recreated->late);
+    });
 }
 
 void RtspStream::kill_preview(CommandList& out) {
@@ -82,8 +93,7 @@ void RtspStream::on_preview_gave_nothing(Instant now, std::string_view why, Comm
 void RtspStream::on_preview_ended(const event::Exited& exit, Instant now, CommandList& out) {
     const auto why = exit.code ? fmt::format("it ended with code {}", *exit.code)
                                : fmt::format("it ended by signal {}", exit.signal.value_or(0));
-    const bool on_trial = first_data_seen_ ? preview_on_trial_ && may_restart_preview()
-                                           : (phase_ == Phase::Starting || phase_ == Phase::Recreated) && !restarting();
+    const bool on_trial = first_data_seen_ ? preview_on_trial_ && may_restart_preview() : start_on_trial();
     if (picture_pending_ && on_trial) {
         // The last address of a search is judged when its time is up, together with the main stream.
         if (previews_.can_advance()) on_preview_gave_nothing(now, why, out);

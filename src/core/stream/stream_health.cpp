@@ -51,8 +51,8 @@ void StreamHealth::stop_timers(CommandList& out) {
     out.cancel_timer(TimerKind::HlsSegments);
 }
 
-void StreamHealth::arm_preview_timeout(Instant now, CommandList& out) {
-    if (restarting_) return disarm_preview_timeout(out);
+void StreamHealth::arm_preview_timeout(Instant now, bool restarting, CommandList& out) {
+    if (restarting) return disarm_preview_timeout(out);
     const auto delay = startup_grace_left(now) > 0s ? preview_timeout_at_startup : preview_timeout;
     preview_timer_ = {now, delay};
     out.start_timer(TimerKind::PreviewTimeout, delay);
@@ -80,22 +80,23 @@ void StreamHealth::resume(std::string_view reason, CommandList& out) {
         out.info("Resuming HLS health checks ({}, previous pause: {})", reason, ended->reason);
 }
 
-void StreamHealth::apply_grace(Instant now, Duration duration, std::string_view reason, CommandList& out) {
+void StreamHealth::apply_grace(Instant now, Duration duration, std::string_view reason, bool restarting,
+                               CommandList& out) {
     last_data_at_ = now;
     begin_startup(now);
     pause(now, duration, reason, out);
-    if (!restarting_) arm_preview_timeout(now, out);
+    if (!restarting) arm_preview_timeout(now, restarting, out);
 }
 
-void StreamHealth::on_preview_frame(Instant now, CommandList& out) {
+void StreamHealth::on_preview_frame(Instant now, bool restarting, CommandList& out) {
     last_data_at_ = now;
-    arm_preview_timeout(now, out);
+    arm_preview_timeout(now, restarting, out);
 }
 
 std::optional<Duration> StreamHealth::on_preview_timeout(Instant now, const SupervisorContext& context,
                                                          CommandList& out) {
     const auto timer = std::exchange(preview_timer_, std::nullopt);
-    if (!timer || restarting_) return std::nullopt;
+    if (!timer) return std::nullopt;
 
     constexpr auto check = RuntimePauseCheck::PreviewTimeout;
     const auto lateness = elapsed(timer->at, now) - timer->delay;
@@ -103,37 +104,38 @@ std::optional<Duration> StreamHealth::on_preview_timeout(Instant now, const Supe
         out.add(command::ReportRuntimePause{{out.port(), check}});
         out.warn("Preview timeout callback fired {}s late. Treating this as a runtime pause and applying {}s grace.",
                  nearest_seconds(lateness), runtime_pause_length / 1s);
-        apply_grace(now, runtime_pause_length, pause_reason(check_name(check)), out);
+        apply_grace(now, runtime_pause_length, pause_reason(check_name(check)), /*restarting=*/false, out);
         return std::nullopt;
     }
     if (skipped_for_runtime_pause("Preview timeout", context, out)) {
         const auto cause = runtime_pause_key(context).value_or(std::string{check_name(check)});
-        apply_grace(now, context.runtime_pause, pause_reason(cause), out);
+        apply_grace(now, context.runtime_pause, pause_reason(cause), /*restarting=*/false, out);
         return std::nullopt;
     }
     // Early, the timeout was already on its way when a frame or a wake set it anew. Late, the station stood still,
     // and the frames may be waiting in the pipe.
     if (std::chrono::abs(lateness) > timer_slack) {
-        arm_preview_timeout(now, out);
+        arm_preview_timeout(now, /*restarting=*/false, out);
         return std::nullopt;
     }
     return timer->delay;
 }
 
 bool StreamHealth::tick_came_late(std::optional<Instant>& last_tick, RuntimePauseCheck check, Instant now,
-                                  CommandList& out) {
+                                  bool restarting, CommandList& out) {
     const auto gap = elapsed(std::exchange(last_tick, now).value_or(now), now);
     if (gap <= standstill) return false;
     out.add(command::ReportRuntimePause{{out.port(), check}});
     out.warn("Detected long runtime pause during {} ({}s since last tick). Applying {}s recovery grace.",
              check_name(check), nearest_seconds(gap), runtime_pause_length / 1s);
-    apply_grace(now, runtime_pause_length, pause_reason(check_name(check)), out);
+    apply_grace(now, runtime_pause_length, pause_reason(check_name(check)), restarting, out);
     return true;
 }
 
 bool StreamHealth::on_health_tick(Instant now, const SupervisorContext& context, std::size_t processes_alive,
-                                  CommandList& out) {
-    if (!timers_running_ || tick_came_late(last_health_tick_, RuntimePauseCheck::StreamHealthCheck, now, out) ||
+                                  bool restarting, CommandList& out) {
+    if (!timers_running_ ||
+        tick_came_late(last_health_tick_, RuntimePauseCheck::StreamHealthCheck, now, restarting, out) ||
         skipped_for_runtime_pause("Health check", context, out))
         return false;
     if (const auto left = startup_grace_left(now); left > 0s) {
@@ -154,8 +156,8 @@ bool StreamHealth::on_health_tick(Instant now, const SupervisorContext& context,
     return processes_alive == 0;
 }
 
-bool StreamHealth::segments_excused(Instant now, CommandList& out) {
-    if (restarting_) {
+bool StreamHealth::segments_excused(Instant now, bool restarting, CommandList& out) {
+    if (restarting) {
         out.info("HLS segment check skipped - stream is restarting");
         return true;
     }
@@ -172,14 +174,15 @@ bool StreamHealth::segments_excused(Instant now, CommandList& out) {
 }
 
 std::optional<HlsRestart> StreamHealth::on_scan(const event::HlsScanned& scanned, const std::filesystem::path& hls_dir,
-                                                Instant now, const SupervisorContext& context, CommandList& out) {
+                                                Instant now, const SupervisorContext& context, bool restarting,
+                                                CommandList& out) {
     const auto& scan = scanned.scan;
     segments_.note_scan(scan, scanned.taken_at, now);
-    if (tick_came_late(last_segment_tick_, RuntimePauseCheck::HlsSegmentCheck, now, out) ||
+    if (tick_came_late(last_segment_tick_, RuntimePauseCheck::HlsSegmentCheck, now, restarting, out) ||
         skipped_for_runtime_pause("HLS segment check", context, out))
         return std::nullopt;
     if (auto restart = segments_.check_failsafe(now, out)) return restart;
-    if (segments_excused(now, out)) return std::nullopt;
+    if (segments_excused(now, restarting, out)) return std::nullopt;
     if (!scan) {
         out.warn("HLS directory does not exist: {}", hls_dir.string());
         return std::nullopt;

@@ -256,6 +256,28 @@ TEST(StreamOutput, ALongRunOfLowFrameRatesRestartsTheStreamFourTimesAtMost) {
     EXPECT_TRUE(alerts[3].stop_checking);
 }
 
+// One fault makes one report, unless holding it back would leave the stream without a recast or a recorder.
+TEST(StreamHealth, ASecondDropIsHeldBackOnlyWhileTheRecastAndTheRecorderRun) {
+    using Kind = command::StreamStatus::Kind;
+    SettledCourt court;
+    for (int i = 0; i < 2500; ++i) court.send(event::StderrLine{Ravure, "frame=1 fps= 12 q=-1.0"});
+    ASSERT_EQ(court.statuses(Kind::Dropped).size(), 1);
+    court.send(event::SpawnFailed{Preview, "no such file"});  // before the group has stopped
+    EXPECT_EQ(court.logged("Stream-dropped already emitted, skipping duplicate"), 1);
+    EXPECT_EQ(court.statuses(Kind::Dropped).size(), 1);
+    EXPECT_EQ(std::ranges::count(test::only<command::StartInterval>(court.history), TimerKind::StreamHealth,
+                                 &command::StartInterval::kind),
+              1)
+        << "the checks run again";
+
+    court.run_for(100ms);
+    court.send(event::SpawnFailed{Preview, "no such file"});
+    EXPECT_EQ(court.logged("Duplicate stream-dropped suppressed would stall recovery (unspecified)"), 1);
+    EXPECT_EQ(court.statuses(Kind::Dropped).size(), 2);
+    EXPECT_LE(court.run_until_logged("Stream restored"), 20s);
+    EXPECT_TRUE(court.stream.is_recording());
+}
+
 /// A court whose recorder writes a segment every 2 s until told to stop. Each file keeps the wall-clock time it was
 /// written at, whatever is done to that clock later.
 struct RecordingCourt : SimulatedCourt {
