@@ -121,9 +121,9 @@ void LiveSupervisor::on(live::Exited exited, Instant) {
 
 void LiveSupervisor::on(const live::GoLiveDone& done, Instant) {
     if (state_ != LiveState::GoingLive) return;
-    if (done.outcome) return apply_steps(go_live_no_reasons());
+    if (done.outcome) return apply(go_live_no_reasons());
     log(fmt::format("Go-live attempt {} failed: {}", done.number, done.outcome.error()));
-    apply_steps(go_live_retry_alert(retry_));
+    apply(go_live_retry_alert(retry_));
 }
 
 void LiveSupervisor::on(live::CameraReconnect, Instant now) {
@@ -159,16 +159,12 @@ void LiveSupervisor::start_attempt(std::string reason) {
     add(live::StartAttempt{previous, std::move(reason), attempt_.id});
 }
 
-void LiveSupervisor::apply_steps(GoLiveSteps steps) {
-    for (auto& step : steps) {
-        const bool ends_list = std::holds_alternative<go_live::RetryTimer>(step);  // the timer does what follows
-        std::visit(
-            Overloaded{[&](const go_live::RetryTimer& retry) { add(live::StartTimer{LiveTimer::Retry, retry.delay}); },
-                       [&](go_live::WentLive) { went_live(); },
-                       [&](go_live::GoLiveFailed& failed) { give_up(std::move(failed.message)); }},
-            step);
-        if (ends_list) return;
-    }
+void LiveSupervisor::apply(GoLiveStep step) {
+    std::visit(
+        Overloaded{[&](const go_live::RetryTimer& retry) { add(live::StartTimer{LiveTimer::Retry, retry.delay}); },
+                   [&](go_live::WentLive) { went_live(); },
+                   [&](go_live::GoLiveFailed& failed) { give_up(std::move(failed.message)); }},
+        step);
 }
 
 void LiveSupervisor::went_live() {

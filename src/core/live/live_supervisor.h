@@ -43,7 +43,7 @@ private:
 
     void revive_encoder(Instant now);
     void start_attempt(std::string reason);
-    void apply_steps(GoLiveSteps steps);
+    void apply(GoLiveStep step);
     void went_live();
     void give_up(std::string reason);
     void stop(std::string notice);
