@@ -76,8 +76,8 @@ Task<UpdateStep> Updater::run() {
     const auto& told = telling(step.outcome);
     if (!step.text.empty()) log_.write(told.level, "[Updater] " + step.text);
     if (!told.window_text.empty()) ui_.set_updater_status(std::string{told.window_text});
-    if (told.reports_version_change) report_version_change();
-    if (told.saves_version) save_app_version();
+    if (told.version == VersionRecord::Reported) report_version_change();
+    if (told.version != VersionRecord::Kept) save_app_version();
     if (told.shown_for > 0s) co_await sleep_for(told.shown_for);
     if (step.outcome != UpdateOutcome::Disabled) ui_.clear_updater_status();
     co_return step;
