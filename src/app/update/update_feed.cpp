@@ -156,18 +156,19 @@ net::HttpRequest update_check_request(std::string feed_url, net::Fields headers)
             .follow_redirects = true};
 }
 
-Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url, net::Fields headers) {
+Task<FeedAnswer> check_for_update(std::string feed_url, net::Fields headers) {
     const auto answer = co_await net::fetch(update_check_request(std::move(feed_url), std::move(headers)));
     if (!answer && answer.error().kind == net::HttpError::Kind::Timeout)
-        co_return fail("Update check failed: no answer within {} s; the update waits for the next start",
-                       check_limit.count());
-    if (!answer) co_return fail("Update check failed: {}", answer.error().message);
-    if (answer->status == no_content) co_return std::nullopt;
-    if (!answer->ok()) co_return fail("Update check failed: HTTP {}", answer->status);
+        co_return FeedFailure{fmt::format(
+            "Update check failed: no answer within {} s; the update waits for the next start", check_limit.count())};
+    if (!answer) co_return FeedFailure{"Update check failed: " + answer.error().message};
+    if (answer->status == no_content) co_return NoUpdate{};
+    if (!answer->ok()) co_return FeedFailure{fmt::format("Update check failed: HTTP {}", answer->status)};
 
     auto release = core::newer_release(answer->body, app_version());
-    if (!release) co_return fail("Update check failed: {}", release.error());
-    co_return release;
+    if (!release) co_return FeedFailure{"Update check failed: " + release.error()};
+    if (!*release) co_return NoUpdate{};
+    co_return std::move(**release);
 }
 
 Task<Result<PackageDownload>> download_update(const core::Release& release, const core::MinisignSignature& signature,

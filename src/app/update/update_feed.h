@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
 // The updater's two requests. Each failure is the whole sentence for the log.
 namespace mavlix::app {
@@ -19,7 +20,18 @@ net::Fields update_request_headers(std::string machine_id, const std::optional<s
 /// What `check_for_update` asks.
 net::HttpRequest update_check_request(std::string feed_url, net::Fields headers);
 
-Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url, net::Fields headers);
+/// The feed offers nothing newer than this build.
+struct NoUpdate {};
+
+/// The check went wrong; `error` says how.
+struct FeedFailure {
+    std::string error;
+};
+
+/// What the feed was found to offer.
+using FeedAnswer = std::variant<NoUpdate, core::Release, FeedFailure>;
+
+Task<FeedAnswer> check_for_update(std::string feed_url, net::Fields headers);
 
 /// A package as far as it has come. It is written to its file as it arrives, so that neither the memory nor the
 /// start-up depends on its size: what one start had no time for, the next asks for with a range request.
