@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/logger.h"
 #include "base/task.h"
 #include "core/update/minisign.h"
 #include "core/update/release.h"
@@ -45,9 +46,9 @@ struct PackageDownload {
 
 /// `on_progress` gets percentages of the whole package, on any thread. A package whose signature does not hold is
 /// deleted; one whose time ran out, or that stood still, stays for the next start. A range that does not follow what
-/// is at hand begins the package again at once.
+/// is at hand begins the package again at once, and `log` is told what came back.
 Task<Result<PackageDownload>> download_update(const core::Release& release, const core::MinisignSignature& signature,
                                               std::filesystem::path folder,
-                                              std::function<void(std::uint8_t)> on_progress);
+                                              std::function<void(std::uint8_t)> on_progress, const Logger& log);
 
 }  // namespace mavlix::app

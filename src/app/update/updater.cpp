@@ -56,7 +56,7 @@ std::string not_downloaded(const std::string& version, const PackageDownload& pa
 Task<> download_task(core::Release release, core::MinisignSignature signature, std::filesystem::path folder,
                      std::function<void(std::uint8_t)> on_progress, Sender<Result<PackageDownload>> waiting,
                      const Logger& log) {
-    auto package = co_await download_update(release, signature, std::move(folder), std::move(on_progress));
+    auto package = co_await download_update(release, signature, std::move(folder), std::move(on_progress), log);
     if (waiting.try_send(package) == SendStatus::Sent) co_return;
     if (!package) co_return log.error("[Updater] {}", package.error());
     if (!package->complete) co_return log.warn("[Updater] {}", not_downloaded(release.version, *package));
