@@ -262,21 +262,61 @@ def test_a_stalled_ingest_costs_the_recording_nothing_and_the_broadcast_a_new_en
 
     youtube.broadcasts[0].sink.stall()
     stalled = time.time()
-    # The encoder is cut off when its queue is full, some 30 to 50 s on. One clip holds the stall and one the cut-off.
+    # The encoder is replaced once it has stood still for a while. One clip holds the stall and one the replacement.
     time.sleep(20)
     club.buttons.press(1)
-    court.station.wait_for_log("disconnected it so the camera keeps recording", timeout=90)
-    cut_off = time.time()
-    time.sleep(max(0, stalled + 26 - cut_off))  # past the buttons' cool-down
+    court.wait_for_log(r"YouTube FFmpeg made no progress for \d+ s; starting it again", timeout=30)
+    replaced = time.time()
+    time.sleep(max(0, stalled + 26 - replaced))  # past the buttons' cool-down
     club.buttons.press(1)
     court.wait_for_log("YouTube FFmpeg stderr: ")
     court.wait_for_log(r"Starting YouTube FFmpeg \(unexpected-exit\)")
 
     cloud.videos.wait_for_upload(count=2, timeout=120)
     first, second = (np.array(capture_times(upload.path), float) for upload in cloud.videos.uploads)
-    print(f"cut off after {cut_off - stalled:.0f} s; longest steps {np.diff(first).max():.3f}, {np.diff(second).max():.3f}")
+    print(f"replaced after {replaced - stalled:.0f} s; longest steps {np.diff(first).max():.3f}, {np.diff(second).max():.3f}")
     assert first[0] < stalled < first[-1] and np.diff(first).max() < 0.5
-    assert second[0] < cut_off < second[-1] and np.diff(second).max() < 0.5
+    assert second[0] < replaced < second[-1] and np.diff(second).max() < 0.5
+
+
+def picture_toasts(court, since=0):
+    return [toast["text"] for toast in court.link.toasts[since:] if "YouTube receives" in toast["text"]]
+
+
+@pytest.mark.parametrize("at_reconnection", [False, True], ids=["while-live", "at-reconnection"])
+def test_an_ingest_that_stops_reading_is_told_soon_and_the_picture_only_once_it_reads_again(
+    club, youtube, open_link, at_reconnection
+):
+    club.add_court()
+    court = Court(club, open_link)
+    court.go_live()
+    court.wait_until_live()
+    (broadcast,) = youtube.broadcasts
+    sink = broadcast.sink
+    if at_reconnection:  # an ingest that takes the new encoder after an outage, and then no more of its stream
+        sink.refuse()
+        court.wait_for_log("YouTube FFmpeg exited unexpectedly; starting it again", count=2, timeout=60)
+        publishers = len(sink.recordings)
+        sink.accept()
+        wait_for(lambda: len(sink.recordings) > publishers, "the new encoder at the ingest", 90)
+    seen = len(court.link.toasts)
+    sink.stall()
+    stalled = time.time()
+
+    no_picture = "Court 1: YouTube receives no picture; the encoder is being started again"
+    court.wait_for_log(r"YouTube FFmpeg made no progress for \d+ s; starting it again", timeout=30)
+    told = stalled + 30 - time.time()
+    wait_for(lambda: picture_toasts(court)[-1:] == [no_picture], "the operator told of the stall", told)
+    print(f"told {time.time() - stalled:.0f} s after the stall")
+    time.sleep(max(0, stalled + 40 - time.time()))  # shorter than a fan-out cut-off would take to come
+    assert picture_toasts(court, seen) in ([], [no_picture])
+    sink.resume()
+    resumed = time.time()
+
+    wait_for_picture_after(resumed, sink, 70)
+    print(f"picture back {time.time() - resumed:.0f} s after the ingest reads again")
+    court.link.wait_for_toast("^Court 1: YouTube receives the picture again$", 60)
+    assert broadcast.status == "live" and court.tile["live"] and len(court.encoders()) == 1
 
 
 def live_for_ninety_minutes(club, youtube, open_link):

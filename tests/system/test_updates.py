@@ -40,11 +40,18 @@ def next_version(station):
 
 
 @pytest.mark.main
-def test_a_signed_release_is_installed_started_and_reported_once(station, cloud, club, key, open_link):
+@pytest.mark.parametrize("first_check", ["answered", "failed"])
+def test_a_signed_release_is_installed_started_and_reported_once(station, cloud, club, key, open_link, first_check):
     package = next_version(station)
     cloud.releases.publish("3.0.9", package, key)
     seen_midway = threading.Event()
-    cloud.releases.midway = lambda _request: asyncio.to_thread(seen_midway.wait, 60)
+
+    async def midway(_request):
+        if first_check == "failed":  # the new build's own check
+            cloud.script("GET", FEED, 500, times=1)
+        await asyncio.to_thread(seen_midway.wait, 60)
+
+    cloud.releases.midway = midway
     station.write_settings(club.settings | {"appVersion": "3.0.8"})  # a station that has run before
     station.start(headless=False)
 
@@ -57,12 +64,15 @@ def test_a_signed_release_is_installed_started_and_reported_once(station, cloud,
     station.wait_for_log(r"Relaunching \(Update\)[\s\S]*Started pid \d+ \(3\.0\.9, relaunch as child\)")
     assert station.executable.read_bytes() == package
     assert list(station.executable.parent.iterdir()) == [station.executable]  # the previous build goes once it is over
+    if first_check == "failed":
+        station.wait_for_log(re.escape("[error] [Updater] Update check failed: HTTP 500"))
     report = cloud.dashboard.wait_for_event("update_installed")
     assert (report["previousVersion"], report["currentVersion"]) == ("3.0.8", "3.0.9")
 
     open_link().send("Restart")
     station.wait_for_log("No version change detected or first install")
     assert station.log().count("Detected version change") == 1
+    assert len([event for event in cloud.dashboard.events if event["type"] == "update_installed"]) == 1
 
     checks = [request.headers for request in cloud.requests("GET", "/updates/desktop/linux-x86_64.json")]
     machine_id = json.loads((station.user_data / "machine.json").read_text())["machineId"]

@@ -39,6 +39,10 @@ class RtmpSink:
         """Reads nothing more, though the connection stays."""
         self._listener.send_signal(signal.SIGSTOP)
 
+    def resume(self):
+        """Reads again where `stall` left off."""
+        self._listener.send_signal(signal.SIGCONT)
+
     def refuse(self):
         """Drops the publisher and refuses connections until `accept`, as an ingest that is down."""
         with self._lock:

@@ -79,7 +79,8 @@ public:
             if (progress.status != partial_content) resumed_from_ = 0;
             // Appended anywhere else, the rest would spoil the package, and only its signature would tell.
             if (progress.status == partial_content && range_start(progress) != resumed_from_) {
-                misplaced_ = true;
+                const auto range = content_range(progress);
+                refused_range_ = range ? "Content-Range " + debug_quoted(peer_text(*range)) : "no Content-Range";
                 return fail("the server sent a range that does not follow the {} bytes at hand", resumed_from_);
             }
             auto opened = host::File::open(path_, resumed_from_ ? host::File::Mode::Append : host::File::Mode::Create);
@@ -99,13 +100,17 @@ public:
     /// Zero when the file was begun again.
     std::uint64_t resumed_from() const { return resumed_from_; }
 
-    /// Whether the answer was a range other than the one asked for.
-    bool misplaced() const { return misplaced_; }
+    /// What came back in place of the range asked for, if it did not follow; that answer was not written.
+    const std::optional<std::string>& refused_range() const { return refused_range_; }
 
 private:
+    static std::optional<std::string> content_range(const net::DownloadProgress& progress) {
+        return progress.headers ? net::find_header(*progress.headers, "Content-Range") : std::nullopt;
+    }
+
     /// Where the range of a 206 begins: "bytes 100-199/200" begins at 100.
     static std::optional<std::uint64_t> range_start(const net::DownloadProgress& progress) {
-        const auto range = progress.headers ? net::find_header(*progress.headers, "Content-Range") : std::nullopt;
+        const auto range = content_range(progress);
         if (!range || !range->starts_with("bytes ")) return std::nullopt;
         const std::string_view rest = std::string_view{*range}.substr(6);
         return parse_integer<std::uint64_t>(rest.substr(0, rest.find('-')));
@@ -115,14 +120,14 @@ private:
     std::uint64_t resumed_from_;
     std::function<void(std::uint8_t)> on_progress_;
     std::optional<host::File> file_;
-    bool misplaced_ = false;
+    std::optional<std::string> refused_range_;
 };
 
 /// One exchange for the package: for what follows the `have` bytes at hand, or for the whole when there are none.
 struct PartAnswer {
     net::HttpResult answer;
     std::uint64_t resumed_from = 0;
-    bool misplaced = false;  ///< a range other than the one asked for, which was not written
+    std::optional<std::string> refused_range;  ///< what came back in place of the range asked for
 };
 
 Task<PartAnswer> fetch_part(const std::string& url, const std::filesystem::path& path, std::uint64_t have,
@@ -137,7 +142,7 @@ Task<PartAnswer> fetch_part(const std::string& url, const std::filesystem::path&
     };
     if (have > 0) request.headers.push_back({"Range", fmt::format("bytes={}-", have)});
     auto answer = co_await net::fetch(std::move(request));
-    co_return PartAnswer{std::move(answer), writer.resumed_from(), writer.misplaced()};
+    co_return PartAnswer{std::move(answer), writer.resumed_from(), writer.refused_range()};
 }
 
 }  // namespace
@@ -156,23 +161,24 @@ net::HttpRequest update_check_request(std::string feed_url, net::Fields headers)
             .follow_redirects = true};
 }
 
-Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url, net::Fields headers) {
+Task<FeedAnswer> check_for_update(std::string feed_url, net::Fields headers) {
     const auto answer = co_await net::fetch(update_check_request(std::move(feed_url), std::move(headers)));
     if (!answer && answer.error().kind == net::HttpError::Kind::Timeout)
-        co_return fail("Update check failed: no answer within {} s; the update waits for the next start",
-                       check_limit.count());
-    if (!answer) co_return fail("Update check failed: {}", answer.error().message);
-    if (answer->status == no_content) co_return std::nullopt;
-    if (!answer->ok()) co_return fail("Update check failed: HTTP {}", answer->status);
+        co_return FeedFailure{fmt::format(
+            "Update check failed: no answer within {} s; the update waits for the next start", check_limit.count())};
+    if (!answer) co_return FeedFailure{"Update check failed: " + answer.error().message};
+    if (answer->status == no_content) co_return NoUpdate{};
+    if (!answer->ok()) co_return FeedFailure{fmt::format("Update check failed: HTTP {}", answer->status)};
 
     auto release = core::newer_release(answer->body, app_version());
-    if (!release) co_return fail("Update check failed: {}", release.error());
-    co_return release;
+    if (!release) co_return FeedFailure{"Update check failed: " + release.error()};
+    if (!*release) co_return NoUpdate{};
+    co_return std::move(**release);
 }
 
 Task<Result<PackageDownload>> download_update(const core::Release& release, const core::MinisignSignature& signature,
                                               std::filesystem::path folder,
-                                              std::function<void(std::uint8_t)> on_progress) {
+                                              std::function<void(std::uint8_t)> on_progress, const Logger& log) {
     const auto path = part_file(folder, release);
     std::uint64_t have = 0;
     const auto prepared = co_await blocking([&]() -> Result<> {
@@ -187,8 +193,12 @@ Task<Result<PackageDownload>> download_update(const core::Release& release, cons
         co_return fail("Update download failed: cannot keep the package in {}: {}", folder.string(), prepared.error());
 
     auto part = co_await fetch_part(release.url, path, have, on_progress);
-    if (part.misplaced) {
+    if (part.refused_range) {
         // What is at hand is no use with that server's ranges; the whole, at once, costs less than a day's wait.
+        log.warn(
+            "[Updater] Asked for {} from byte {}, the server sent a range that does not follow ({}); downloading "
+            "it whole",
+            release.version, have, *part.refused_range);
         have = 0;
         part = co_await fetch_part(release.url, path, have, on_progress);
     }

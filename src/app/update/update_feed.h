@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/logger.h"
 #include "base/task.h"
 #include "core/update/minisign.h"
 #include "core/update/release.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
 // The updater's two requests. Each failure is the whole sentence for the log.
 namespace mavlix::app {
@@ -19,7 +21,18 @@ net::Fields update_request_headers(std::string machine_id, const std::optional<s
 /// What `check_for_update` asks.
 net::HttpRequest update_check_request(std::string feed_url, net::Fields headers);
 
-Task<Result<std::optional<core::Release>>> check_for_update(std::string feed_url, net::Fields headers);
+/// The feed offers nothing newer than this build.
+struct NoUpdate {};
+
+/// The check went wrong; `error` says how.
+struct FeedFailure {
+    std::string error;
+};
+
+/// What the feed was found to offer.
+using FeedAnswer = std::variant<NoUpdate, core::Release, FeedFailure>;
+
+Task<FeedAnswer> check_for_update(std::string feed_url, net::Fields headers);
 
 /// A package as far as it has come. It is written to its file as it arrives, so that neither the memory nor the
 /// start-up depends on its size: what one start had no time for, the next asks for with a range request.
@@ -33,9 +46,9 @@ struct PackageDownload {
 
 /// `on_progress` gets percentages of the whole package, on any thread. A package whose signature does not hold is
 /// deleted; one whose time ran out, or that stood still, stays for the next start. A range that does not follow what
-/// is at hand begins the package again at once.
+/// is at hand begins the package again at once, and `log` is told what came back.
 Task<Result<PackageDownload>> download_update(const core::Release& release, const core::MinisignSignature& signature,
                                               std::filesystem::path folder,
-                                              std::function<void(std::uint8_t)> on_progress);
+                                              std::function<void(std::uint8_t)> on_progress, const Logger& log);
 
 }  // namespace mavlix::app

@@ -3,10 +3,9 @@
 #include "base/clock.h"
 #include "base/logger.h"
 
-#include <array>
-#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mavlix::app {
 
@@ -20,27 +19,35 @@ enum class UpdateOutcome {
     Failed,
 };
 
-/// What the station says of each outcome, and what it does with the record of the version that ran. A change of the
-/// running version is reported whatever the feed offers, unless this start installs, or fails and cannot tell.
+/// What becomes of the record of the version that last ran.
+enum class VersionRecord {
+    Kept,      ///< the new build reports the change from it
+    Saved,     ///< nothing is reported by a build that does not check for updates
+    Reported,  ///< a change since the last start is reported, once, and then saved
+};
+
+/// What the station says of each outcome, and what it does with the record of the version that ran.
 struct OutcomeTelling {
     LogLevel level;
     std::string_view window_text;  ///< empty: nothing shown
     Duration shown_for;            ///< long enough to be read
-    bool reports_version_change;
-    bool saves_version;
+    VersionRecord version;
 };
 
-inline constexpr std::array<OutcomeTelling, 6> outcome_tellings{{
-    {LogLevel::Info, "", 0s, false, true},
-    {LogLevel::Info, "No updates found.", 1s, true, true},
-    {LogLevel::Warn, "Update held back for now.", 1s, true, true},
-    {LogLevel::Info, "Update downloading; it is installed at the next start.", 1s, true, true},
-    {LogLevel::Info, "", 0s, false, false},
-    {LogLevel::Error, "Error checking for updates.", 2s, false, true},
-}};
-
-constexpr const OutcomeTelling& telling(UpdateOutcome outcome) {
-    return outcome_tellings[static_cast<std::size_t>(outcome)];
+// Whatever the feed answers, a build that goes on running is the one that reports its own arrival: a failed check
+// that went unreported would leave the change untold for good, since the next start finds the version saved.
+constexpr OutcomeTelling telling(UpdateOutcome outcome) {
+    using enum VersionRecord;
+    switch (outcome) {
+    case UpdateOutcome::Disabled: return {LogLevel::Info, "", 0s, Saved};
+    case UpdateOutcome::NoUpdate: return {LogLevel::Info, "No updates found.", 1s, Reported};
+    case UpdateOutcome::HeldBack: return {LogLevel::Warn, "Update held back for now.", 1s, Reported};
+    case UpdateOutcome::PutOff:
+        return {LogLevel::Info, "Update downloading; it is installed at the next start.", 1s, Reported};
+    case UpdateOutcome::Installed: return {LogLevel::Info, "", 0s, Kept};
+    case UpdateOutcome::Failed: return {LogLevel::Error, "Error checking for updates.", 2s, Reported};
+    }
+    std::unreachable();
 }
 
 /// The outcome with its log line, which is "[Updater] " and `text`, and the version that takes over, if one does.

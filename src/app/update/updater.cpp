@@ -56,7 +56,7 @@ std::string not_downloaded(const std::string& version, const PackageDownload& pa
 Task<> download_task(core::Release release, core::MinisignSignature signature, std::filesystem::path folder,
                      std::function<void(std::uint8_t)> on_progress, Sender<Result<PackageDownload>> waiting,
                      const Logger& log) {
-    auto package = co_await download_update(release, signature, std::move(folder), std::move(on_progress));
+    auto package = co_await download_update(release, signature, std::move(folder), std::move(on_progress), log);
     if (waiting.try_send(package) == SendStatus::Sent) co_return;
     if (!package) co_return log.error("[Updater] {}", package.error());
     if (!package->complete) co_return log.warn("[Updater] {}", not_downloaded(release.version, *package));
@@ -76,8 +76,8 @@ Task<UpdateStep> Updater::run() {
     const auto& told = telling(step.outcome);
     if (!step.text.empty()) log_.write(told.level, "[Updater] " + step.text);
     if (!told.window_text.empty()) ui_.set_updater_status(std::string{told.window_text});
-    if (told.reports_version_change) report_version_change();
-    if (told.saves_version) save_app_version();
+    if (told.version == VersionRecord::Reported) report_version_change();
+    if (told.version != VersionRecord::Kept) save_app_version();
     if (told.shown_for > 0s) co_await sleep_for(told.shown_for);
     if (step.outcome != UpdateOutcome::Disabled) ui_.clear_updater_status();
     co_return step;
@@ -127,22 +127,22 @@ Task<UpdateStep> Updater::check_and_install(bool follows_install) {
     const auto kind = host::release_kind();
     const auto feed_url = core::expand_feed_url(launch_.config.update_feed, kind.target, kind.arch, app_version());
     log_.info("[Updater] Checking {}", feed_url);
-    const auto release = co_await check_for_update(
+    const auto found = co_await check_for_update(
         feed_url, update_request_headers(load_machine_id(launch_.user_data_dir), settings_.club_id()));
-    if (!release) co_return failed(release.error());
-    if (!*release) co_return UpdateStep{UpdateOutcome::NoUpdate, "No update"};
+    if (const auto* failure = std::get_if<FeedFailure>(&found)) co_return failed(failure->error);
+    const auto* release = std::get_if<core::Release>(&found);
+    if (!release) co_return UpdateStep{UpdateOutcome::NoUpdate, "No update"};
 
-    const auto& version = (*release)->version;
-    if (auto held = core::hold_back(install_history(follows_install), version, wall_now()))
+    if (auto held = core::hold_back(install_history(follows_install), release->version, wall_now()))
         co_return UpdateStep{UpdateOutcome::HeldBack, std::move(*held)};
     // Checked before a byte is fetched: the trusted comment is signed apart from the package.
-    const auto signature = core::MinisignSignature::read((*release)->signature, launch_.config.update_public_key);
+    const auto signature = core::MinisignSignature::read(release->signature, launch_.config.update_public_key);
     if (!signature) co_return failed(fmt::format("Update download failed: {}", signature.error()));
-    if (auto vouched =
-            core::check_signed_version(core::signed_version(signature->trusted_comment()), version, app_version());
+    if (auto vouched = core::check_signed_version(core::signed_version(signature->trusted_comment()), release->version,
+                                                  app_version());
         !vouched)
         co_return failed(fmt::format("Update download failed: {}", vouched.error()));
-    co_return co_await download_and_install(**release, *signature);
+    co_return co_await download_and_install(*release, *signature);
 }
 
 Task<UpdateStep> Updater::download_and_install(const core::Release& release, const core::MinisignSignature& signature) {
@@ -161,9 +161,9 @@ Task<UpdateStep> Updater::download_and_install(const core::Release& release, con
                       download_task(release, signature, launch_.user_data_dir / "updates", std::move(on_progress),
                                     std::move(done.sender), log_));
     // The task shares this strand: nothing can be sent between the end of the wait and the close.
-    auto package = co_await done.receiver.next(start + download_wait);
-    if (!package && done.receiver.ended()) co_return failed("Update download failed: the download stopped");
-    if (!package) {
+    auto waited = co_await done.receiver.next(start + download_wait);
+    if (!waited && done.receiver.ended()) co_return failed("Update download failed: the download stopped");
+    if (!waited) {
         *shown = false;
         done.receiver.close();
         co_return UpdateStep{
@@ -172,18 +172,19 @@ Task<UpdateStep> Updater::download_and_install(const core::Release& release, con
                         "is installed at the next start",
                         release.version, download_wait.count())};
     }
-    if (!*package) co_return failed(package->error());
-    if ((*package)->resumed_from > 0)
-        log_.info("[Updater] Resumed the download of {} after {} bytes", release.version, (*package)->resumed_from);
-    if (!(*package)->complete) co_return UpdateStep{UpdateOutcome::PutOff, not_downloaded(release.version, **package)};
+    if (!*waited) co_return failed(waited->error());
+    const auto package = std::move(**waited);
+    if (package.resumed_from > 0)
+        log_.info("[Updater] Resumed the download of {} after {} bytes", release.version, package.resumed_from);
+    if (!package.complete) co_return UpdateStep{UpdateOutcome::PutOff, not_downloaded(release.version, package)};
 
-    log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", (*package)->size / bytes_per_mb, seconds_since(start));
+    log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", package.size / bytes_per_mb, seconds_since(start));
     ui_.set_updater_progress(100);
     ui_.set_updater_status("Update downloaded. Installing...");
     log_.info("[Updater] Update {} downloaded and verified; installing", release.version);
     co_await sleep_for(install_pause);
 
-    if (const auto installed = co_await install(release, **package); !installed) co_return failed(installed.error());
+    if (const auto installed = co_await install(release, package); !installed) co_return failed(installed.error());
     co_return UpdateStep{UpdateOutcome::Installed, "Update installed; relaunching", release.version};
 }
 

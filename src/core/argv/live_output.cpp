@@ -85,7 +85,10 @@ Arguments live_output_args(const LiveOutputArgs& live) {
         sound.map,
         live_encoder_args(live.encoder, scoreboard.has_value()),
         {"-c:a", "aac", "-b:a", "128k", "-ar", "44100"},
-        {"-flags", "+global_header", "-f", "flv", "-flvflags", "no_duration_filesize+no_metadata", live.rtmp_url},
+        {"-flags", "+global_header", "-f", "flv", "-flvflags", "no_duration_filesize+no_metadata"},
+        // A send buffer left to grow takes a minute of a quiet picture when the ingest stops reading, and the
+        // encoder's progress hides the stall for as long. This one still carries 10 Mbit/s over a 200 ms path.
+        {"-send_buffer_size", "262144", live.rtmp_url},
     });
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <variant>
-#include <vector>
 
 namespace mavlix::core {
 
@@ -34,15 +33,13 @@ struct GoLiveFailed {
 
 }  // namespace go_live
 
+/// What follows a try to go live.
 using GoLiveStep = std::variant<go_live::RetryTimer, go_live::WentLive, go_live::GoLiveFailed>;
 
-/// To be carried out in order. A `RetryTimer` ends the list: what would follow is the timer's to do.
-using GoLiveSteps = std::vector<GoLiveStep>;
-
 /// What follows a failed try: another, counted here, or the end once the tries allowed are spent.
-GoLiveSteps go_live_retry_alert(GoLiveRetry& retry);
+GoLiveStep go_live_retry_alert(GoLiveRetry& retry);
 
 /// What follows a try that took the broadcast live.
-GoLiveSteps go_live_no_reasons();
+GoLiveStep go_live_no_reasons();
 
 }  // namespace mavlix::core

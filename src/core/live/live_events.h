@@ -15,7 +15,7 @@ namespace mavlix::core {
 
 enum class LiveStopReason { StopButton, RefreshStreams, MappingsSaved, SignOut, AppClosing };
 
-enum class LiveTimer { GoLiveCheck, Retry, Duration, ReconnectCooldown, EncoderRestart };
+enum class LiveTimer { GoLiveCheck, Retry, Duration, ReconnectCooldown, EncoderRestart, ProgressCheck };
 
 /// Numbers the encoder processes of one broadcast, from 1.
 using AttemptId = std::uint64_t;

@@ -14,6 +14,14 @@ constexpr std::uint32_t max_go_live_attempts = 5;
 constexpr std::size_t stderr_tail_lines = 8;
 // The operator is told of an encoder that keeps ending at its second restart, and again once the picture is back.
 constexpr unsigned told_after_restarts = 2;
+// An encoder writes a progress line twice a second. Its ingest holds it up when it stops reading: the encoder then
+// writes nothing at all, and is replaced by the time the check after the limit comes.
+constexpr auto progress_check_period = 2s;
+constexpr auto stall_limit = 8s;
+// A run of progress counts as reaching the ingest only once it has lasted longer than the socket buffers on the way
+// could take of the stream; a quieter spell than this begins the run again.
+constexpr auto delivery_proof = 20s;
+constexpr auto progress_gap = 3s;
 
 /// How long an encoder is given to settle. One that draws a scoreboard needs longer.
 struct Patience {
@@ -65,7 +73,7 @@ void LiveSupervisor::on(const live::SetupDone& setup, Instant) {
 void LiveSupervisor::on(live::TimerFired fired, Instant now) {
     if (fired.timer == LiveTimer::GoLiveCheck && state_ == LiveState::Starting) {
         state_ = LiveState::GoingLive;
-        if (!attempt_.receiving || !attempt_.running) start_attempt("go-live-unhealthy-feed");
+        if (!attempt_.last_progress || !attempt_.running) start_attempt("go-live-unhealthy-feed");
         retry_.attempt = 1;
         add(live::GoLiveAttempt{retry_.attempt});
     } else if (fired.timer == LiveTimer::Retry && state_ == LiveState::GoingLive) {
@@ -78,6 +86,8 @@ void LiveSupervisor::on(live::TimerFired fired, Instant now) {
         revive_encoder(now);
     } else if (fired.timer == LiveTimer::EncoderRestart && state_ == LiveState::Live && restart_due_) {
         start_attempt("unexpected-exit");
+    } else if (fired.timer == LiveTimer::ProgressCheck) {
+        check_progress(now);
     }
 }
 
@@ -93,9 +103,12 @@ void LiveSupervisor::on(const live::OutputLine& line, Instant now) {
         return attempt_.stderr_tail.push_back(line.text);
     }
 
-    if (!std::exchange(attempt_.receiving, true)) {
-        log("YouTube FFmpeg receiving data from TCP server");
-        if (restarts_.count() >= told_after_restarts) add(live::Notify{"YouTube receives the picture again", true});
+    if (!attempt_.last_progress) log("YouTube FFmpeg receiving data from TCP server");
+    if (!attempt_.last_progress || now - *attempt_.last_progress > progress_gap) attempt_.progress_since = now;
+    attempt_.last_progress = now;
+    if (!attempt_.delivering && now - attempt_.progress_since >= delivery_proof) {
+        attempt_.delivering = true;
+        if (std::exchange(told_no_picture_, false)) add(live::Notify{"YouTube receives the picture again", true});
         restarts_.on_progress();
     }
     if (auto remark = attempt_.speed.check_speed(line.text, now)) log(std::move(*remark));
@@ -104,16 +117,43 @@ void LiveSupervisor::on(const live::OutputLine& line, Instant now) {
 void LiveSupervisor::on(live::Exited exited, Instant) {
     if (exited.attempt != attempt_.id) return;
     attempt_.running = false;
-    for (const auto& line : std::exchange(attempt_.stderr_tail, {})) log("YouTube FFmpeg stderr: " + line);
+    log_stderr_tail();
+    if (attempt_.held_up) return;  // its replacement is under way
 
     // Without its camera a new encoder would be no use; `CameraReconnect` starts one.
     if (state_ != LiveState::Live || exited.camera_dropped) return;
+    replace_encoder("exited unexpectedly");
+}
+
+void LiveSupervisor::check_progress(Instant now) {
+    if (state_ != LiveState::Live) return;
+    add(live::StartTimer{LiveTimer::ProgressCheck, progress_check_period});
+    // One that has not begun has no stall to tell: it may still be studying its input.
+    if (!attempt_.running || !attempt_.last_progress || now - *attempt_.last_progress < stall_limit) return;
+    add(live::StopAttempt{attempt_.id});
+    attempt_.running = false;
+    attempt_.held_up = true;
+    log_stderr_tail();
+    // Unlike an ending, a stall is the ingest's doing for certain: the operator is told at once.
+    if (!told_no_picture_) tell_no_picture();
+    replace_encoder(fmt::format("made no progress for {} s", (now - *attempt_.last_progress) / 1s));
+}
+
+void LiveSupervisor::log_stderr_tail() {
+    for (const auto& line : std::exchange(attempt_.stderr_tail, {})) log("YouTube FFmpeg stderr: " + line);
+}
+
+void LiveSupervisor::tell_no_picture() {
+    told_no_picture_ = true;
+    add(live::Notify{"YouTube receives no picture; the encoder is being started again"});
+}
+
+void LiveSupervisor::replace_encoder(std::string_view why) {
     const auto wait = restarts_.on_exit();
     const auto when = wait == 0s ? std::string{"now"} : fmt::format("in {} s", wait / 1s);
-    log(fmt::format("YouTube FFmpeg exited unexpectedly; starting it again {} (restart {})", when, restarts_.count()));
+    log(fmt::format("YouTube FFmpeg {}; starting it again {} (restart {})", why, when, restarts_.count()));
     // The first restart may just mend a broken connection; one that did not take means a picture that stays away.
-    if (restarts_.count() == told_after_restarts)
-        add(live::Notify{"YouTube receives no picture; the encoder is being started again"});
+    if (restarts_.count() == told_after_restarts && !told_no_picture_) tell_no_picture();
     if (wait == 0s) return start_attempt("unexpected-exit");
     restart_due_ = true;
     add(live::StartTimer{LiveTimer::EncoderRestart, wait});
@@ -121,9 +161,9 @@ void LiveSupervisor::on(live::Exited exited, Instant) {
 
 void LiveSupervisor::on(const live::GoLiveDone& done, Instant) {
     if (state_ != LiveState::GoingLive) return;
-    if (done.outcome) return apply_steps(go_live_no_reasons());
+    if (done.outcome) return apply(go_live_no_reasons());
     log(fmt::format("Go-live attempt {} failed: {}", done.number, done.outcome.error()));
-    apply_steps(go_live_retry_alert(retry_));
+    apply(go_live_retry_alert(retry_));
 }
 
 void LiveSupervisor::on(live::CameraReconnect, Instant now) {
@@ -159,16 +199,12 @@ void LiveSupervisor::start_attempt(std::string reason) {
     add(live::StartAttempt{previous, std::move(reason), attempt_.id});
 }
 
-void LiveSupervisor::apply_steps(GoLiveSteps steps) {
-    for (auto& step : steps) {
-        const bool ends_list = std::holds_alternative<go_live::RetryTimer>(step);  // the timer does what follows
-        std::visit(
-            Overloaded{[&](const go_live::RetryTimer& retry) { add(live::StartTimer{LiveTimer::Retry, retry.delay}); },
-                       [&](go_live::WentLive) { went_live(); },
-                       [&](go_live::GoLiveFailed& failed) { give_up(std::move(failed.message)); }},
-            step);
-        if (ends_list) return;
-    }
+void LiveSupervisor::apply(GoLiveStep step) {
+    std::visit(
+        Overloaded{[&](const go_live::RetryTimer& retry) { add(live::StartTimer{LiveTimer::Retry, retry.delay}); },
+                   [&](go_live::WentLive) { went_live(); },
+                   [&](go_live::GoLiveFailed& failed) { give_up(std::move(failed.message)); }},
+        step);
 }
 
 void LiveSupervisor::went_live() {
@@ -177,6 +213,7 @@ void LiveSupervisor::went_live() {
     log("Live on YouTube");
     add(live::Notify{"Live on YouTube", true});
     if (duration_) add(live::StartTimer{LiveTimer::Duration, *duration_});
+    add(live::StartTimer{LiveTimer::ProgressCheck, progress_check_period});
 }
 
 void LiveSupervisor::give_up(std::string reason) {
@@ -187,7 +224,7 @@ void LiveSupervisor::give_up(std::string reason) {
 void LiveSupervisor::stop(std::string notice) {
     const bool was_live = std::exchange(state_, LiveState::Stopped) == LiveState::Live;
     for (const auto timer : {LiveTimer::GoLiveCheck, LiveTimer::Duration, LiveTimer::Retry,
-                             LiveTimer::ReconnectCooldown, LiveTimer::EncoderRestart})
+                             LiveTimer::ReconnectCooldown, LiveTimer::EncoderRestart, LiveTimer::ProgressCheck})
         add(live::CancelTimer{timer});
     add(live::ResumeHealthChecks{});
     if (attempt_.id != 0) add(live::StopAttempt{attempt_.id});

@@ -27,7 +27,10 @@ private:
     struct Attempt {
         AttemptId id = 0;
         bool running = false;
-        bool receiving = false;  ///< It has written a progress line.
+        std::optional<Instant> last_progress;  ///< none before its first progress line
+        Instant progress_since;                ///< of the current run of progress lines
+        bool delivering = false;  ///< Its progress has lasted longer than the buffers on the way could hide a stall.
+        bool held_up = false;     ///< It stood still, and was stopped to be replaced.
         std::deque<std::string> stderr_tail;
         SpeedWatch speed;
     };
@@ -42,8 +45,12 @@ private:
     void on(live::Stop request, Instant now);
 
     void revive_encoder(Instant now);
+    void check_progress(Instant now);
+    void replace_encoder(std::string_view why);
+    void log_stderr_tail();
+    void tell_no_picture();
     void start_attempt(std::string reason);
-    void apply_steps(GoLiveSteps steps);
+    void apply(GoLiveStep step);
     void went_live();
     void give_up(std::string reason);
     void stop(std::string notice);
@@ -58,7 +65,8 @@ private:
     Attempt attempt_;
     GoLiveRetry retry_;
     EncoderRestarts restarts_;
-    bool restart_due_ = false;  ///< An encoder that ended waits for `LiveTimer::EncoderRestart` to be replaced.
+    bool restart_due_ = false;      ///< An encoder that ended waits for `LiveTimer::EncoderRestart` to be replaced.
+    bool told_no_picture_ = false;  ///< and not yet that it is back
     std::optional<Instant> last_output_;
     std::optional<Instant> last_reconnect_;
     LiveActions actions_;

@@ -2,6 +2,7 @@
 
 #include "base/encoding.h"
 #include "host/files.h"
+#include "support/captured_log.h"
 #include "support/http_server.h"
 #include "support/minisign_keys.h"
 #include "support/scratch_dir.h"
@@ -25,21 +26,29 @@ TEST(UpdateDownload, ResumesOnlyWhereTheRangeFitsAndOtherwiseBeginsAgainAtOnce) 
     struct Case {
         Reply resumed;
         std::size_t requests;  ///< of the start that resumes
+        std::vector<std::string> logged;
+    };
+    const auto whole = [](std::string_view sent) {
+        return std::vector<std::string>{fmt::format(
+            "[Updater] Asked for 3.0.9 from byte 3, the server sent a range that does not follow ({}); downloading it "
+            "whole",
+            sent)};
     };
     const Case cases[] = {
-        {range("bytes 3-6/7", "kage"), 1},
-        {range("bytes 1-6/7", "ackage"), 2},   // it would append "ackage" to "pac"
-        {{.status = 206, .body = "kage"}, 2},  // no range said
-        {{.body = "package"}, 1},              // the whole, from a server that ignores ranges
+        {range("bytes 3-6/7", "kage"), 1, {}},
+        {range("bytes 1-6/7", "ackage"), 2, whole(R"(Content-Range "bytes 1-6/7")")},  // "ackage" after "pac"
+        {{.status = 206, .body = "kage"}, 2, whole("no Content-Range")},
+        {{.body = "package"}, 1, {}},  // the whole, from a server that ignores ranges
     };
-    for (int row = 0; const auto& [resumed, requests] : cases) {
+    for (int row = 0; const auto& [resumed, requests, logged] : cases) {
         SCOPED_TRACE(row++);
+        const test::CapturedLog log;
         const test::ScratchDir folder;
         const test::HttpServer server{Reply{.body = "package", .fault = Reply::Fault::Truncate}, resumed,
                                       Reply{.body = "package"}};
         const core::Release release{.version = "3.0.9", .url = server.url("/package"), .signature = "s"};
         const auto download = [&] {
-            return test::run(download_update(release, *signature, folder.path(), [](auto) {}));
+            return test::run(download_update(release, *signature, folder.path(), [](auto) {}, log.logger()));
         };
 
         ASSERT_FALSE(download());  // cut off after "pac", which is kept
@@ -52,6 +61,7 @@ TEST(UpdateDownload, ResumesOnlyWhereTheRangeFitsAndOtherwiseBeginsAgainAtOnce) 
         ASSERT_EQ(seen.size(), 1 + requests);
         EXPECT_EQ(seen[1].header("Range"), "bytes=3-");
         EXPECT_EQ(seen.back().header("Range"), requests == 1 ? "bytes=3-" : "");
+        EXPECT_EQ(log.lines(), logged);
     }
 }
 

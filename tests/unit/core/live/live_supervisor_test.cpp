@@ -32,9 +32,19 @@ struct Broadcast {
         return actions;
     }
 
+    /// Progress lines, twice a second, for that long.
+    LiveActions progress_for(Duration span) {
+        LiveActions actions;
+        for (auto left = span; left >= 0s; left -= 500ms)
+            std::ranges::move(hear(OutputLine{attempt, "frame=1 speed=1x"}, left == span ? 0s : 500ms),
+                              std::back_inserter(actions));
+        return actions;
+    }
+
+    /// Long enough for its picture to reach the ingest.
     void encoder_works() {
         hear(Started{attempt});
-        hear(OutputLine{attempt, "frame=1"});
+        progress_for(20s);
     }
 
     LiveActions go_live() {
@@ -89,10 +99,16 @@ TEST(LiveSupervisor, TriesFiveTimesWithAFreshEncoderEachAndThenGivesUp) {
 }
 
 TEST(LiveSupervisor, CountsThePlannedLengthFromGoingLive) {
-    EXPECT_FALSE(holds<StartTimer>(Broadcast{}.go_live()));
+    const auto length = [](const LiveActions& actions) {
+        std::vector<Duration> lengths;
+        for (const auto& timer : only<StartTimer>(actions))
+            if (timer.timer == LiveTimer::Duration) lengths.push_back(timer.delay);
+        return lengths;
+    };
+    EXPECT_TRUE(length(Broadcast{}.go_live()).empty());
 
     Broadcast broadcast{false, 90min};
-    EXPECT_EQ(only<StartTimer>(broadcast.go_live()).at(0).delay, 90min);
+    EXPECT_EQ(length(broadcast.go_live()), std::vector<Duration>{90min});
     const auto actions = broadcast.hear(TimerFired{LiveTimer::Duration});
     EXPECT_TRUE(holds<EndBroadcast>(actions));
     EXPECT_EQ(only<Notify>(actions).at(0).text, "Stream finished");
@@ -127,11 +143,57 @@ TEST(LiveSupervisor, ReplacesADeadEncoderAtOnceThenAtAPaceThatProgressStartsOver
     broadcast.hear(TimerFired{LiveTimer::EncoderRestart}, 1min);
 
     broadcast.hear(Started{broadcast.attempt});
-    const auto back = only<Notify>(broadcast.hear(OutputLine{broadcast.attempt, "frame=1"}));
+    const auto back = only<Notify>(broadcast.progress_for(20s));
     EXPECT_EQ(back.at(0).text, "YouTube receives the picture again");
     EXPECT_TRUE(back.at(0).success);
     EXPECT_TRUE(holds<StartAttempt>(broadcast.hear(Exited{broadcast.attempt}))) << "progress starts the pace over";
     EXPECT_TRUE(broadcast.supervisor.state() == LiveState::Live);
+}
+
+TEST(LiveSupervisor, ReplacesAnEncoderThatItsIngestHoldsUpOnlyWhenItHasStoodStillForTheLimit) {
+    const struct {
+        bool started;
+        Duration quiet;
+        bool replaced;
+    } cases[]{{true, 7'999ms, false}, {true, 8s, true}, {false, 1h, false}};
+    for (const auto& [started, quiet, replaced] : cases) {
+        Broadcast broadcast;
+        broadcast.go_live();
+        if (!started) broadcast.hear(Exited{1, true});
+        const auto checked = broadcast.hear(TimerFired{LiveTimer::ProgressCheck}, quiet);
+        EXPECT_EQ(holds<StopAttempt>(checked), replaced) << quiet.count();
+        EXPECT_EQ(only<StartTimer>(checked).at(0).timer, LiveTimer::ProgressCheck) << "it keeps checking";
+    }
+}
+
+TEST(LiveSupervisor, TellsOfAStalledIngestAtOnceAndOfThePictureOnlyOnceProgressHasLasted) {
+    Broadcast broadcast;
+    EXPECT_EQ(only<StartTimer>(broadcast.go_live()).at(0).timer, LiveTimer::ProgressCheck);
+    broadcast.progress_for(1min);
+
+    const auto stalled = broadcast.hear(TimerFired{LiveTimer::ProgressCheck}, 12s);
+    EXPECT_EQ(only<StopAttempt>(stalled).at(0).attempt, 1);
+    EXPECT_EQ(only<Notify>(stalled).at(0).text, "YouTube receives no picture; the encoder is being started again");
+    EXPECT_EQ(logged(stalled), Lines{"YouTube FFmpeg made no progress for 12 s; starting it again now (restart 1)"});
+    EXPECT_EQ(only<StartAttempt>(stalled).at(0).previous, 1);
+
+    // An ingest that takes the new encoder's first seconds, and then stops reading again.
+    broadcast.hear(Started{broadcast.attempt});
+    EXPECT_TRUE(only<Notify>(broadcast.progress_for(19s)).empty());
+    const auto again = broadcast.hear(TimerFired{LiveTimer::ProgressCheck}, 10s);
+    EXPECT_TRUE(only<Notify>(again).empty()) << "told once";
+    const auto restart = only<StartTimer>(again);
+    ASSERT_EQ(restart.size(), 2);
+    EXPECT_EQ(restart.at(1).delay, 2s) << "paced as an encoder that keeps ending";
+    const auto stopped = broadcast.hear(Exited{broadcast.attempt});
+    EXPECT_FALSE(holds<StartAttempt>(stopped) || holds<StartTimer>(stopped)) << "its end is no further restart";
+
+    broadcast.hear(TimerFired{LiveTimer::EncoderRestart}, 2s);
+    broadcast.hear(Started{broadcast.attempt});
+    EXPECT_TRUE(only<Notify>(broadcast.progress_for(15s)).empty());
+    broadcast.now += 4s;  // a spell of quiet begins the run again
+    EXPECT_TRUE(only<Notify>(broadcast.progress_for(19s)).empty());
+    EXPECT_EQ(only<Notify>(broadcast.progress_for(1s)).at(0).text, "YouTube receives the picture again");
 }
 
 TEST(LiveSupervisor, LeavesAnEncoderThatEndedWithItsCameraOrWasReplacedMeanwhileToWhatReplacedIt) {
