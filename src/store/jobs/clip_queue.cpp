@@ -52,7 +52,7 @@ Result<std::int64_t> ClipQueue::store_press(const std::string& button, const std
         [&](JobStore& store) { return store.add_press(button, time, pressed); });
     if (!id) {
         log_.warn("[Jobs] could not store the press of button {}; a crash would lose it: {}", button, id.error());
-        return fail("could not store the press: {}", id.error());
+        return fail(id.error());
     }
     if (!*id) {
         log_.warn("[Jobs] too many presses wait for their clips; button {} is not stored", button);
