@@ -163,12 +163,12 @@ bool ClipQueue::write_ticket(const std::string& clip_name, const Waiting& clip) 
 void ClipQueue::read_tickets() {
     for (const auto& ticket : host::list_directory(ticket_dir_)) {
         if (ticket.path().extension() != ".json") continue;
-        const auto text = host::read_file(ticket.path());
-        const auto parsed = text ? parse_json(*text) : fail("unreadable");
-        if (!parsed || !parsed->is_object()) continue;
-        Waiting waiting{*text, std::nullopt};
-        // Tickets of earlier versions are the record alone.
-        if (parsed->contains("record")) {
+        auto text = host::read_file(ticket.path());
+        if (!text) continue;
+        Waiting waiting{std::move(*text), std::nullopt};
+        // Tickets of earlier versions, and those written by hand, are the record alone.
+        if (const auto parsed = parse_json(waiting.payload);
+            parsed && parsed->is_object() && parsed->contains("record")) {
             waiting.payload = json_text(parsed->at("record"));
             if (const auto& press = json_field(*parsed, "press"); press.is_number_integer())
                 waiting.press = press.get<std::int64_t>();
