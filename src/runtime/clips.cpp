@@ -46,6 +46,7 @@ void Runtime::run_clip_effects(const core::ClipEffects& effects) {
         [&](const effect::KeepCut& kept) { context_.outputs.keep_cut(kept.press, kept.cut); },
         [&](const effect::ClipFailed& failure) { context_.outputs.stream_event(failure); },
         [&](const effect::PressFailed& failure) { context_.outputs.press_failed(failure); },
+        [&](const effect::PressShared& shared) { context_.outputs.forget_press(shared.press); },
         [&](const effect::MarkStreamClip& mark) {
             if (auto* const stream = find_stream(mark.port)) stream->mark_clip(now_);
         },

@@ -47,6 +47,8 @@ public:
 
     /// Reports a button's press that will give no clip, and forgets it if it was stored.
     virtual void press_failed(const core::clip_effect::PressFailed& failure) = 0;
+    /// Forgets a stored press that needs no clip of its own.
+    virtual void forget_press(core::PressId press) = 0;
 
     /// What the court's microphone heard: signed 16-bit little-endian mono samples at 48 kHz.
     virtual std::optional<std::string> clip_commentary(std::uint16_t port,

@@ -86,8 +86,10 @@ ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, 
     const auto last = cooldowns_.find(port);
     if (last != cooldowns_.end() && std::chrono::abs(request.press - last->second) < cooldown) {
         const auto wait = started_seconds(last->second + cooldown - request.press);
-        auto text = fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait);
-        return refuse(mapping.court_id, request, LogLine{LogLevel::Info, text}, text);
+        ClipEffects effects{
+            LogLine{LogLevel::Info, fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait)}};
+        if (request.stored) effects.emplace_back(PressShared{*request.stored});
+        return effects;
     }
 
     cooldowns_[port] = request.press;

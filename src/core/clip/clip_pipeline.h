@@ -66,6 +66,11 @@ struct ClipFailed {
     std::string message;
 };
 
+/// A stored press within the cooldown of the press before, whose clip it shares: it is forgotten, and not reported.
+struct PressShared {
+    PressId press;
+};
+
 /// A button's press that will give no clip. The dashboard hears of it, since a full disk may keep the log from telling.
 struct PressFailed {
     std::optional<PressId> stored;  ///< to be forgotten
@@ -76,9 +81,10 @@ struct PressFailed {
 
 }  // namespace clip_effect
 
-using ClipEffect = std::variant<LogLine, clip_effect::WaitForFootage, clip_effect::Cut, clip_effect::Export,
-                                clip_effect::RemoveFile, clip_effect::Saved, clip_effect::KeepCut,
-                                clip_effect::MarkStreamClip, clip_effect::ClipFailed, clip_effect::PressFailed>;
+using ClipEffect =
+    std::variant<LogLine, clip_effect::WaitForFootage, clip_effect::Cut, clip_effect::Export, clip_effect::RemoveFile,
+                 clip_effect::Saved, clip_effect::KeepCut, clip_effect::MarkStreamClip, clip_effect::ClipFailed,
+                 clip_effect::PressFailed, clip_effect::PressShared>;
 using ClipEffects = std::vector<ClipEffect>;
 
 /// Takes every clip of the station from request to saved file: wait, cut, export. Exports run one at a time.

@@ -137,6 +137,11 @@ TEST_F(Clips, AStoredPressIsForgottenOnlyWithItsOutcomeAndOneFromBeforeTheStartI
     };
     EXPECT_THAT(only<PressFailed>(stored(centre, 1, footage::Live{}, false, 0s)),
                 testing::ElementsAre(testing::Field(&PressFailed::reason, "Stream is not recording")));
+    // A second press within the cooldown shares the clip of the first: forgotten, but no loss.
+    stored(side, 5, footage::Live{}, true, -10s);
+    const auto shared = stored(side, 6, footage::Live{}, true, -9s);
+    EXPECT_THAT(only<PressShared>(shared), testing::ElementsAre(testing::Field(&PressShared::press, 6)));
+    EXPECT_FALSE(holds<PressFailed>(shared));
 
     // From before the start: no recording needed, no wait, and a wipe of the new buffer leaves it alone.
     const auto recovered = only<WaitForFootage>(stored(centre, 2, footage::Spared{}, false, 0s)).at(0);
