@@ -43,6 +43,9 @@ public:
     /// Moves where the next read begins, counted from the start of the file.
     IoResult<> seek(std::uint64_t offset);
 
+    /// Cuts the file back to `size` bytes. Needs write access beyond appending on Windows.
+    IoResult<> truncate(std::uint64_t size);
+
     /// Returns once the content would survive a power cut.
     IoResult<> flush_to_disk();
 

@@ -2,6 +2,8 @@
 
 #include "host/files.h"
 
+#include <fmt/core.h>
+
 #include <cstdio>
 
 namespace mavlix::host {
@@ -66,7 +68,7 @@ void MainLog::write(LogLevel level, std::string_view text) {
         file = std::move(*opened);
     }
 
-    std::ignore = file->write(line);
+    if (!write_whole(*output, line)) return;
     const auto size = file->size().value_or(0);
     if (size <= rotate_above_bytes) return;
 
@@ -80,6 +82,29 @@ void MainLog::write(LogLevel level, std::string_view text) {
         output->cut_above = keep_newest_lines(target_) ? cut_above_bytes : 2 * size;
     file.reset();
     if (auto fresh = open_log_file(target_)) file = std::move(*fresh);
+}
+
+bool MainLog::write_whole(Output& output, std::string_view line) {
+    std::string lines;
+    if (output.lines_lost > 0) {
+        const auto note = fmt::format("[Log] {} line(s) before this one could not be written: {}", output.lines_lost,
+                                      output.why_lost);
+        lines = format_log_line(LogLevel::Warn, note, to_local(wall_now()));
+    }
+    const auto note_size = lines.size();
+    lines += line;
+    const auto before = output.file->size();
+    const auto written = output.file->write(lines);
+    if (written) {
+        if (target_.echo) std::fwrite(lines.data(), 1, note_size, stderr);
+        output.lines_lost = 0;
+        return true;
+    }
+    // A full disk takes the part of a line that fits. NTFS refuses the write whole.
+    if (before) std::ignore = output.file->truncate(*before);
+    ++output.lines_lost;
+    output.why_lost = written.error().message();
+    return false;
 }
 
 Logger MainLog::logger() {

@@ -10,8 +10,6 @@ namespace {
 namespace fs = std::filesystem;
 using core::AudioAnswer;
 
-constexpr Duration footage_wait_limit = 15s;
-
 std::string_view describe(AudioAnswer answer) {
     if (answer == AudioAnswer::Unreadable) return "could not be read";
     return answer == AudioAnswer::HasAudio ? "has audio" : "has none";
@@ -29,8 +27,12 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut,
     co_await blocking([&] { std::ignore = host::create_directories(clip_dir(cut.port)); });
 
     const auto& hls_root = context_.config.hls_root;
+    if (const auto* before = std::get_if<core::footage::MergedBefore>(&cut.footage)) {
+        auto merged = co_await blocking([&] { return find_spared_cut(hls_root, cut.port, before->cut); });
+        if (merged) co_return std::move(*merged);
+    }
     auto hls_dir = stream_dir(hls_root, cut.port);
-    if (cut.recovered) {
+    if (!core::is_live(cut.footage)) {
         auto spared = co_await blocking([&] { return spared_buffer(hls_root, cut.port, cut.press); });
         if (!spared) co_return fail("Its footage was not kept through the restart");
         hls_dir = std::move(*spared);
@@ -39,8 +41,7 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut,
         .hls_dir = hls_dir,
         .merged_path = hls_dir / (cut.work_file_stem + ".ts"),
         .window_end = cut.press + core::clip_tail,
-        // A spared buffer grows no more.
-        .wait_limit = cut.recovered ? 0s : footage_wait_limit,
+        .wait_limit = core::footage_wait(cut.footage).for_window_end,
         .check_buffer = std::move(check_buffer),
     };
     const auto footage = co_await media::merge_segments(ffmpeg_, request);

@@ -28,12 +28,7 @@ Task<> Runtime::on(CountClipJobs message) {
 }
 
 void Runtime::request_clip(const Result<core::ClipMapping>& court, core::ClipRequest press) {
-    if (!court) {
-        context_.log().write(LogLevel::Error, court.error());
-        if (press.stored)
-            context_.outputs.press_failed({*press.stored, press.time, "", court.error(), press.recovered});
-        return;
-    }
+    if (!court) return run_clip_effects(core::ClipPipeline::refuse_unmapped(press, court.error()));
     const auto* const stream = find_stream(court->port);
     const bool recording = stream && stream->is_recording();
     run_clip_effects(clips_.save(*court, std::move(press), clip_steps_.clip_dir(court->port), recording));
@@ -48,8 +43,10 @@ void Runtime::run_clip_effects(const core::ClipEffects& effects) {
         [&](const effect::Export& job) { start(export_task(job)); },
         [&](const effect::RemoveFile& removal) { start(clip_steps_.remove(removal.path)); },
         [&](const effect::Saved& saved) { context_.outputs.clip_saved(saved.record, saved.press); },
+        [&](const effect::KeepCut& kept) { context_.outputs.keep_cut(kept.press, kept.cut); },
         [&](const effect::ClipFailed& failure) { context_.outputs.stream_event(failure); },
         [&](const effect::PressFailed& failure) { context_.outputs.press_failed(failure); },
+        [&](const effect::PressShared& shared) { context_.outputs.forget_press(shared.press); },
         [&](const effect::MarkStreamClip& mark) {
             if (auto* const stream = find_stream(mark.port)) stream->mark_clip(now_);
         },

@@ -39,11 +39,16 @@ public:
     /// The port's latest preview, a JPEG image.
     virtual void ui_event(std::uint16_t port, std::string frame) = 0;
 
-    /// Queues the upload that the record describes, and then forgets the stored press that it was cut for.
+    /// Queues the upload that the record describes, and forgets the stored press that it was cut for with it.
     virtual void clip_saved(Json record, std::optional<core::PressId> press) = 0;
 
-    /// Forgets a stored press that will give no clip. One from before the start is reported as lost.
+    /// Keeps with a stored press the footage that was merged for it, for a start after a crash to export.
+    virtual void keep_cut(core::PressId press, const core::CutOutput& cut) = 0;
+
+    /// Reports a button's press that will give no clip, and forgets it if it was stored.
     virtual void press_failed(const core::clip_effect::PressFailed& failure) = 0;
+    /// Forgets a stored press that needs no clip of its own.
+    virtual void forget_press(core::PressId press) = 0;
 
     /// What the court's microphone heard: signed 16-bit little-endian mono samples at 48 kHz.
     virtual std::optional<std::string> clip_commentary(std::uint16_t port,

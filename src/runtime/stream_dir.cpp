@@ -60,10 +60,18 @@ core::HlsScan scan_hls_dir(const fs::path& directory) {
     return times;
 }
 
-void spare_buffers(const fs::path& hls_root, std::span<const WallTime> presses, WallTime now) {
+void spare_buffers(const fs::path& hls_root, std::span<const core::StoredPress> presses, WallTime now) {
+    std::vector<WallTime> times;
+    std::ranges::transform(presses, std::back_inserter(times), &core::StoredPress::press);
+    const auto holds_cut = [&](const fs::path& directory) {
+        std::error_code unknown;
+        return std::ranges::any_of(presses, [&](const core::StoredPress& press) {
+            return press.cut && fs::exists(directory / press.cut->merged_path.filename(), unknown);
+        });
+    };
     for (const auto& entry : host::list_directory(hls_root)) {
         const auto name = entry.path().filename().string();
-        const bool needed = holds_footage_of_any(entry.path(), presses);
+        const bool needed = holds_footage_of_any(entry.path(), times) || holds_cut(entry.path());
         std::error_code ignored;
         if (name.starts_with(spared_prefix) && !needed) fs::remove_all(entry.path(), ignored);
         if (!name.starts_with(stream_prefix) || !needed) continue;
@@ -85,6 +93,25 @@ std::optional<fs::path> spared_buffer(const fs::path& hls_root, std::uint16_t po
             newest = entry.path();
     }
     return newest;
+}
+
+std::optional<core::CutOutput> find_spared_cut(const fs::path& hls_root, std::uint16_t port,
+                                               const core::CutOutput& kept) {
+    const auto prefix = fmt::format("{}{}-", spared_prefix, port);
+    for (const auto& entry : host::list_directory(hls_root)) {
+        std::error_code unknown;
+        const auto merged = entry.path() / kept.merged_path.filename();
+        if (!entry.path().filename().string().starts_with(prefix) || !fs::exists(merged, unknown)) continue;
+        auto found = kept;
+        found.merged_path = merged;
+        // Without its commentary the clip is still worth having.
+        if (kept.commentary_path) {
+            found.commentary_path = entry.path() / kept.commentary_path->filename();
+            if (!fs::exists(*found.commentary_path, unknown)) found.commentary_path.reset();
+        }
+        return found;
+    }
+    return std::nullopt;
 }
 
 std::optional<fs::path> newest_ts_file(const fs::path& directory) {

@@ -97,7 +97,8 @@ def test_refusals_do_not_harm_the_next_press_nor_a_locked_queue_its_clip(club, s
             answers = list(pool.map(club.buttons.press, [1, 1, 1]))
         assert [answer.status for answer in answers] == [200] * 3
         station.wait_for_log(r"Save ignored: cooldown active\. Wait \d seconds\.")
-        station.wait_for_log(r"\[Jobs\] could not queue the upload: database is locked", timeout=90)
+        station.wait_for_log(r"\[Jobs\] could not queue the upload of \S+ yet, its ticket keeps it until then: "
+                             r"database is locked", timeout=90)
         station.stop(signal.SIGKILL)
 
     cloud.script("POST", VIDEOS, 503, times=1)

@@ -1,15 +1,22 @@
 """A press that was answered becomes its clip once, however the station is killed on the way, or is told as lost."""
 
 import collections
+import re
 import shutil
 import signal
 import sqlite3
 import time
+from contextlib import closing
 
 import pytest
 
-from rig.clip_queue import open_jobs
+from rig.clip_queue import job_statuses, open_jobs
+from rig.disk import SmallDisk
+from rig.footage import describe, wait_for_footage_after
 from rig.waiting import wait_for
+
+# How long an uploaded clip may be: the window is 45.85 s, and a copy or an encode ends on a whole frame.
+WHOLE_CLIP = 45.7, 46.0
 
 # Where a kill meets a press: in the wait for its footage, in the merge of its segments, in its export. The last is
 # a press whose footage is gone by the next start.
@@ -39,6 +46,16 @@ exec '{station.ffmpeg}' "$@"
     ffmpeg.chmod(0o755)
     station.env["MAVLIX_FFMPEG"] = str(ffmpeg)
     return hold, reached
+
+
+def press_in_rounds(club, cameras, rounds):
+    """Presses each court's button once a round, with the 5 s cooldown between rounds."""
+    for round_ in range(rounds):
+        started = time.monotonic()
+        for camera in cameras:
+            assert club.buttons.press(camera.number).status == 200
+        if round_ < rounds - 1:
+            wait_for(lambda: time.monotonic() - started > 5.5, "the cooldown", 10, 0.1)
 
 
 def start_recording_afresh(station, courts):
@@ -92,13 +109,7 @@ def test_a_kill_during_a_backlog_of_exports_loses_none_of_its_thirty_presses(sta
     club.start()
     club.wait_for_footage(10)
 
-    for round_ in range(rounds):
-        # The cooldown refuses a second press of one court within 5 s.
-        started = time.monotonic()
-        for camera in cameras:
-            assert club.buttons.press(camera.number).status == 200
-        if round_ < rounds - 1:
-            wait_for(lambda: time.monotonic() - started > 5.5, "the cooldown", 10, 0.1)
+    press_in_rounds(club, cameras, rounds)
     station.wait_for_log(r"\[VideoWorker\] uploaded", timeout=120)
     station.stop(signal.SIGKILL)
     start_recording_afresh(station, courts)
@@ -110,3 +121,83 @@ def test_a_kill_during_a_backlog_of_exports_loses_none_of_its_thirty_presses(sta
     names = collections.Counter(upload.filename for upload in cloud.videos.uploads)
     print(f"{len(names)} of {pressed} presses delivered, {names.total() - len(names)} twice")
     assert len(names) == pressed and names.total() - len(names) <= 1
+
+
+@pytest.mark.long
+def test_presses_merged_before_a_kill_are_exported_whole_though_the_buffer_has_moved_on(station, cloud, club):
+    hold, reached = gate_ffmpeg(station)
+    cameras = [club.add_court() for _ in range(2)]
+    club.start()
+    club.wait_for_footage(46)
+
+    # Exports wait, so that at the kill every press is merged and its oldest segments are gone from the buffer.
+    hold.write_text(HELD["export"])
+    courts, rounds = len(cameras), 15
+    press_in_rounds(club, cameras, rounds)
+    pressed = courts * rounds
+    station.wait_for_log(r"Successfully merged segments", count=pressed, timeout=120)
+    station.stop(signal.SIGKILL)
+    hold.unlink()
+    start_recording_afresh(station, courts)
+
+    cloud.videos.wait_for_upload(pressed, timeout=600)
+    wait_for(lambda: stored_presses(station) == 0, "every press settled", 60)
+    names = collections.Counter(upload.filename for upload in cloud.videos.uploads)
+    lengths = sorted(describe(upload.path)[0] for upload in cloud.videos.uploads)
+    print(f"{len(names)} of {pressed} delivered, {names.total() - len(names)} twice; lengths {lengths}")
+    assert len(names) == pressed and names.total() - len(names) <= 1
+    assert WHOLE_CLIP[0] <= lengths[0] and lengths[-1] <= WHOLE_CLIP[1]
+
+
+def test_a_clip_queued_while_jobs_db_is_locked_is_uploaded_once_across_a_restart(station, cloud, club):
+    hold, reached = gate_ffmpeg(station)
+    club.add_court()
+    club.start()
+    club.wait_for_footage(10)
+
+    hold.write_text(HELD["export"])
+    assert club.buttons.press(1).status == 200
+    wait_for(reached.exists, "the export", 60)
+    with open_jobs(station) as jobs:
+        jobs.execute("BEGIN EXCLUSIVE")
+        hold.unlink()
+        # Until the station has given up on what it meant to write: the job, and the press with it or after it.
+        station.wait_for_log(r"could not (queue the upload of|forget press)", timeout=60)
+    station.wait_for_log(r"\[Jobs\] queued VIDEO job", timeout=60)
+    cloud.videos.wait_for_upload(1, timeout=60)
+    station.stop()
+
+    start_recording_afresh(station, 1)
+    # A press kept beside its job would be cut again now, and its clip queued as the press is forgotten.
+    wait_for(lambda: stored_presses(station) == 0 and set(job_statuses(station)) == {"done"}, "a settled queue", 120)
+    assert [upload.filename for upload in cloud.videos.uploads] == [cloud.videos.uploads[0].filename]
+    assert not re.search(r"could not queue the upload: ", station.log())
+
+
+def test_presses_while_the_disk_is_full_are_reported_and_the_log_keeps_whole_lines(station, cloud, club):
+    def reported(kind):
+        return [event["context"] for event in cloud.dashboard.events if event["type"] == kind]
+
+    with closing(SmallDisk(station.user_data)) as disk:
+        camera = club.add_court()
+        club.start(wrapper=disk.wrapper)
+        club.wait_for_footage(10)
+        presses = 3
+        with disk.full():
+            press_in_rounds(club, [camera], presses)
+            lost = wait_for(lambda: reported("clip_lost")[presses - 1 :] and reported("clip_lost"), "the reports", 90)
+        print(f"lost: {lost}\nnot stored: {reported('press_not_stored')}")
+        assert len({each["pressedAt"] for each in lost}) == presses
+        assert all(each["courtId"] == camera.mapping()["courtId"] and each["errorMessage"] for each in lost)
+
+        # A press soon after the space is freed reaches back into the time that nothing was recorded.
+        wait_for_footage_after(time.time(), station, station.first_port)
+        assert club.buttons.press(camera.number).status == 200
+        cloud.videos.wait_for_upload(1, timeout=90)
+
+        log = station.log()
+        print(*re.findall(r".*(?:\[Log\]|Clip window).*", log), sep="\n")
+        assert re.search(r"\[warn\] \[Log\] \d+ line\(s\) before this one could not be written", log)
+        stamp = r"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[(info|warn|error)\] "
+        assert not [line for line in log.splitlines() if re.search(".+" + stamp, line)], "a line broken off"
+        station.wait_for_log(rf"\[warn\] \[RtspStream {station.first_port}\] .*a hole of \d", timeout=30)

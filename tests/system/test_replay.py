@@ -1,8 +1,6 @@
 """A press becomes the right clip. What is right is read from the uploaded clip's own frames."""
 
-import json
 import signal
-import subprocess
 import time
 from contextlib import closing
 
@@ -10,7 +8,7 @@ import pytest
 
 from rig import branding
 from rig.camera import capture_times
-from rig.footage import Filmed, wait_for_footage_after
+from rig.footage import Filmed, describe, wait_for_footage_after
 from rig.microphone import LABEL, tone_times
 from rig.slow_link import SlowLink
 from rig.waiting import wait_for
@@ -20,12 +18,6 @@ KEY_FRAME_SECONDS = 1
 # What most cameras send: a key frame every 2 s, A-law, and each picture after its sound, since encoding takes time.
 # The rig's default camera sends a key frame every second, mu-law, and both at once.
 USUAL_CAMERA = {"fps": 25, "key_frame_seconds": 2, "audio_law": "alaw", "picture_delay": 0.3}
-
-
-def describe(clip):
-    command = ["ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", clip]
-    facts = json.loads(subprocess.check_output(command))
-    return float(facts["format"]["duration"]), [stream["codec_type"] for stream in facts["streams"]]
 
 
 def upload_of(cloud, camera):

@@ -1,6 +1,8 @@
 """What a court's buffer holds, judged by the capture times in its frames."""
 
 import contextlib
+import json
+import subprocess
 from itertools import pairwise
 from pathlib import Path
 from subprocess import CalledProcessError
@@ -8,6 +10,13 @@ from subprocess import CalledProcessError
 from rig.camera import capture_times
 from rig.processes import children_of
 from rig.waiting import wait_for
+
+
+def describe(clip):
+    """A media file's length in seconds, and the kinds of its streams."""
+    command = ["ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", clip]
+    facts = json.loads(subprocess.check_output(command))
+    return float(facts["format"]["duration"]), [stream["codec_type"] for stream in facts["streams"]]
 
 
 def buffer_folder(station, port):

@@ -69,9 +69,18 @@ Task<> ButtonEvents::presses_kept() {
 
 // Kept before the runtime hears of it, which may be held up by a stream's restart.
 Task<> ButtonEvents::button_clip_task(runtime::ClipForButton request, std::uint64_t sequence) {
-    request.press.stored = co_await uploads_.store_press(request.button, request.press);
+    const auto stored = co_await uploads_.store_press(request.button, request.press);
     presses_unkept_.erase(sequence);
     press_kept_.notify();
+    if (stored) {
+        request.press.stored = *stored;
+    } else {
+        // Its clip is still cut; only a crash before it is saved would lose it unseen.
+        const auto text = fmt::format("The press of button {} at {} was not stored: {}", request.button,
+                                      request.press.time, stored.error());
+        notifier_.report_event(core::alert_payload(
+            {{"type", "press_not_stored"}, {"button", request.button}, {"pressedAt", request.press.time}}, text));
+    }
     co_await runtime_.send(std::move(request));
 }
 

@@ -47,7 +47,8 @@ Json stored_form(const link::CameraEntry& camera) {
 
 Task<> handle(const CommandContext& context, const link::SaveClip& command) {
     const auto now = wall_now();
-    co_await context.runtime.send(runtime::ClipForPort{command.port, {local_timestamp(now), now}});
+    co_await context.runtime.send(
+        runtime::ClipForPort{command.port, {local_timestamp(now), now, core::Requester::Operator}});
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {

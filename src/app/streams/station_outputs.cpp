@@ -76,12 +76,12 @@ void StationOutputs::clip_saved(Json record, std::optional<core::PressId> press)
     to_.uploads.queue(std::move(record), press);
 }
 
+void StationOutputs::keep_cut(core::PressId press, const core::CutOutput& cut) { to_.uploads.keep_cut(press, cut); }
+
 void StationOutputs::press_failed(const core::clip_effect::PressFailed& failure) {
-    to_.uploads.forget_press(failure.press);
-    if (!failure.recovered) return;  // its failure was told as it happened
+    if (failure.stored) to_.uploads.forget_press(*failure.stored);
     const auto court = failure.court.empty() ? std::string{"no court"} : "court " + failure.court;
-    const auto text = fmt::format("The press of {} on {}, from before the restart, gave no clip: {}", failure.time,
-                                  court, failure.reason);
+    const auto text = fmt::format("The press of {} on {} gave no clip: {}", failure.time, court, failure.reason);
     log().error("[Jobs] {}", text);
     to_.notifier.report_event(
         core::alert_payload({{"type", "clip_lost"}, {"courtId", failure.court}, {"pressedAt", failure.time}}, text));

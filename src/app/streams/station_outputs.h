@@ -37,7 +37,9 @@ public:
     void stream_event(const runtime::StreamReport& report) override;
     void ui_event(std::uint16_t port, std::string frame) override;
     void clip_saved(Json record, std::optional<core::PressId> press) override;
+    void keep_cut(core::PressId press, const core::CutOutput& cut) override;
     void press_failed(const core::clip_effect::PressFailed& failure) override;
+    void forget_press(core::PressId press) override { to_.uploads.forget_press(press); }
     std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans) override;
     void publish_streams(std::vector<core::StreamSummary> streams) override;
     void publish_names(std::vector<runtime::ChildRole> children) override;

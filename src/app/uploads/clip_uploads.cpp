@@ -59,7 +59,7 @@ Task<> ClipUploads::store(Json record, std::optional<core::PressId> press) {
     clip_stored_.notify();
 }
 
-Task<std::optional<core::PressId>> ClipUploads::store_press(std::string button, core::ClipRequest press) {
+Task<Result<core::PressId>> ClipUploads::store_press(std::string button, core::ClipRequest press) {
     co_return co_await blocking([&] { return clips_.store_press(button, press.time, press.press); });
 }
 
@@ -73,6 +73,14 @@ void ClipUploads::forget_press(core::PressId press) { spawn(strand_, "forget-pre
 
 Task<> ClipUploads::forget(core::PressId press) {
     co_await blocking([&] { clips_.forget_press(press); });
+}
+
+void ClipUploads::keep_cut(core::PressId press, core::CutOutput cut) {
+    spawn(strand_, "keep-cut", keep(press, std::move(cut)));
+}
+
+Task<> ClipUploads::keep(core::PressId press, core::CutOutput cut) {
+    co_await blocking([&] { clips_.keep_cut(press, cut); });
 }
 
 Task<> ClipUploads::wait_until_stored() {

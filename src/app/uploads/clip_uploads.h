@@ -21,12 +21,14 @@ public:
     /// Takes the upload record of a saved clip and returns at once. Usable from any thread.
     void queue(Json record, std::optional<core::PressId> press = std::nullopt);
 
-    /// Keeps a press through a crash, until its clip is queued or `forget_press` is called.
-    Task<std::optional<core::PressId>> store_press(std::string button, core::ClipRequest press);
+    /// Keeps a press through a crash, until its clip is queued or `forget_press` is called. Fails, saying why.
+    Task<Result<core::PressId>> store_press(std::string button, core::ClipRequest press);
     /// Oldest first; none when "jobs.db" cannot be read.
     Task<std::vector<core::StoredPress>> stored_presses();
     /// Returns at once.
     void forget_press(core::PressId press);
+    /// Keeps with a stored press the footage merged for it. Returns at once.
+    void keep_cut(core::PressId press, core::CutOutput cut);
 
     /// Waits until all that `queue` took is on disk.
     Task<> wait_until_stored();
@@ -37,6 +39,7 @@ public:
 private:
     Task<> store(Json record, std::optional<core::PressId> press);
     Task<> forget(core::PressId press);
+    Task<> keep(core::PressId press, core::CutOutput cut);
     Task<> video_worker(backend::ApiClient api);
     Task<core::JobRow> claim_next();
     Task<> settle(const core::JobRow& job);

@@ -2,7 +2,7 @@
 
 #include "base/json.h"
 #include "core/clip/clip_config.h"
-#include "core/clip/footage.h"
+#include "core/clip/footage_source.h"
 
 namespace mavlix::core {
 
@@ -10,20 +10,18 @@ using ClipId = std::uint64_t;
 /// A press's row in the job store, which outlasts a crash until the press has its outcome.
 using PressId = std::int64_t;
 
+enum class Requester {
+    Button,    ///< a player, whose press the dashboard hears of when it gives no clip
+    Operator,  ///< at the station, who sees the toast
+};
+
 /// Somebody wants the last stretch of a court.
 struct ClipRequest {
     std::string time;  ///< By the club's clock, for the clip's name and record.
     WallTime press;
+    Requester by = Requester::Button;
     std::optional<PressId> stored;  ///< None when the store could not take it, and for the operator's requests.
-    bool recovered = false;         ///< Pressed before the last start: its footage is spared, not recording.
-};
-
-/// The footage of a clip in one file, and the clip's place in it.
-struct CutOutput {
-    std::filesystem::path merged_path;
-    std::optional<std::filesystem::path> commentary_path;
-    FileRange cut;
-    AudioAnswer footage_audio;
+    FootageSource footage = footage::Live{};
 };
 
 enum class ClipStage { Waiting, Cutting, Merged, ExportingWithOverlays, ExportingPlain };

@@ -14,8 +14,6 @@ namespace {
 using namespace clip_effect;
 
 constexpr Duration cooldown = 5s;
-// The segment that holds the clip's end is listed only once it is complete.
-constexpr Duration footage_delay = 10s;
 constexpr Duration encode_limit = 120s;
 constexpr Duration copy_limit = 60s;
 constexpr std::uint32_t commentary_rate = 48'000;
@@ -79,32 +77,37 @@ ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, 
         fmt::format("Court-{}-{}-{}.mp4", mapping.court_id, mapping.court_button, replace_all(request.time, ":", "-"));
     if (!is_safe_clip_name(name)) {
         auto text = "Refusing clip filename " + debug_quoted(name);
-        return refuse(mapping, request, stream_line(LogLevel::Error, port, text), text);
+        return refuse(mapping.court_id, request, stream_line(LogLevel::Error, port, text), text);
     }
-    // A press from before the start is cut from the buffer that was spared for it, not from the recording.
-    if (!recording && !request.recovered)
-        return refuse(mapping, request, ClipFailed{port, "Stream is not recording"}, "Stream is not recording");
+    if (!recording && is_live(request.footage))
+        return refuse(mapping.court_id, request, ClipFailed{port, "Stream is not recording"},
+                      "Stream is not recording");
     // Either way round, or a clock that is put back an hour would refuse every press of that hour.
     const auto last = cooldowns_.find(port);
     if (last != cooldowns_.end() && std::chrono::abs(request.press - last->second) < cooldown) {
         const auto wait = started_seconds(last->second + cooldown - request.press);
-        auto text = fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait);
-        return refuse(mapping, request, LogLine{LogLevel::Info, text}, text);
+        ClipEffects effects{
+            LogLine{LogLevel::Info, fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait)}};
+        if (request.stored) effects.emplace_back(PressShared{*request.stored});
+        return effects;
     }
 
     cooldowns_[port] = request.press;
     const auto extras = config_.extras.contains(port) ? config_.extras.at(port) : ClipExtras{};
-    const auto delay = request.recovered ? 0s : footage_delay;
+    const auto delay = footage_wait(request.footage).before_cut;
     jobs_.emplace(++clip_counter_, ClipJob{mapping, extras, std::move(request), clip_dir / name});
     return {WaitForFootage{clip_counter_, delay}};
 }
 
-ClipEffects ClipPipeline::refuse(const ClipMapping& mapping, const ClipRequest& request, ClipEffect refusal,
+ClipEffects ClipPipeline::refuse_unmapped(const ClipRequest& request, std::string reason) {
+    return refuse("", request, LogLine{LogLevel::Error, reason}, reason);
+}
+
+ClipEffects ClipPipeline::refuse(const std::string& court, const ClipRequest& request, ClipEffect refusal,
                                  std::string reason) {
     ClipEffects effects{std::move(refusal)};
-    if (request.stored)
-        effects.emplace_back(
-            PressFailed{*request.stored, request.time, mapping.court_id, std::move(reason), request.recovered});
+    if (request.by == Requester::Button)
+        effects.emplace_back(PressFailed{request.stored, request.time, court, std::move(reason)});
     return effects;
 }
 
@@ -113,8 +116,8 @@ ClipEffects ClipPipeline::on_waited(ClipId id) {
     if (!job) return {};
     if (const auto buffer = check_buffer(id); !buffer) return on_cut_done(id, Failure{buffer.error()});
     job->stage = ClipStage::Cutting;
-    Cut cut{id, job->mapping.port, job->request.press, work_file_stem(*job), job->request.recovered};
-    if (cut.recovered) return {std::move(cut)};
+    Cut cut{id, job->mapping.port, job->request.press, work_file_stem(*job), job->request.footage};
+    if (!is_live(cut.footage)) return {std::move(cut)};
     return {MarkStreamClip{job->mapping.port}, std::move(cut)};
 }
 
@@ -127,6 +130,8 @@ ClipEffects ClipPipeline::on_cut_done(ClipId id, Result<CutOutput> result) {
         return effects;
     }
     effects.emplace_back(LogLine{LogLevel::Info, "Successfully merged segments to: " + result->merged_path.string()});
+    if (job->request.stored && !std::holds_alternative<footage::MergedBefore>(job->request.footage))
+        effects.emplace_back(KeepCut{*job->request.stored, *result});
     job->stage = ClipStage::Merged;
     job->footage = std::move(*result);
     export_queue_.push_back(id);
@@ -181,17 +186,16 @@ void ClipPipeline::fail_job(ClipId id, std::string error, ClipEffects& effects) 
     const auto job = jobs_.extract(id).mapped();
     const auto port = job.mapping.port;
     effects.emplace_back(stream_line(LogLevel::Error, port, "Error in saveBufferedClip: " + error));
-    if (job.request.stored)
-        effects.emplace_back(
-            PressFailed{*job.request.stored, job.request.time, job.mapping.court_id, error, job.request.recovered});
+    if (job.request.by == Requester::Button)
+        effects.emplace_back(PressFailed{job.request.stored, job.request.time, job.mapping.court_id, error});
     effects.emplace_back(ClipFailed{port, std::move(error)});
 }
 
 std::vector<std::string> ClipPipeline::on_buffer_wipe(std::uint16_t port) {
     std::vector<std::string> stems;
     for (auto& [id, job] : jobs_) {
-        // A press from before the start is cut from its spared buffer, which no stream writes to.
-        if (job.mapping.port != port || job.request.recovered) continue;
+        // Footage from before the start lies apart from the buffer, which no stream writes to.
+        if (job.mapping.port != port || !is_live(job.request.footage)) continue;
         job.buffer_wiped = true;
         stems.push_back(work_file_stem(job));
     }

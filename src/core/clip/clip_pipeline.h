@@ -23,7 +23,7 @@ struct Cut {
     std::uint16_t port;
     WallTime press;
     std::string work_file_stem;
-    bool recovered = false;  ///< From the buffer spared at the start, which grows no more.
+    FootageSource footage;
 };
 
 /// The footage has audio, so the clip should too.
@@ -47,7 +47,14 @@ struct RemoveFile {
 
 struct Saved {
     Json record;
-    std::optional<PressId> press;  ///< To be forgotten once the upload is queued.
+    std::optional<PressId> press;  ///< To be forgotten as the upload is queued.
+};
+
+/// A stored press's footage is merged: a crash from now on exports the clip from that file, which the rolling buffer
+/// cannot shorten, rather than cutting it again from what the buffer still holds.
+struct KeepCut {
+    PressId press;
+    CutOutput cut;
 };
 
 struct MarkStreamClip {
@@ -59,24 +66,30 @@ struct ClipFailed {
     std::string message;
 };
 
-/// A stored press that will give no clip, for the reason that the log has just told.
-struct PressFailed {
+/// A stored press within the cooldown of the press before, whose clip it shares: it is forgotten, and not reported.
+struct PressShared {
     PressId press;
-    std::string time;   ///< as the request gave it
-    std::string court;  ///< empty when the button has none
+};
+
+/// A button's press that will give no clip. The dashboard hears of it, since a full disk may keep the log from telling.
+struct PressFailed {
+    std::optional<PressId> stored;  ///< to be forgotten
+    std::string time;               ///< as the request gave it
+    std::string court;              ///< empty when the button has none
     std::string reason;
-    bool recovered;  ///< Nobody saw it fail at the time, so the dashboard must hear of it.
 };
 
 }  // namespace clip_effect
 
 using ClipEffect =
     std::variant<LogLine, clip_effect::WaitForFootage, clip_effect::Cut, clip_effect::Export, clip_effect::RemoveFile,
-                 clip_effect::Saved, clip_effect::MarkStreamClip, clip_effect::ClipFailed, clip_effect::PressFailed>;
+                 clip_effect::Saved, clip_effect::KeepCut, clip_effect::MarkStreamClip, clip_effect::ClipFailed,
+                 clip_effect::PressFailed, clip_effect::PressShared>;
 using ClipEffects = std::vector<ClipEffect>;
 
 /// Takes every clip of the station from request to saved file: wait, cut, export. Exports run one at a time.
-/// Each accepted request ends in exactly one `Saved` or `ClipFailed`.
+/// Each accepted request ends in exactly one `Saved` or `ClipFailed`, but for a stored press that `abandon_all` leaves
+/// stored: the next start takes it up again. A button's press that gives no clip ends in a `PressFailed` too.
 class ClipPipeline {
 public:
     /// Clips in progress and cooldowns are kept.
@@ -87,6 +100,8 @@ public:
 
     ClipEffects save(const ClipMapping& mapping, ClipRequest request, const std::filesystem::path& clip_dir,
                      bool recording);
+    /// Refuses a request whose court the lookup could not find, for the reason that it gave.
+    static ClipEffects refuse_unmapped(const ClipRequest& request, std::string reason);
 
     ClipEffects on_waited(ClipId id);
     ClipEffects on_cut_done(ClipId id, Result<CutOutput> result);
@@ -107,7 +122,7 @@ private:
     ClipJob* find_job(ClipId id);
     void start_next_export(ClipEffects& effects);
     void fail_job(ClipId id, std::string error, ClipEffects& effects);
-    static ClipEffects refuse(const ClipMapping& mapping, const ClipRequest& request, ClipEffect refusal,
+    static ClipEffects refuse(const std::string& court, const ClipRequest& request, ClipEffect refusal,
                               std::string reason);
 
     ClipConfig config_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "core/clip/footage_source.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,8 @@ struct StoredPress {
     std::string button;
     std::string time;  ///< by the club's clock, as the clip's name and record give it
     WallTime press;
+    /// The footage merged for it before the stop, its files named without their folder, which is moved at the start.
+    std::optional<CutOutput> cut;
 };
 
 /// No job is ever put off for longer.

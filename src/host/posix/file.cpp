@@ -74,6 +74,10 @@ IoResult<> File::seek(std::uint64_t offset) {
     return {};
 }
 
+IoResult<> File::truncate(std::uint64_t size) {
+    return checked(::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)));
+}
+
 IoResult<> File::flush_to_disk() { return checked(::fsync(static_cast<int>(handle_))); }
 
 IoResult<> rename_durably(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -90,6 +90,12 @@ IoResult<> File::seek(std::uint64_t offset) {
     return checked(::SetFilePointerEx(native(handle_), position, nullptr, FILE_BEGIN));
 }
 
+IoResult<> File::truncate(std::uint64_t size) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    return checked(::SetFileInformationByHandle(native(handle_), FileEndOfFileInfo, &end, sizeof(end)));
+}
+
 IoResult<> File::flush_to_disk() { return checked(::FlushFileBuffers(native(handle_))); }
 
 IoResult<> rename_durably(const std::filesystem::path& from, const std::filesystem::path& to) {

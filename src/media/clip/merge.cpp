@@ -2,6 +2,7 @@
 
 #include "core/argv/clip_steps.h"
 #include "core/argv/stream_processes.h"
+#include "core/clip/footage_source.h"
 #include "host/file_time.h"
 #include "host/files.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Duration poll_period = 250ms;
 constexpr Duration concat_limit = 60s;
 constexpr Duration frame_check_limit = 30s;
 
@@ -41,7 +41,7 @@ Result<core::Timeline> read_timeline(const fs::path& hls_dir) {
 /// Waits for the recording to reach the window's end, and failing that settles for what there is.
 Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
     const auto deadline = monotonic_now() + request.wait_limit;
-    for (;; co_await sleep_for(poll_period)) {
+    for (;; co_await sleep_for(core::FootageWait::poll)) {
         const auto timeline = co_await blocking([&] { return read_timeline(request.hls_dir); });
         if (!timeline) co_return Failure{timeline.error()};
         const auto& entries = timeline->entries;

@@ -32,49 +32,53 @@ void ClipQueue::open() {
 void ClipQueue::add(const Json& record, std::optional<std::int64_t> press) {
     const fs::path clip = json_field_text(record, "file");
     const auto clip_name = clip.filename().string();
-    const auto payload = json_text(record);
+    const Waiting waiting{json_text(record), press};
 
     if (const auto flushed = host::flush_file(clip); !flushed)
         log_.warn("[Jobs] could not flush {} to disk: {}", clip_name, flushed.error().message());
-    bool safe = write_ticket(clip_name, payload);
+    const bool ticketed = write_ticket(clip_name, waiting);
 
     const std::scoped_lock lock{mutex_};
-    backlog_[clip_name] = payload;
-    if (!ensure_open()) {
+    backlog_[clip_name] = waiting;
+    const auto kept = ticketed ? "its ticket keeps it until then" : "only memory keeps it until then";
+    if (!ensure_open())
         log_.error("[Jobs] jobs.db is unavailable; clip saved but not queued");
-    } else if (const auto inserted = insert_backlog(); !inserted) {
-        log_.error("[Jobs] could not queue the upload: {}", inserted.error());
-    } else {
-        safe = true;
-    }
-    // Kept otherwise: the next start cuts the clip again, under the same name.
-    if (press && safe && store_) forget_press_locked(*press);
+    else if (const auto inserted = insert_backlog(); !inserted)
+        log_.error("[Jobs] could not queue the upload of {} yet, {}: {}", clip_name, kept, inserted.error());
 }
 
-std::optional<std::int64_t> ClipQueue::store_press(const std::string& button, const std::string& time,
-                                                   WallTime pressed) {
+Result<std::int64_t> ClipQueue::store_press(const std::string& button, const std::string& time, WallTime pressed) {
     auto id = with_store<std::optional<std::int64_t>>(
         [&](JobStore& store) { return store.add_press(button, time, pressed); });
-    if (!id) log_.warn("[Jobs] could not store the press of button {}; a crash would lose it: {}", button, id.error());
-    if (id && !*id) log_.warn("[Jobs] too many presses wait for their clips; button {} is not stored", button);
-    return id.value_or(std::nullopt);
+    if (!id) {
+        log_.warn("[Jobs] could not store the press of button {}; a crash would lose it: {}", button, id.error());
+        return fail(id.error());
+    }
+    if (!*id) {
+        log_.warn("[Jobs] too many presses wait for their clips; button {} is not stored", button);
+        return fail("too many presses wait for their clips");
+    }
+    return **id;
 }
 
 Result<std::vector<core::StoredPress>> ClipQueue::stored_presses() {
     return with_store<std::vector<core::StoredPress>>([](JobStore& store) { return store.presses(); });
 }
 
+// A press that stays has no clip: it is cut again at the next start, and fails again or gives its clip then.
 void ClipQueue::forget_press(std::int64_t press) {
-    const std::scoped_lock lock{mutex_};
-    if (ensure_open()) forget_press_locked(press);
+    const auto forgotten = with_store<void>([&](JobStore& store) { return store.forget_press(press); });
+    if (!forgotten) log_.warn("[Jobs] could not forget press {}: {}", press, forgotten.error());
 }
 
-// A press that stays is cut again at the next start: at worst one clip twice, under the same name.
-void ClipQueue::forget_press_locked(std::int64_t press) {
-    if (const auto forgotten = store_->forget_press(press); !forgotten) {
-        log_.warn("[Jobs] could not forget press {}: {}", press, forgotten.error().text);
-        std::ignore = note(forgotten.error());
-    }
+void ClipQueue::keep_cut(std::int64_t press, const core::CutOutput& cut) {
+    // Or a power cut would leave the row naming a file that never reached the disk.
+    std::ignore = host::flush_file(cut.merged_path);
+    if (cut.commentary_path) std::ignore = host::flush_file(*cut.commentary_path);
+    const auto kept = with_store<void>([&](JobStore& store) { return store.keep_cut(press, cut); });
+    if (!kept)
+        log_.warn("[Jobs] could not keep the merged footage of press {}; a crash would cut it again: {}", press,
+                  kept.error());
 }
 
 Result<std::optional<JobRow>> ClipQueue::claim(WallTime now) {
@@ -91,8 +95,8 @@ Result<std::vector<JobRow>> ClipQueue::list() {
     return with_store<std::vector<JobRow>>([&](JobStore& store) {
         auto jobs = store.list();
         if (jobs)
-            for (const auto& [clip_name, payload] : backlog_)
-                jobs->push_back({.clip_name = clip_name, .payload = payload});
+            for (const auto& [clip_name, waiting] : backlog_)
+                jobs->push_back({.clip_name = clip_name, .payload = waiting.payload});
         return jobs;
     });
 }
@@ -130,12 +134,12 @@ void ClipQueue::move_damaged_file_aside() const {
 
 Result<> ClipQueue::insert_backlog() {
     for (; !backlog_.empty(); backlog_.erase(backlog_.begin())) {
-        const auto& [clip_name, payload] = *backlog_.begin();
-        const auto id = store_->insert(clip_name, payload, wall_now());
+        const auto& [clip_name, waiting] = *backlog_.begin();
+        const auto id = store_->insert(clip_name, waiting.payload, wall_now(), waiting.press);
         if (!id) return note(id.error());
         if (!*id) continue;
         // The disk may have been full for the ticket too.
-        if (std::error_code unknown; !fs::exists(ticket_path(clip_name), unknown)) write_ticket(clip_name, payload);
+        if (std::error_code unknown; !fs::exists(ticket_path(clip_name), unknown)) write_ticket(clip_name, waiting);
         log_.info("[Jobs] queued VIDEO job {} for {}", **id, clip_name);
     }
     return {};
@@ -149,8 +153,9 @@ Failure ClipQueue::note(const JobStoreError& error) {
 
 fs::path ClipQueue::ticket_path(const std::string& clip_name) const { return ticket_dir_ / (clip_name + ".json"); }
 
-bool ClipQueue::write_ticket(const std::string& clip_name, const std::string& payload) const {
-    const auto written = host::write_file_atomically(ticket_path(clip_name), payload);
+bool ClipQueue::write_ticket(const std::string& clip_name, const Waiting& clip) const {
+    const Json ticket{{"record", parse_json(clip.payload).value_or(Json{})}, {"press", json_or_null(clip.press)}};
+    const auto written = host::write_file_atomically(ticket_path(clip_name), json_text(ticket));
     if (!written) log_.warn("[Jobs] could not write the ticket of {}: {}", clip_name, written.error().message());
     return written.has_value();
 }
@@ -158,8 +163,17 @@ bool ClipQueue::write_ticket(const std::string& clip_name, const std::string& pa
 void ClipQueue::read_tickets() {
     for (const auto& ticket : host::list_directory(ticket_dir_)) {
         if (ticket.path().extension() != ".json") continue;
-        if (auto payload = host::read_file(ticket.path()))
-            backlog_[ticket.path().stem().string()] = std::move(*payload);
+        auto text = host::read_file(ticket.path());
+        if (!text) continue;
+        Waiting waiting{std::move(*text), std::nullopt};
+        // Tickets of earlier versions, and those written by hand, are the record alone.
+        if (const auto parsed = parse_json(waiting.payload);
+            parsed && parsed->is_object() && parsed->contains("record")) {
+            waiting.payload = json_text(parsed->at("record"));
+            if (const auto& press = json_field(*parsed, "press"); press.is_number_integer())
+                waiting.press = press.get<std::int64_t>();
+        }
+        backlog_[ticket.path().stem().string()] = std::move(waiting);
     }
 }
 

@@ -16,9 +16,10 @@ namespace mavlix::store {
 
 /// The clips that wait for upload, kept through a kill, a full disk, and a "jobs.db" that is locked or damaged.
 ///
-/// Beside its row, each waiting clip has a ticket: its upload record in a small file of its own, written before the
-/// row and removed before the row is closed. Whenever "jobs.db" is opened, every ticket gets a row if it has none.
-/// Every call blocks and is safe on any thread; each opens the file if that has not yet succeeded.
+/// Beside its row, each waiting clip has a ticket: its upload record, and the press that it was cut for, in a small
+/// file of its own, written before the row and removed before the row is closed. Whenever "jobs.db" is opened, every
+/// ticket gets a row if it has none, and its press is forgotten with that. Every call blocks and is safe on any thread;
+/// each opens the file if that has not yet succeeded.
 class ClipQueue {
 public:
     ClipQueue(const std::filesystem::path& user_data_dir, Logger log);
@@ -26,14 +27,16 @@ public:
     /// Opens the file now, so that the log tells at start-up what is amiss with it.
     void open();
 
-    /// Takes a clip's upload record. What cannot be stored now is logged, and stored by a later call.
-    /// The press that the clip was cut for is forgotten once the clip is safe.
+    /// Takes a clip's upload record. What cannot be stored now is logged, and stored by a later call. The press that
+    /// the clip was cut for is forgotten as its row is stored, so that either the press or the job remains.
     void add(const Json& record, std::optional<std::int64_t> press = std::nullopt);
 
-    /// Keeps a press until its clip is added or `forget_press` is called. None when it could not be stored.
-    std::optional<std::int64_t> store_press(const std::string& button, const std::string& time, WallTime pressed);
+    /// Keeps a press until its clip is added or `forget_press` is called. Fails, saying why, when it is not stored.
+    Result<std::int64_t> store_press(const std::string& button, const std::string& time, WallTime pressed);
     Result<std::vector<core::StoredPress>> stored_presses();
     void forget_press(std::int64_t press);
+    /// Keeps with a press the footage merged for it. A failure is logged: the press is then cut again after a crash.
+    void keep_cut(std::int64_t press, const core::CutOutput& cut);
 
     Result<std::optional<core::JobRow>> claim(WallTime now);
     Result<> settle(const core::JobRow& job);
@@ -52,9 +55,14 @@ private:
     Result<> insert_backlog();
     Failure note(const JobStoreError& error);
 
+    /// A clip that may have no row yet.
+    struct Waiting {
+        std::string payload;
+        std::optional<std::int64_t> press;
+    };
+
     std::filesystem::path ticket_path(const std::string& clip_name) const;
-    bool write_ticket(const std::string& clip_name, const std::string& payload) const;
-    void forget_press_locked(std::int64_t press);
+    bool write_ticket(const std::string& clip_name, const Waiting& clip) const;
     void read_tickets();
 
     const std::filesystem::path database_path_;
@@ -64,7 +72,7 @@ private:
     std::mutex mutex_;
     std::optional<JobStore> store_;
     std::string last_open_error_;
-    std::map<std::string, std::string> backlog_;  ///< by clip name, the payloads that may have no row yet
+    std::map<std::string, Waiting> backlog_;  ///< by clip name
 };
 
 }  // namespace mavlix::store

@@ -41,6 +41,13 @@ constexpr std::array migrations{R"(
         time_text  TEXT NOT NULL,
         pressed_at INTEGER NOT NULL
     );
+)",
+                                R"(
+    ALTER TABLE presses ADD COLUMN merged_file TEXT;
+    ALTER TABLE presses ADD COLUMN commentary_file TEXT;
+    ALTER TABLE presses ADD COLUMN cut_start_ms INTEGER;
+    ALTER TABLE presses ADD COLUMN cut_duration_ms INTEGER;
+    ALTER TABLE presses ADD COLUMN footage_audio INTEGER;
 )"};
 
 // Presses are fed from the network: a flood must not fill the disk, nor the next start with cuts.
@@ -72,6 +79,22 @@ JobRow read_row(const SQLite::Statement& query) {
             .last_error = query.getColumn("last_error").getString(),
             .updated_at = from_unix_ms(query.getColumn("updated_at").getInt64()),
             .due_at = from_unix_ms(query.getColumn("due_at").getInt64())};
+}
+
+/// What a press keeps of its merged footage, if it has been merged. The files are named without their folder.
+std::optional<core::CutOutput> read_cut(const SQLite::Statement& query) {
+    const auto merged = query.getColumn("merged_file");
+    if (merged.isNull()) return std::nullopt;
+    const auto commentary = query.getColumn("commentary_file");
+    const auto audio = std::clamp(query.getColumn("footage_audio").getInt(), 0, 2);
+    return core::CutOutput{
+        .merged_path = merged.getString(),
+        .commentary_path =
+            commentary.isNull() ? std::nullopt : std::optional<std::filesystem::path>{commentary.getString()},
+        .cut = {Duration{query.getColumn("cut_start_ms").getInt64()},
+                Duration{query.getColumn("cut_duration_ms").getInt64()}},
+        .footage_audio = static_cast<core::AudioAnswer>(audio),
+    };
 }
 
 /// Where the library's exceptions stop.
@@ -125,14 +148,18 @@ JobResult<JobStore> JobStore::open(const std::filesystem::path& path) {
 }
 
 JobResult<std::optional<std::int64_t>> JobStore::insert(const std::string& clip_name, const std::string& payload,
-                                                        WallTime now) {
+                                                        WallTime now, std::optional<std::int64_t> press) {
     return guarded([&] {
+        SQLite::Transaction transaction{*database_, SQLite::TransactionBehavior::IMMEDIATE};
         const int added =
             execute(*database_,
                     "INSERT OR IGNORE INTO jobs (type, clip_name, payload, created_at, updated_at, due_at)"
                     " VALUES ('VIDEO', ?1, ?2, ?3, ?3, 0)",
                     clip_name, payload, unix_ms(now));
-        return added > 0 ? std::optional{database_->getLastInsertRowid()} : std::nullopt;
+        const auto id = database_->getLastInsertRowid();
+        if (press) execute(*database_, "DELETE FROM presses WHERE id = ?", *press);
+        transaction.commit();
+        return added > 0 ? std::optional{id} : std::nullopt;
     });
 }
 
@@ -193,8 +220,26 @@ JobResult<std::vector<core::StoredPress>> JobStore::presses() {
             presses.push_back({.id = query.getColumn("id").getInt64(),
                                .button = query.getColumn("button").getString(),
                                .time = query.getColumn("time_text").getString(),
-                               .press = from_unix_ms(query.getColumn("pressed_at").getInt64())});
+                               .press = from_unix_ms(query.getColumn("pressed_at").getInt64()),
+                               .cut = read_cut(query)});
         return presses;
+    });
+}
+
+JobResult<> JobStore::keep_cut(std::int64_t press, const core::CutOutput& cut) {
+    return guarded([&] {
+        const auto commentary =
+            cut.commentary_path ? std::optional{cut.commentary_path->filename().string()} : std::nullopt;
+        SQLite::Statement statement{*database_,
+                                    "UPDATE presses SET merged_file = ?, commentary_file = ?, cut_start_ms = ?,"
+                                    " cut_duration_ms = ?, footage_audio = ? WHERE id = ?"};
+        SQLite::bind(statement, cut.merged_path.filename().string());
+        if (commentary) statement.bind(2, *commentary);
+        statement.bind(3, static_cast<std::int64_t>(cut.cut.start.count()));
+        statement.bind(4, static_cast<std::int64_t>(cut.cut.duration.count()));
+        statement.bind(5, static_cast<int>(cut.footage_audio));
+        statement.bind(6, press);
+        statement.exec();
     });
 }
 

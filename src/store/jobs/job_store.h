@@ -34,9 +34,10 @@ public:
     JobStore& operator=(JobStore&&) noexcept;
     ~JobStore();
 
-    /// The id of the new job; none when one already waits for that clip.
+    /// The id of the new job; none when one already waits for that clip. The press that the clip was cut for is
+    /// forgotten in the same transaction: were it kept beside the job, the next start would cut it again.
     JobResult<std::optional<std::int64_t>> insert(const std::string& clip_name, const std::string& payload,
-                                                  WallTime now);
+                                                  WallTime now, std::optional<std::int64_t> press = std::nullopt);
 
     /// Of the jobs that are due, the one that has failed least, then the oldest.
     JobResult<std::optional<core::JobRow>> claim(WallTime now);
@@ -53,6 +54,8 @@ public:
     /// Oldest first.
     JobResult<std::vector<core::StoredPress>> presses();
     JobResult<> forget_press(std::int64_t id);
+    /// Keeps with the press the footage merged for it.
+    JobResult<> keep_cut(std::int64_t press, const core::CutOutput& cut);
 
 private:
     explicit JobStore(std::unique_ptr<SQLite::Database> database);

@@ -42,13 +42,22 @@ TEST(StreamDir, ABufferIsSparedWhileAStoredPressNeedsItAndTheNewestThatHoldsTheP
     write_buffer(stream_dir(root.path(), 9002), now - 10min);      // long before it
     write_buffer(root / "spared-9001-1000000000000", now - 1min);  // spared at an earlier start, now needed by none
     write_buffer(root / "spared-9002-1000000000000", now - 3s);    // holds the press too
+    write_buffer(stream_dir(root.path(), 9003), now - 10min);      // its segments are gone, but not what was merged
+    ASSERT_TRUE(host::write_file(stream_dir(root.path(), 9003) / "merged_k.ts", "G"));
 
-    const WallTime presses[]{now - 3s};
+    const core::CutOutput kept{"merged_k.ts", "merged_k.pcm", {1s, 40s}, core::AudioAnswer::HasAudio};
+    const core::StoredPress presses[]{{.press = now - 3s}, {.press = now - 1h, .cut = kept}};
     spare_buffers(root.path(), presses, from_unix_ms(2'000'000'000'000));
     std::vector<std::string> left;
     for (const auto& entry : host::list_directory(root.path())) left.push_back(entry.path().filename().string());
     std::ranges::sort(left);
-    EXPECT_THAT(left, testing::ElementsAre("spared-9001-2000000000000", "spared-9002-1000000000000", "stream-9002"));
+    EXPECT_THAT(left, testing::ElementsAre("spared-9001-2000000000000", "spared-9002-1000000000000",
+                                           "spared-9003-2000000000000", "stream-9002"));
+    auto found = kept;
+    found.merged_path = root / "spared-9003-2000000000000" / "merged_k.ts";
+    found.commentary_path.reset();  // never written
+    EXPECT_EQ(find_spared_cut(root.path(), 9003, kept), found);
+    EXPECT_EQ(find_spared_cut(root.path(), 9001, kept), std::nullopt);
 
     EXPECT_EQ(spared_buffer(root.path(), 9001, now - 3s), root / "spared-9001-2000000000000");
     EXPECT_EQ(spared_buffer(root.path(), 9001, now - 1h), std::nullopt);

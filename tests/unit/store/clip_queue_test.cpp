@@ -96,6 +96,39 @@ TEST_F(ClipQueueTest, APressIsKeptThroughARestartUntilItsClipIsQueuedOrItIsForgo
     EXPECT_EQ(claim(now), "a.mp4");
 }
 
+TEST_F(ClipQueueTest, AClipQueuedWhileTheFileIsLockedTakesItsPressWithItWhenItIsStored) {
+    const auto press = [&] { return queue->store_press("3", "2024-05-01T18:30:12", now).value(); };
+    const Json record{{"file", (clip_dir / "a.mp4").string()}, {"filename", "a.mp4"}};
+    ASSERT_TRUE(host::write_file(clip_dir / "a.mp4", "footage"));
+    // Stored by a later call of this run, or by the next start after a kill.
+    for (const bool killed : {false, true}) {
+        const auto id = press();
+        {
+            SQLite::Database other{(dir / "jobs.db").string(), SQLite::OPEN_READWRITE};
+            other.exec("BEGIN EXCLUSIVE");
+            queue->add(record, id);
+        }
+        EXPECT_THAT(log.lines().back(),
+                    testing::HasSubstr("could not queue the upload of a.mp4 yet, its ticket keeps"));
+        if (killed) restart();
+        EXPECT_TRUE(queue->stored_presses().value().empty()) << killed;
+        EXPECT_EQ(claim(now), "a.mp4") << killed;
+        settle_claimed(JobStatus::Done, now);
+    }
+}
+
+TEST_F(ClipQueueTest, APressKeepsTheNamesAndPlaceOfItsMergedFootageThroughARestart) {
+    const auto id = queue->store_press("3", "2024-05-01T18:30:12", now).value();
+    const core::CutOutput cut{dir / "stream-9001" / "merged_a.ts",
+                              dir / "stream-9001" / "merged_a.pcm",
+                              {1234ms, 45'850ms},
+                              core::AudioAnswer::HasNone};
+    queue->keep_cut(id, cut);
+    restart();
+    const auto kept = queue->stored_presses().value().at(0).cut;
+    EXPECT_EQ(kept, (core::CutOutput{"merged_a.ts", "merged_a.pcm", cut.cut, cut.footage_audio}));
+}
+
 TEST_F(ClipQueueTest, AFileOfTheFirstSchemaKeepsItsJobsAndTakesPresses) {
     queue.reset();
     {

@@ -130,38 +130,84 @@ TEST_F(Clips, AWipedBufferFailsTheClipsNotYetCutFromItAndSparesTheRest) {
 }
 
 TEST_F(Clips, AStoredPressIsForgottenOnlyWithItsOutcomeAndOneFromBeforeTheStartIsCutFromItsSparedBuffer) {
-    const auto stored = [&](const ClipMapping& court, PressId press, bool recovered, bool recording, Duration after) {
-        return pipeline.save(court, {"2024-05-01T18:30:12", evening + after, press, recovered}, "out", recording);
+    const auto stored = [&](const ClipMapping& court, PressId press, FootageSource footage, bool recording,
+                            Duration after) {
+        return pipeline.save(court, {"2024-05-01T18:30:12", evening + after, Requester::Button, press, footage}, "out",
+                             recording);
     };
-    // Refused while the station runs: forgotten, since the refusal was told then.
-    EXPECT_THAT(only<PressFailed>(stored(centre, 1, false, false, 0s)),
+    EXPECT_THAT(only<PressFailed>(stored(centre, 1, footage::Live{}, false, 0s)),
                 testing::ElementsAre(testing::Field(&PressFailed::reason, "Stream is not recording")));
+    // A second press within the cooldown shares the clip of the first: forgotten, but no loss.
+    stored(side, 5, footage::Live{}, true, -10s);
+    const auto shared = stored(side, 6, footage::Live{}, true, -9s);
+    EXPECT_THAT(only<PressShared>(shared), testing::ElementsAre(testing::Field(&PressShared::press, 6)));
+    EXPECT_FALSE(holds<PressFailed>(shared));
 
     // From before the start: no recording needed, no wait, and a wipe of the new buffer leaves it alone.
-    const auto recovered = only<WaitForFootage>(stored(centre, 2, true, false, 0s)).at(0);
+    const auto recovered = only<WaitForFootage>(stored(centre, 2, footage::Spared{}, false, 0s)).at(0);
     EXPECT_EQ(recovered.delay, 0s);
     EXPECT_TRUE(pipeline.on_buffer_wipe(9001).empty());
     const auto waited = pipeline.on_waited(recovered.id);
-    EXPECT_TRUE(only<Cut>(waited).at(0).recovered && !holds<MarkStreamClip>(waited));
-    pipeline.on_cut_done(recovered.id, CutOutput{"merged.ts", {}, {5ms, clip_length}, AudioAnswer::HasAudio});
+    EXPECT_TRUE(std::holds_alternative<footage::Spared>(only<Cut>(waited).at(0).footage) &&
+                !holds<MarkStreamClip>(waited));
+    const CutOutput merged{"merged.ts", {}, {5ms, clip_length}, AudioAnswer::HasAudio};
+    EXPECT_THAT(only<KeepCut>(pipeline.on_cut_done(recovered.id, merged)),
+                testing::ElementsAre(testing::Field(&KeepCut::press, 2)));
     EXPECT_EQ(only<Saved>(pipeline.on_exported(recovered.id, {})).at(0).press, 2);
 
     // One whose footage is gone fails, and says which press it was.
-    const auto lost = only<WaitForFootage>(stored(side, 3, true, false, 0s)).at(0).id;
+    const auto lost = only<WaitForFootage>(stored(side, 3, footage::Spared{}, false, 0s)).at(0).id;
     pipeline.on_waited(lost);
     const auto failed = only<PressFailed>(pipeline.on_cut_done(lost, Failure{"footage gone"}));
-    EXPECT_THAT(failed, testing::ElementsAre(testing::AllOf(testing::Field(&PressFailed::press, 3),
+    EXPECT_THAT(failed, testing::ElementsAre(testing::AllOf(testing::Field(&PressFailed::stored, 3),
                                                             testing::Field(&PressFailed::court, "c2"),
                                                             testing::Field(&PressFailed::time, "2024-05-01T18:30:12"),
-                                                            testing::Field(&PressFailed::recovered, true))));
+                                                            testing::Field(&PressFailed::reason, "footage gone"))));
 
     // A stop keeps a stored press for the next start, and fails only one that the store could not take.
-    stored(centre, 4, false, true, 10s);
+    stored(centre, 4, footage::Live{}, true, 10s);
     accepted(side, 10s);
     const auto stopped = pipeline.abandon_all();
-    EXPECT_FALSE(holds<PressFailed>(stopped));
+    EXPECT_THAT(only<PressFailed>(stopped), testing::ElementsAre(testing::Field(&PressFailed::stored, std::nullopt)));
     EXPECT_THAT(only<ClipFailed>(stopped), testing::ElementsAre(testing::Field(&ClipFailed::port, 9002)));
     EXPECT_EQ(pipeline.jobs_running(), 0);
+}
+
+TEST_F(Clips, FootageMergedBeforeAStopIsExportedAsItWasCutAndNotKeptAgain) {
+    const CutOutput kept{"merged_x.ts", "merged_x.pcm", {1200ms, clip_length}, AudioAnswer::HasNone};
+    const auto id =
+        only<WaitForFootage>(
+            pipeline.save(centre, {"2024-05-01T18:30:12", evening, Requester::Button, 7, footage::MergedBefore{kept}},
+                          "out", false))
+            .at(0)
+            .id;
+    const auto waited = pipeline.on_waited(id);
+    EXPECT_EQ(std::get<footage::MergedBefore>(only<Cut>(waited).at(0).footage).cut, kept);
+    auto found = kept;
+    found.merged_path = "spared/merged_x.ts";
+    const auto cut = pipeline.on_cut_done(id, found);
+    EXPECT_FALSE(holds<KeepCut>(cut));
+    EXPECT_THAT(command(cut), testing::AllOf(HasSubstr("-i spared/merged_x.ts"), HasSubstr("-ss 1.200 -t 45.850")));
+}
+
+TEST_F(Clips, EveryButtonPressThatGivesNoClipIsReportedAndNoOperatorRequestIs) {
+    const ClipRequest unstored{"2024-05-01T18:30:12", evening};
+    const ClipRequest operator_request{"2024-05-01T18:30:12", evening, Requester::Operator};
+    const auto refusals = [&](const ClipRequest& request) {
+        return std::vector<ClipEffects>{
+            ClipPipeline::refuse_unmapped(request, "No court configured for button 7."),
+            pipeline.save(centre, request, "out", false),
+            pipeline.save({"a b", "", "3", 9001}, request, "out", true),
+        };
+    };
+    for (const auto& effects : refusals(unstored)) EXPECT_THAT(only<PressFailed>(effects), testing::SizeIs(1));
+    for (const auto& effects : refusals(operator_request)) EXPECT_FALSE(holds<PressFailed>(effects));
+
+    const auto id = accepted(centre);
+    pipeline.on_waited(id);
+    EXPECT_THAT(only<PressFailed>(pipeline.on_cut_done(id, Failure{"No space left on device"})),
+                testing::ElementsAre(testing::AllOf(testing::Field(&PressFailed::court, "c1"),
+                                                    testing::Field(&PressFailed::stored, std::nullopt))));
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ struct RecordedOutputs : Outputs {
     void stream_event(const StreamReport&) override {}
     void ui_event(std::uint16_t, std::string frame) override { frames.sender.try_send(std::move(frame)); }
     void clip_saved(Json, std::optional<core::PressId>) override {}
+    void keep_cut(core::PressId, const core::CutOutput&) override {}
     void press_failed(const core::clip_effect::PressFailed&) override {}
+    void forget_press(core::PressId) override {}
     std::optional<std::string> clip_commentary(std::uint16_t, std::span<const core::FootageSpan>) override {
         return {};
     }
