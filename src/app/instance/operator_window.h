@@ -3,6 +3,7 @@
 #include "base/guarded.h"
 #include "base/logger.h"
 #include "core/command_line.h"
+#include "core/window_hang.h"
 #include "core/window_starts.h"
 #include "host/program.h"
 #include "host/tcp.h"
