@@ -253,3 +253,45 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
     deadline = time.monotonic() + 3
     while time.monotonic() < deadline:
         assert windows() == [second]
+
+
+def own_windows(station):
+    children = children_of(station.process.pid, station.executable.name)
+    return [pid for pid in children if command_line(pid).endswith(b"--ui\0") and is_running(pid)]
+
+
+def linked_window_stays(station, within, stays):
+    """Waits for a window of the service's that holds a link, and checks that it keeps it; returns the window."""
+    window = wait_for(
+        lambda: next((pid for pid in own_windows(station) if holds_link(pid, station.instance_port)), None),
+        "a linked window",
+        timeout=within,
+    )
+    deadline = time.monotonic() + stays
+    while time.monotonic() < deadline:
+        assert holds_link(window, station.instance_port), "the window lost its link"
+        time.sleep(0.2)
+    return window
+
+
+def test_texts_too_long_for_their_use_are_refused_and_the_window_keeps_its_link(station, open_link):
+    station.env["QT_QPA_PLATFORM"] = "offscreen"
+    station.start(headless=False)
+    link = open_link()
+    text = "x" * (9 << 20)
+
+    link.send("SetProtocol", text)
+    link.send("SetPrivacy", text)
+    linked_window_stays(station, within=10, stays=10)
+    link.wait_for_toast(r"^The stream protocol is too long: at most \d+ characters\.$")
+    link.wait_for_toast(r"^The YouTube privacy is too long: at most \d+ characters\.$")
+    assert link.largest_snapshot < 1 << 20
+
+    # As stored before their length was bounded: they come with every start.
+    station.stop()
+    station.write_settings({"stream-protocol": text, "youtube-privacy": text})
+    station.start(headless=False)
+    linked_window_stays(station, within=10, stays=10)
+    state = open_link().state
+    assert state["partial"] and set(state["partial"]) <= {"protocol", "privacy"}
+    assert text.startswith(state["protocol"]) and text.startswith(state["privacy"])

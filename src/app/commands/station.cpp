@@ -7,6 +7,7 @@
 #include "app/update/install_location.h"
 #include "base/text.h"
 #include "core/setup/camera_forms.h"
+#include "core/setup/text_limits.h"
 #include "onvif/discovery.h"
 
 namespace mavlix::app::commands {
@@ -36,6 +37,22 @@ Task<> discover_task(Logger log, link::UiState& ui) {
     ui.set_discovered(std::move(entries));
 }
 
+/// Tells the operator why a command is refused.
+bool refuses(const CommandContext& context, const Result<>& checked) {
+    if (!checked) context.show_error(checked.error());
+    return !checked;
+}
+
+Result<> check_lengths(const link::CameraEntry& camera) {
+    using namespace core::text_limits;
+    for (const auto& [text, limit] : {std::pair{&camera.hostname, camera_host},
+                                      {&camera.port, camera_port},
+                                      {&camera.username, camera_username},
+                                      {&camera.password, camera_password}})
+        if (auto checked = core::check_length(*text, limit); !checked) return checked;
+    return {};
+}
+
 Json stored_form(const link::CameraEntry& camera) {
     return {{"hostname", camera.hostname},
             {"port", camera.port},
@@ -51,6 +68,7 @@ Task<> handle(const CommandContext& context, const link::SaveClip& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
+    if (refuses(context, core::check_length(command.protocol, core::text_limits::stream_protocol))) co_return;
     co_await change_setting(context, shared_settings::protocol, command.protocol);
     context.log.info("[Settings] stream protocol set to {}", escape_controls(command.protocol));
     context.ui.set_protocol(command.protocol);
@@ -58,6 +76,7 @@ Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetPrivacy& command) {
+    if (refuses(context, core::check_length(command.privacy, core::text_limits::youtube_privacy))) co_return;
     co_await change_setting(context, shared_settings::privacy, command.privacy);
     context.log.info("[Settings] YouTube privacy set to {}", escape_controls(command.privacy));
     context.ui.set_privacy(command.privacy);
@@ -65,6 +84,7 @@ Task<> handle(const CommandContext& context, const link::SetPrivacy& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetPreviewMode& command) {
+    if (refuses(context, core::check_length(command.mode, core::text_limits::preview_mode))) co_return;
     std::ignore = context.settings.set(store::keys::preview_mode, command.mode);
     context.ui.set_preview_mode(command.mode);
     context.confirm_saved();
@@ -85,7 +105,10 @@ Task<> handle(const CommandContext& context, const link::Discover&) {
 
 Task<> handle(const CommandContext& context, const link::SaveCameras& command) {
     std::vector<Json> entered;
-    for (const auto& camera : command.cameras) entered.push_back(stored_form(camera));
+    for (const auto& camera : command.cameras) {
+        if (refuses(context, check_lengths(camera))) co_return;
+        entered.push_back(stored_form(camera));
+    }
     const auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), entered);
 
     co_await change_setting(context, shared_settings::cameras, cameras);

@@ -60,7 +60,7 @@ MAVLIX_DESCRIBE_CASE(Quit)
 
 namespace {
 
-/// Cuts lists from the back, the longest first, until the snapshot fits, and names each list that it cut.
+/// Cuts lists and texts from the back, the longest first, until the snapshot fits, and names each that it cut.
 class Trim {
 public:
     explicit Trim(Snapshot& snapshot) : snapshot_{snapshot} {}
@@ -76,7 +76,7 @@ public:
                 requires {
                     value.size();
                     value.begin()->first;
-                } || requires { value.emplace_back(); }) {
+                } || requires { value.emplace_back(); } || std::same_as<decltype(value), std::string&>) {
                 if (static_cast<const void*>(&value) == &snapshot_.partial || value.empty()) return;
                 const auto size = json_of(value).size();
                 if (size <= longest) return;
@@ -92,6 +92,8 @@ public:
     }
 
 private:
+    static void halve(std::string& text) { text.resize(first_characters(text, count_characters(text) / 2).size()); }
+
     template <class List>
     static void halve(List& list) {
         auto end = list.begin();
@@ -112,7 +114,8 @@ std::string bounded_text(std::string text) {
 std::string encode_snapshot(const Snapshot& snapshot) {
     auto body = json_of(snapshot);
     if (body.size() <= max_frame_body) return body;
-    // Only a station with far more entries than any club has comes here.
+    // Only a station with far more entries than any club has, or a text stored before its length was bounded, comes
+    // here.
     auto trimmed = snapshot;
     Trim trim{trimmed};
     while (body.size() > max_frame_body && trim.cut_the_longest()) body = json_of(trimmed);

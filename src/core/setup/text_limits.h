@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <string_view>
+
+// The longest of each free text that the operator sends and the station keeps. Anything kept is in every snapshot
+// that the window gets, and comes back at every start, so a text far longer than its use is refused where it comes in.
+namespace mavlix::core {
+
+struct TextLimit {
+    std::string_view what;  ///< As a sentence begins.
+    std::size_t characters;
+};
+
+namespace text_limits {
+
+// A choice of the window's among a few short words.
+inline constexpr TextLimit stream_protocol{"The stream protocol", 16};
+inline constexpr TextLimit youtube_privacy{"The YouTube privacy", 16};
+inline constexpr TextLimit preview_mode{"The preview mode", 16};
+
+// The longest name that DNS allows; the port and the login as cameras take them, with room to spare.
+inline constexpr TextLimit camera_host{"A camera's host name", 253};
+inline constexpr TextLimit camera_port{"A camera's port", 16};
+inline constexpr TextLimit camera_username{"A camera's username", 128};
+inline constexpr TextLimit camera_password{"A camera's password", 128};
+
+}  // namespace text_limits
+
+/// Fails with a sentence for the operator when `text` has more characters than `limit` allows.
+Result<> check_length(std::string_view text, const TextLimit& limit);
+
+}  // namespace mavlix::core
