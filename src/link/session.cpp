@@ -60,9 +60,9 @@ private:
 
 }  // namespace
 
-Task<> serve_session(host::TcpSocket socket, LinkShared& shared, Logger log) {
+Task<> serve_session(host::TcpSocket socket, LinkShared& shared, Logger log, LinkActivity& activity) {
     Publisher publisher{socket, shared};
-    co_await race(read_command_frames(socket, shared.commands.sender, log, shared.unreadable_commands),
+    co_await race(read_command_frames(socket, shared.commands.sender, log, shared.unreadable_commands, activity),
                   publisher.run());
 }
 

@@ -295,3 +295,37 @@ def test_texts_too_long_for_their_use_are_refused_and_the_window_keeps_its_link(
     state = open_link().state
     assert state["partial"] and set(state["partial"]) <= {"protocol", "privacy"}
     assert text.startswith(state["protocol"]) and text.startswith(state["privacy"])
+
+
+def test_stray_links_give_way_to_the_services_own_window(station):
+    station.env["QT_QPA_PLATFORM"] = "offscreen"
+    station.start(headless=False)
+    first = linked_window_stays(station, within=30, stays=0)
+    os.kill(first, signal.SIGKILL)
+    wait_for(lambda: not holds_link(first, station.instance_port), "the killed window's link to end")
+
+    with contextlib.ExitStack() as held:
+        strays = [held.enter_context(connect(station.instance_port)) for _ in range(32)]
+        for stray in strays:  # each is served once its first snapshot comes, of which it reads no more
+            stray.settimeout(10)
+            assert stray.recv(1)
+        assert is_closed_unanswered(connect(station.instance_port))  # all slots are taken
+
+        assert station.run()[0] == 0
+        linked_window_stays(station, within=10, stays=15)
+        with contextlib.suppress(ConnectionResetError):  # the oldest gave way
+            while strays[0].recv(1 << 16):
+                pass
+
+
+def test_a_frame_that_has_begun_ends_in_time_or_its_link_does(station):
+    station.start(headless=False)
+    with connect(station.instance_port) as trickle:
+        trickle.sendall(HEADER.pack(COMMAND, 2**24))
+        started = time.monotonic()
+        with contextlib.suppress(ConnectionError):  # the service has closed it
+            while time.monotonic() - started < 30:
+                trickle.sendall(b"[")
+                time.sleep(1)
+        print(f"a frame sent a byte a second was cut off after {time.monotonic() - started:.0f} s")
+        assert time.monotonic() - started < 30
