@@ -20,11 +20,12 @@ inline constexpr TextLimit stream_protocol{"The stream protocol", 16};
 inline constexpr TextLimit youtube_privacy{"The YouTube privacy", 16};
 inline constexpr TextLimit preview_mode{"The preview mode", 16};
 
-// The longest name that DNS allows; the port and the login as cameras take them, with room to spare.
+// The longest name that DNS allows, a port with room to spare, and a login far longer than any camera takes, since a
+// login that the station cut or refused would lock the operator out of the camera.
 inline constexpr TextLimit camera_host{"A camera's host name", 253};
 inline constexpr TextLimit camera_port{"A camera's port", 16};
-inline constexpr TextLimit camera_username{"A camera's username", 128};
-inline constexpr TextLimit camera_password{"A camera's password", 128};
+inline constexpr TextLimit camera_username{"A camera's username", 1024};
+inline constexpr TextLimit camera_password{"A camera's password", 1024};
 
 }  // namespace text_limits
 
