@@ -49,6 +49,9 @@ Task<Result<>> skip_exactly(TcpSocket& socket, std::size_t count);
 
 Task<Result<>> write_all(TcpSocket& socket, std::string_view bytes);
 
+/// Both, in one write where the system allows, without copying either.
+Task<Result<>> write_all(TcpSocket& socket, std::string_view first, std::string_view second);
+
 // What is known of the other end of a loopback connection, given by both ends. Each is a blocking call: on Linux one
 // question to the kernel, on Windows a walk over the machine's whole table of connections.
 

@@ -43,9 +43,10 @@ Task<Result<Frame>> read_rest_of_frame(host::TcpSocket& socket, char type) {
 }  // namespace
 
 Task<Result<>> write_frame(host::TcpSocket& socket, FrameType type, std::string_view body) {
-    // One write, or the body would wait for the header's acknowledgement.
-    auto frame = static_cast<char>(type) + to_little_endian(static_cast<std::uint32_t>(body.size()));
-    co_return co_await host::write_all(socket, frame.append(body));
+    // One write, or the body would wait for the header's acknowledgement; but no copy, as a state that many links
+    // share may be large.
+    const auto header = static_cast<char>(type) + to_little_endian(static_cast<std::uint32_t>(body.size()));
+    co_return co_await host::write_all(socket, header, body);
 }
 
 Task<Result<Frame>> read_frame(host::TcpSocket& socket) {
