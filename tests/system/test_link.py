@@ -1,6 +1,8 @@
 """The instance port: who gets a link, what a link survives, and the commands that end the service."""
 
 import contextlib
+import ctypes
+import itertools
 import os
 import signal
 import socket
@@ -17,6 +19,7 @@ from rig.processes import children_of, is_running, megabytes, processor_seconds
 from rig.waiting import wait_for
 
 NOBODY = 65534
+PTRACE_SEIZE, PTRACE_INTERRUPT, WAIT_ALL = 0x4206, 0x4207, 0x40000000
 
 
 def command_line(pid):
@@ -215,18 +218,32 @@ def test_links_are_limited_and_a_refusal_is_logged_once(station, open_link):
     assert station.process.wait(timeout=60) == 0
 
 
-def holds_link(pid, port):
-    """Whether the process holds a connection to `port` on this machine."""
+def unread_on_link(pid, port):
+    """What the process has left unread of its connection to `port` on this machine; none when it holds none."""
     with contextlib.suppress(OSError):
         inodes = {os.readlink(entry) for entry in Path(f"/proc/{pid}/fd").iterdir()}
         for line in Path("/proc/net/tcp").read_text().splitlines()[1:]:
             columns = line.split()
             if int(columns[2].split(":")[1], 16) == port and f"socket:[{columns[9]}]" in inodes:
-                return True
-    return False
+                return int(columns[4].split(":")[1], 16)
+    return None
 
 
-@pytest.mark.parametrize("stuck", ["an idle link", "a stopped window"])
+def holds_link(pid, port):
+    """Whether the process holds a connection to `port` on this machine."""
+    return unread_on_link(pid, port) is not None
+
+
+def stop_thread(tid):
+    """Stops one thread, as a hang would, and leaves the other threads of its process running."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p]
+    for request in PTRACE_SEIZE, PTRACE_INTERRUPT:
+        if libc.ptrace(request, tid, None, None) != 0:
+            raise OSError(ctypes.get_errno(), f"cannot stop thread {tid}")
+
+
+@pytest.mark.parametrize("stuck", ["an idle link", "a stopped window", "a hung window thread"])
 def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
     station.env["QT_QPA_PLATFORM"] = "offscreen"
     station.start(headless=False)
@@ -241,8 +258,19 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
         open_link()
         os.kill(first, signal.SIGKILL)
         wait_for(lambda: first not in windows(), "the window to end")
-    else:
+    elif stuck == "a stopped window":
         os.kill(first, signal.SIGSTOP)
+    else:
+        stop_thread(first)  # the window's own thread; the link's reads on
+        link, modes = open_link(), itertools.cycle(["full", "keyframe"])
+
+        def left_unread():  # a change that the window is sent
+            link.send("SetPreviewMode", next(modes))
+            with contextlib.suppress(TimeoutError):
+                return wait_for(lambda: unread_on_link(first, station.instance_port), "unread state", timeout=1)
+
+        with contextlib.suppress(TimeoutError):  # a link that reads on while its window hangs never does
+            wait_for(left_unread, "the window to leave its link unread", timeout=10)
 
     started = time.monotonic()
     assert station.run()[0] == 0
@@ -253,6 +281,8 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
     deadline = time.monotonic() + 3
     while time.monotonic() < deadline:
         assert windows() == [second]
+    if stuck == "a hung window thread":
+        os.waitpid(first, WAIT_ALL)  # as its tracer, so that its parent may reap it
 
 
 def own_windows(station):
