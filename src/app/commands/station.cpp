@@ -13,12 +13,17 @@
 namespace mavlix::app::commands {
 namespace {
 
-/// Stores the value first, so that it holds whether or not the backend takes it.
+/// Stores the value first, so that it holds whether or not the backend takes it. Only a push needs a copy of its own,
+/// which for a long list is the most that a command costs.
 Task<> change_setting(const CommandContext& context, SharedSetting setting, Json value) {
     core::StampedSetting copy{std::move(value), iso_timestamp(wall_now())};
+    const auto club_id = context.club_at_backend();
+    if (!club_id) {
+        std::ignore = context.settings.set_normalized(setting.store_key, std::move(copy.value), copy.stamp);
+        co_return;
+    }
     std::ignore = context.settings.set_normalized(setting.store_key, copy.value, copy.stamp);
-    if (const auto club_id = context.club_at_backend())
-        co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
+    co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
 }
 
 // Whoever answers on the network names the host.
@@ -104,15 +109,16 @@ Task<> handle(const CommandContext& context, const link::Discover&) {
 }
 
 Task<> handle(const CommandContext& context, const link::SaveCameras& command) {
-    std::vector<Json> entered;
+    Json::array_t entered;
     for (const auto& camera : command.cameras) {
         if (refuses(context, check_lengths(camera))) co_return;
         entered.push_back(stored_form(camera));
     }
-    const auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), entered);
+    auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), std::move(entered));
+    auto shown = camera_entries(cameras);
 
-    co_await change_setting(context, shared_settings::cameras, cameras);
-    context.ui.set_cameras(camera_entries(cameras));
+    co_await change_setting(context, shared_settings::cameras, std::move(cameras));
+    context.ui.set_cameras(std::move(shown));
     context.show_success("Successfully saved camera configurations!");
 }
 
