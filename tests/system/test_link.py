@@ -292,11 +292,13 @@ def own_windows(station):
 
 def linked_window_stays(station, within, stays):
     """Waits for a window of the service's that holds a link, and checks that it keeps it; returns the window."""
+    started = time.monotonic()
     window = wait_for(
         lambda: next((pid for pid in own_windows(station) if holds_link(pid, station.instance_port)), None),
         "a linked window",
         timeout=within,
     )
+    print(f"a window linked after {time.monotonic() - started:.1f} s")
     deadline = time.monotonic() + stays
     while time.monotonic() < deadline:
         assert holds_link(window, station.instance_port), "the window lost its link"
