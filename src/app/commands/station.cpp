@@ -42,12 +42,6 @@ Task<> discover_task(Logger log, link::UiState& ui) {
     ui.set_discovered(std::move(entries));
 }
 
-/// Tells the operator why a command is refused.
-bool refuses(const CommandContext& context, const Result<>& checked) {
-    if (!checked) context.show_error(checked.error());
-    return !checked;
-}
-
 Result<> check_lengths(const link::CameraEntry& camera) {
     using namespace core::text_limits;
     for (const auto& [text, limit] : {std::pair{&camera.hostname, camera_host},
@@ -73,7 +67,7 @@ Task<> handle(const CommandContext& context, const link::SaveClip& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
-    if (refuses(context, core::check_length(command.protocol, core::text_limits::stream_protocol))) co_return;
+    if (context.refuses(core::check_length(command.protocol, core::text_limits::stream_protocol))) co_return;
     co_await change_setting(context, shared_settings::protocol, command.protocol);
     context.log.info("[Settings] stream protocol set to {}", escape_controls(command.protocol));
     context.ui.set_protocol(command.protocol);
@@ -81,7 +75,7 @@ Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetPrivacy& command) {
-    if (refuses(context, core::check_length(command.privacy, core::text_limits::youtube_privacy))) co_return;
+    if (context.refuses(core::check_length(command.privacy, core::text_limits::youtube_privacy))) co_return;
     co_await change_setting(context, shared_settings::privacy, command.privacy);
     context.log.info("[Settings] YouTube privacy set to {}", escape_controls(command.privacy));
     context.ui.set_privacy(command.privacy);
@@ -89,7 +83,7 @@ Task<> handle(const CommandContext& context, const link::SetPrivacy& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetPreviewMode& command) {
-    if (refuses(context, core::check_length(command.mode, core::text_limits::preview_mode))) co_return;
+    if (context.refuses(core::check_length(command.mode, core::text_limits::preview_mode))) co_return;
     std::ignore = context.settings.set(store::keys::preview_mode, command.mode);
     context.ui.set_preview_mode(command.mode);
     context.confirm_saved();
@@ -111,7 +105,7 @@ Task<> handle(const CommandContext& context, const link::Discover&) {
 Task<> handle(const CommandContext& context, const link::SaveCameras& command) {
     Json::array_t entered;
     for (const auto& camera : command.cameras) {
-        if (refuses(context, check_lengths(camera))) co_return;
+        if (context.refuses(check_lengths(camera))) co_return;
         entered.push_back(stored_form(camera));
     }
     auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), std::move(entered));

@@ -27,6 +27,12 @@ inline constexpr TextLimit camera_port{"A camera's port", 16};
 inline constexpr TextLimit camera_username{"A camera's username", 1024};
 inline constexpr TextLimit camera_password{"A camera's password", 1024};
 
+// What the club calls itself and its courts and sponsors; an address as a search for places writes one.
+inline constexpr TextLimit club_name{"The club's name", 200};
+inline constexpr TextLimit club_address{"The club's address", 512};
+inline constexpr TextLimit court_name{"A court's name", 100};
+inline constexpr TextLimit sponsor_name{"A sponsor's name", 200};
+
 }  // namespace text_limits
 
 /// Fails with a sentence for the operator when `text` has more characters than `limit` allows.
