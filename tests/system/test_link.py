@@ -324,8 +324,8 @@ def test_texts_too_long_for_their_use_are_refused_and_the_window_keeps_its_link(
     station.write_settings({"stream-protocol": text, "youtube-privacy": text})
     station.start(headless=False)
     linked_window_stays(station, within=10, stays=10)
-    state = open_link().state
-    assert state["partial"] and set(state["partial"]) <= {"protocol", "privacy"}
+    state = open_link().wait_for(lambda state: state["partial"], "the stored texts, cut")
+    assert set(state["partial"]) <= {"protocol", "privacy"}
     assert text.startswith(state["protocol"]) and text.startswith(state["privacy"])
 
 
