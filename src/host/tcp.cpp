@@ -62,6 +62,13 @@ Task<Result<std::size_t>> read_some(TcpSocket& socket, std::span<char> into) {
     co_return count;
 }
 
+Task<Result<>> wait_until_readable(TcpSocket& socket) {
+    const auto [error] = co_await socket.async_wait(TcpSocket::wait_read, no_throw);
+    co_await cancellation_point();
+    if (error) co_return fail(error.message());
+    co_return Result<>{};
+}
+
 Task<Result<std::string>> read_exactly(TcpSocket& socket, std::size_t count) {
     std::string bytes;
     while (bytes.size() < count) {
@@ -89,8 +96,11 @@ Task<Result<>> skip_exactly(TcpSocket& socket, std::size_t count) {
     co_return Result<>{};
 }
 
-Task<Result<>> write_all(TcpSocket& socket, std::string_view bytes) {
-    const auto [error, count] = co_await asio::async_write(socket, asio::buffer(bytes), no_throw);
+Task<Result<>> write_all(TcpSocket& socket, std::string_view bytes) { return write_all(socket, bytes, {}); }
+
+Task<Result<>> write_all(TcpSocket& socket, std::string_view first, std::string_view second) {
+    const std::array buffers{asio::buffer(first), asio::buffer(second)};
+    const auto [error, count] = co_await asio::async_write(socket, buffers, no_throw);
     co_await cancellation_point();
     if (error) co_return fail(error.message());
     co_return Result<>{};

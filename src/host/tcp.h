@@ -41,6 +41,9 @@ Task<Result<TcpSocket>> connect_to(Endpoint endpoint);
 /// The number of bytes read; 0 when the peer has closed.
 Task<Result<std::size_t>> read_some(TcpSocket& socket, std::span<char> into);
 
+/// Until a read would not wait: bytes have come, the peer has closed, or the connection has broken. Takes no bytes.
+Task<Result<>> wait_until_readable(TcpSocket& socket);
+
 /// Fails with "early eof" when the peer closes first. Takes memory as the bytes arrive, not for all of `count` at once.
 Task<Result<std::string>> read_exactly(TcpSocket& socket, std::size_t count);
 
@@ -48,6 +51,9 @@ Task<Result<std::string>> read_exactly(TcpSocket& socket, std::size_t count);
 Task<Result<>> skip_exactly(TcpSocket& socket, std::size_t count);
 
 Task<Result<>> write_all(TcpSocket& socket, std::string_view bytes);
+
+/// Both, in one write where the system allows, without copying either.
+Task<Result<>> write_all(TcpSocket& socket, std::string_view first, std::string_view second);
 
 // What is known of the other end of a loopback connection, given by both ends. Each is a blocking call: on Linux one
 // question to the kernel, on Windows a walk over the machine's whole table of connections.

@@ -26,19 +26,22 @@ public:
 
 private:
     Task<Result<>> send_snapshot() {
-        // The counts first: the state that a request belongs to is then in the copy.
+        // The counts first: the state that a request belongs to is then in the edition.
         const auto requests = shared_.ui_state.resend_requests();
         const auto shows = shared_.ui_state.show_requests();
-        auto snapshot = shared_.ui_state.snapshot();
-        snapshot.show_requested = std::exchange(show_requests_, shows) != shows;
+        const auto edition = shared_.published.latest();
+        const bool show = std::exchange(show_requests_, shows) != shows;
         // A request to show is sent even when the last snapshot carried one too, or the second of two requests in
-        // quick succession would wait for some other change to reach the window.
-        const bool asked = std::exchange(resend_requests_, requests) != requests || snapshot.show_requested;
-        if (!asked && snapshot == last_) co_return Result<>{};
-
-        auto written = co_await write_frame(socket_, FrameType::Snapshot, encode_snapshot(snapshot));
-        last_ = std::move(snapshot);
-        co_return written;
+        // quick succession would wait for some other change to reach the window. The state then comes again without
+        // it, so that the window raises itself once.
+        const bool asked = std::exchange(resend_requests_, requests) != requests || show || showed_;
+        if (!asked && sent_ == edition.number) co_return Result<>{};
+        sent_ = edition.number;
+        showed_ = show;
+        if (!show) co_return co_await write_frame(socket_, FrameType::Snapshot, *edition.body);
+        auto raising = decode_snapshot(*edition.body).value_or(Snapshot{});
+        raising.show_requested = true;
+        co_return co_await write_frame(socket_, FrameType::Snapshot, encode_snapshot(raising));
     }
 
     Task<Result<>> send_previews() {
@@ -52,7 +55,8 @@ private:
 
     host::TcpSocket& socket_;
     LinkShared& shared_;
-    std::optional<Snapshot> last_;
+    std::uint64_t sent_ = 0;  ///< The number of the edition last sent.
+    bool showed_ = false;     ///< The last snapshot sent asked the window to show itself.
     std::uint64_t resend_requests_ = 0;
     std::uint64_t show_requests_;
     std::map<CourtPort, std::uint64_t> generations_;
@@ -60,9 +64,9 @@ private:
 
 }  // namespace
 
-Task<> serve_session(host::TcpSocket socket, LinkShared& shared, Logger log) {
+Task<> serve_session(host::TcpSocket socket, LinkShared& shared, Logger log, LinkActivity& activity) {
     Publisher publisher{socket, shared};
-    co_await race(read_command_frames(socket, shared.commands.sender, log, shared.unreadable_commands),
+    co_await race(read_command_frames(socket, shared.commands.sender, log, shared.unreadable_commands, activity),
                   publisher.run());
 }
 

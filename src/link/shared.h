@@ -4,6 +4,7 @@
 #include "base/rate_limit.h"
 #include "link/command.h"
 #include "link/previews.h"
+#include "link/published_state.h"
 #include "link/ui_state.h"
 
 namespace mavlix::link {
@@ -14,6 +15,7 @@ struct LinkShared {
     static constexpr std::size_t command_queue_size = 1024;
 
     UiState ui_state;
+    PublishedState published{ui_state};
     Previews previews;
     Channel<Command> commands = make_channel<Command>(command_queue_size);
     RateLimit unreadable_commands{1min};  // a program that sends them without end must not fill the log

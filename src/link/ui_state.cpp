@@ -48,40 +48,51 @@ void hide_configured_cameras(Snapshot& state) {
 
 }  // namespace
 
-BusyMark::BusyMark(UiState& ui, bool Snapshot::* flag) : ui_{ui}, flag_{flag} { (*ui_.state_.lock()).*flag_ = true; }
+BusyMark::BusyMark(UiState& ui, bool Snapshot::* flag) : ui_{ui}, flag_{flag} { (*ui_.edit()).*flag_ = true; }
 
-BusyMark::~BusyMark() { (*ui_.state_.lock()).*flag_ = false; }
+BusyMark::~BusyMark() { (*ui_.edit()).*flag_ = false; }
+
+Snapshot UiState::snapshot() const {
+    const std::scoped_lock lock{mutex_};
+    return state_;
+}
+
+std::optional<std::pair<std::uint64_t, Snapshot>> UiState::changed_since(std::uint64_t changes) const {
+    const std::scoped_lock lock{mutex_};
+    if (changes == changes_) return std::nullopt;
+    return std::pair{changes_, state_};
+}
 
 void UiState::set_startup_info(std::string club) {
-    const auto state = state_.lock();
+    const auto state = edit();
     state->club = bounded_text(std::move(club));
     state->version = app_version();
 }
 
-void UiState::set_notifications(std::string text) { state_.lock()->notifications = bounded_text(std::move(text)); }
+void UiState::set_notifications(std::string text) { edit()->notifications = bounded_text(std::move(text)); }
 
-void UiState::set_auth_message(std::string message) { state_.lock()->auth_message = bounded_text(std::move(message)); }
+void UiState::set_auth_message(std::string message) { edit()->auth_message = bounded_text(std::move(message)); }
 
 void UiState::set_address_suggestions(TextPairs places) {
     // The place id goes back in a pick, so a suggestion whose id is too long is left out.
     std::erase_if(places, [](const auto& place) { return !is_short(place.first); });
     if (places.size() > max_found_entries) places.resize(max_found_entries);
     for (auto& place : places) place.second = bounded_text(std::move(place.second));
-    state_.lock()->address_suggestions = std::move(places);
+    edit()->address_suggestions = std::move(places);
 }
 
 void UiState::set_updater_status(std::string status) {
-    shown_updater(*state_.lock()).status = bounded_text(std::move(status));
+    shown_updater(*edit()).status = bounded_text(std::move(status));
 }
 
-void UiState::set_updater_progress(std::uint8_t percent) { shown_updater(*state_.lock()).progress = percent; }
+void UiState::set_updater_progress(std::uint8_t percent) { shown_updater(*edit()).progress = percent; }
 
 void UiState::show_toast(std::string text, ToastKind kind) {
     push_toast(std::move(text), kind, monotonic_now(), kind == ToastKind::Error ? error_toast_time : toast_time);
 }
 
 void UiState::push_toast(std::string text, ToastKind kind, Instant now, Duration duration) {
-    const auto state = state_.lock();
+    const auto state = edit();
     auto& toasts = state->toasts;
     // An error can carry a whole answer of a backend.
     toasts.push_back({bounded_text(std::move(text)), kind, since_epoch_ms(now + duration)});
@@ -89,11 +100,11 @@ void UiState::push_toast(std::string text, ToastKind kind, Instant now, Duration
 }
 
 void UiState::expire_toasts(Instant now) {
-    std::erase_if(state_.lock()->toasts, [&](const Toast& toast) { return toast.until_ms <= since_epoch_ms(now); });
+    std::erase_if(edit()->toasts, [&](const Toast& toast) { return toast.until_ms <= since_epoch_ms(now); });
 }
 
 void UiState::push_button_log(std::string text, bool is_notice) {
-    const auto state = state_.lock();
+    const auto state = edit();
     state->button_log.emplace_front(bounded_text(std::move(text)), is_notice);
     if (state->button_log.size() > max_button_log_lines) state->button_log.resize(max_button_log_lines);
 }
@@ -105,12 +116,12 @@ void UiState::set_tiles(std::vector<Tile> tiles) {
         bound_tile(tile);
         by_port[port] = std::move(tile);
     }
-    state_.lock()->tiles.swap(by_port);
+    edit()->tiles.swap(by_port);
 }
 
 template <class Change>
 void UiState::change_tile(CourtPort port, Change change) {
-    const auto state = state_.lock();
+    const auto state = edit();
     if (const auto tile = state->tiles.find(port); tile != state->tiles.end()) change(tile->second);
 }
 
@@ -143,13 +154,13 @@ void UiState::set_tile_scoreboard(CourtPort port, std::optional<ScoreboardTile> 
 }
 
 std::string UiState::court_label(CourtPort port) const {
-    const auto state = state_.lock();
-    const auto tile = state->tiles.find(port);
-    return tile == state->tiles.end() ? fmt::format("Port {}", port) : tile->second.court;
+    const std::scoped_lock lock{mutex_};
+    const auto tile = state_.tiles.find(port);
+    return tile == state_.tiles.end() ? fmt::format("Port {}", port) : tile->second.court;
 }
 
 void UiState::apply_cached_club_data(CachedClubData data) {
-    const auto state = state_.lock();
+    const auto state = edit();
     state->club = data.club_entry.name;
     state->club_entry = std::move(data.club_entry);
     state->privacy = std::move(data.privacy);
@@ -166,7 +177,7 @@ void UiState::apply_cached_club_data(CachedClubData data) {
 }
 
 void UiState::set_discovered(std::vector<CameraEntry> found) {
-    const auto state = state_.lock();
+    const auto state = edit();
     std::erase_if(found, [](const CameraEntry& camera) { return !is_short(camera); });
     if (found.size() > max_found_entries) found.resize(max_found_entries);
     state->discovered = std::move(found);
@@ -175,28 +186,28 @@ void UiState::set_discovered(std::vector<CameraEntry> found) {
 }
 
 void UiState::set_cameras(std::vector<CameraEntry> cameras) {
-    const auto state = state_.lock();
+    const auto state = edit();
     state->cameras = std::move(cameras);
     hide_configured_cameras(*state);
 }
 
 void UiState::set_address_pick(std::string address, double latitude, double longitude) {
     AddressPick pick{1, std::move(address), plain_decimal(latitude), plain_decimal(longitude)};
-    const auto state = state_.lock();
+    const auto state = edit();
     if (state->address_pick) pick.seq += state->address_pick->seq;
     state->address_pick = std::move(pick);
     state->address_suggestions.clear();
 }
 
 void UiState::set_account(std::string email, std::optional<std::string> message) {
-    const auto state = state_.lock();
+    const auto state = edit();
     state->signed_in = !email.empty();
     state->user_email = std::move(email);
     state->auth_message = bounded_text(std::move(message).value_or(""));
 }
 
 void UiState::set_signed_in(std::string club, std::string_view email) {
-    const auto state = state_.lock();
+    const auto state = edit();
     state->signed_in = true;
     state->auth_busy = false;
     state->user_email = trim(email);
@@ -204,21 +215,21 @@ void UiState::set_signed_in(std::string club, std::string_view email) {
 }
 
 void UiState::set_sign_in_refused(std::string message) {
-    const auto state = state_.lock();
+    const auto state = edit();
     state->signed_in = false;
     state->auth_busy = false;
     state->auth_message = bounded_text(std::move(message));
 }
 
 void UiState::reset_account_state() {
-    const auto state = state_.lock();
+    const auto state = edit();
     auto old = std::exchange(*state, {});
     state->version = std::move(old.version);
     state->encoder = std::move(old.encoder);
 }
 
 void UiState::apply_snapshot(Snapshot received) {
-    const auto state = state_.lock();
+    const auto state = edit();
     // The window's own are those that no snapshot brought: one that the service has let go at its limit stays gone.
     const auto came_before = std::exchange(received_toasts_, received.toasts);
     const auto known = [](const std::vector<Toast>& toasts, const Toast& toast) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "base/clock.h"
-#include "base/guarded.h"
 #include "link/snapshot.h"
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace mavlix::link {
@@ -46,7 +47,11 @@ private:
 /// back (cameras, mappings, courts, sponsors, the club) is kept whole.
 class UiState {
 public:
-    Snapshot snapshot() const { return state_.copy(); }
+    Snapshot snapshot() const;
+
+    /// The state, when a change has been made to it since `changes`, with the count of changes that it holds: a reader
+    /// that looks often copies only what may have changed. The count starts at 1.
+    std::optional<std::pair<std::uint64_t, Snapshot>> changed_since(std::uint64_t changes) const;
 
     /// Makes every link send the state again, changed or not: the answer to a command that ended as the last one did.
     void request_resend() { ++resend_requests_; }
@@ -55,17 +60,17 @@ public:
     // The station.
     void set_startup_info(std::string club);
     void set_notifications(std::string text);
-    void set_encoder(std::string encoder) { state_.lock()->encoder = std::move(encoder); }
-    void mark_service_stopped() { state_.lock()->service_stopped = true; }
+    void set_encoder(std::string encoder) { edit()->encoder = std::move(encoder); }
+    void mark_service_stopped() { edit()->service_stopped = true; }
     /// Asks every link to raise its window once: each counts the requests it has passed on, so none is lost to
     /// another link, or to a snapshot that was on its way.
     void request_show() { ++show_requests_; }
     std::uint64_t show_requests() const { return show_requests_; }
     /// In the window: the request that came in a snapshot has been carried out.
-    void clear_show_request() { state_.lock()->show_requested = false; }
+    void clear_show_request() { edit()->show_requested = false; }
     void set_updater_status(std::string status);
     void set_updater_progress(std::uint8_t percent);
-    void clear_updater_status() { state_.lock()->updater.reset(); }
+    void clear_updater_status() { edit()->updater.reset(); }
 
     /// Shows an error for seven seconds from now, anything else for three.
     void show_toast(std::string text, ToastKind kind);
@@ -87,13 +92,13 @@ public:
 
     // The club's set-up.
     void apply_cached_club_data(CachedClubData data);
-    void set_protocol(std::string protocol) { state_.lock()->protocol = std::move(protocol); }
-    void set_privacy(std::string privacy) { state_.lock()->privacy = std::move(privacy); }
-    void set_preview_mode(std::string mode) { state_.lock()->preview_mode = std::move(mode); }
-    void start_discovering() { state_.lock()->discovering = true; }
+    void set_protocol(std::string protocol) { edit()->protocol = std::move(protocol); }
+    void set_privacy(std::string privacy) { edit()->privacy = std::move(privacy); }
+    void set_preview_mode(std::string mode) { edit()->preview_mode = std::move(mode); }
+    void start_discovering() { edit()->discovering = true; }
     void set_discovered(std::vector<CameraEntry> found);
     void set_cameras(std::vector<CameraEntry> cameras);
-    void set_mappings(TextPairs mappings) { state_.lock()->mappings = std::move(mappings); }
+    void set_mappings(TextPairs mappings) { edit()->mappings = std::move(mappings); }
     BusyMark hold_club_busy() { return {*this, &Snapshot::club_busy}; }
     void set_address_suggestions(TextPairs places);
     void set_address_pick(std::string address, double latitude, double longitude);
@@ -101,7 +106,7 @@ public:
     // The account.
     /// Who is signed in at start-up: nobody when the address is empty.
     void set_account(std::string email, std::optional<std::string> message);
-    void mark_auth_busy() { state_.lock()->auth_busy = true; }
+    void mark_auth_busy() { edit()->auth_busy = true; }
     BusyMark hold_auth_busy() { return {*this, &Snapshot::auth_busy}; }
     void set_auth_message(std::string message);
     void set_signed_in(std::string club, std::string_view email);
@@ -116,11 +121,27 @@ public:
 private:
     friend BusyMark;
 
+    /// The state under the lock, with the change that is to be made counted.
+    class [[nodiscard]] Edit {
+    public:
+        explicit Edit(UiState& ui) : lock_{ui.mutex_}, state_{ui.state_} { ++ui.changes_; }
+        Snapshot* operator->() const { return &state_; }
+        Snapshot& operator*() const { return state_; }
+
+    private:
+        std::scoped_lock<std::mutex> lock_;
+        Snapshot& state_;
+    };
+
+    Edit edit() { return Edit{*this}; }
+
     template <class Change>
     void change_tile(CourtPort port, Change change);
 
-    Guarded<Snapshot> state_;
-    std::vector<Toast> received_toasts_;  ///< In the last snapshot applied; under the lock of `state_`.
+    mutable std::mutex mutex_;
+    Snapshot state_;
+    std::uint64_t changes_ = 1;           ///< Under `mutex_`.
+    std::vector<Toast> received_toasts_;  ///< In the last snapshot applied; under `mutex_`.
     std::atomic<std::uint64_t> resend_requests_ = 0;
     std::atomic<std::uint64_t> show_requests_ = 0;
 };

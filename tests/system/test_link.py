@@ -1,6 +1,8 @@
 """The instance port: who gets a link, what a link survives, and the commands that end the service."""
 
 import contextlib
+import ctypes
+import itertools
 import os
 import signal
 import socket
@@ -17,6 +19,7 @@ from rig.processes import children_of, is_running, megabytes, processor_seconds
 from rig.waiting import wait_for
 
 NOBODY = 65534
+PTRACE_SEIZE, PTRACE_INTERRUPT, WAIT_ALL = 0x4206, 0x4207, 0x40000000
 
 
 def command_line(pid):
@@ -215,18 +218,32 @@ def test_links_are_limited_and_a_refusal_is_logged_once(station, open_link):
     assert station.process.wait(timeout=60) == 0
 
 
-def holds_link(pid, port):
-    """Whether the process holds a connection to `port` on this machine."""
+def unread_on_link(pid, port):
+    """What the process has left unread of its connection to `port` on this machine; none when it holds none."""
     with contextlib.suppress(OSError):
         inodes = {os.readlink(entry) for entry in Path(f"/proc/{pid}/fd").iterdir()}
         for line in Path("/proc/net/tcp").read_text().splitlines()[1:]:
             columns = line.split()
             if int(columns[2].split(":")[1], 16) == port and f"socket:[{columns[9]}]" in inodes:
-                return True
-    return False
+                return int(columns[4].split(":")[1], 16)
+    return None
 
 
-@pytest.mark.parametrize("stuck", ["an idle link", "a stopped window"])
+def holds_link(pid, port):
+    """Whether the process holds a connection to `port` on this machine."""
+    return unread_on_link(pid, port) is not None
+
+
+def stop_thread(tid):
+    """Stops one thread, as a hang would, and leaves the other threads of its process running."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p]
+    for request in PTRACE_SEIZE, PTRACE_INTERRUPT:
+        if libc.ptrace(request, tid, None, None) != 0:
+            raise OSError(ctypes.get_errno(), f"cannot stop thread {tid}")
+
+
+@pytest.mark.parametrize("stuck", ["an idle link", "a stopped window", "a hung window thread"])
 def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
     station.env["QT_QPA_PLATFORM"] = "offscreen"
     station.start(headless=False)
@@ -241,8 +258,19 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
         open_link()
         os.kill(first, signal.SIGKILL)
         wait_for(lambda: first not in windows(), "the window to end")
-    else:
+    elif stuck == "a stopped window":
         os.kill(first, signal.SIGSTOP)
+    else:
+        stop_thread(first)  # the window's own thread; the link's reads on
+        link, modes = open_link(), itertools.cycle(["full", "keyframe"])
+
+        def left_unread():  # a change that the window is sent
+            link.send("SetPreviewMode", next(modes))
+            with contextlib.suppress(TimeoutError):
+                return wait_for(lambda: unread_on_link(first, station.instance_port), "unread state", timeout=1)
+
+        with contextlib.suppress(TimeoutError):  # a link that reads on while its window hangs never does
+            wait_for(left_unread, "the window to leave its link unread", timeout=10)
 
     started = time.monotonic()
     assert station.run()[0] == 0
@@ -253,3 +281,83 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
     deadline = time.monotonic() + 3
     while time.monotonic() < deadline:
         assert windows() == [second]
+    if stuck == "a hung window thread":
+        os.waitpid(first, WAIT_ALL)  # as its tracer, so that its parent may reap it
+
+
+def own_windows(station):
+    children = children_of(station.process.pid, station.executable.name)
+    return [pid for pid in children if command_line(pid).endswith(b"--ui\0") and is_running(pid)]
+
+
+def linked_window_stays(station, within, stays):
+    """Waits for a window of the service's that holds a link, and checks that it keeps it; returns the window."""
+    started = time.monotonic()
+    window = wait_for(
+        lambda: next((pid for pid in own_windows(station) if holds_link(pid, station.instance_port)), None),
+        "a linked window",
+        timeout=within,
+    )
+    print(f"a window linked after {time.monotonic() - started:.1f} s")
+    deadline = time.monotonic() + stays
+    while time.monotonic() < deadline:
+        assert holds_link(window, station.instance_port), "the window lost its link"
+        time.sleep(0.2)
+    return window
+
+
+def test_texts_too_long_for_their_use_are_refused_and_the_window_keeps_its_link(station, open_link):
+    station.env["QT_QPA_PLATFORM"] = "offscreen"
+    station.start(headless=False)
+    link = open_link()
+    text = "x" * (9 << 20)
+
+    link.send("SetProtocol", text)
+    link.send("SetPrivacy", text)
+    linked_window_stays(station, within=10, stays=10)
+    link.wait_for_toast(r"^The stream protocol is too long: at most \d+ characters\.$")
+    link.wait_for_toast(r"^The YouTube privacy is too long: at most \d+ characters\.$")
+    assert link.largest_snapshot < 1 << 20
+
+    # As stored before their length was bounded: they come with every start.
+    station.stop()
+    station.write_settings({"stream-protocol": text, "youtube-privacy": text})
+    station.start(headless=False)
+    linked_window_stays(station, within=10, stays=10)
+    state = open_link().wait_for(lambda state: state["partial"], "the stored texts, cut")
+    assert set(state["partial"]) <= {"protocol", "privacy"}
+    assert text.startswith(state["protocol"]) and text.startswith(state["privacy"])
+
+
+def test_stray_links_give_way_to_the_services_own_window(station):
+    station.env["QT_QPA_PLATFORM"] = "offscreen"
+    station.start(headless=False)
+    first = linked_window_stays(station, within=30, stays=0)
+    os.kill(first, signal.SIGKILL)
+    wait_for(lambda: not holds_link(first, station.instance_port), "the killed window's link to end")
+
+    with contextlib.ExitStack() as held:
+        strays = [held.enter_context(connect(station.instance_port)) for _ in range(32)]
+        for stray in strays:  # each is served once its first snapshot comes, of which it reads no more
+            stray.settimeout(10)
+            assert stray.recv(1)
+        assert is_closed_unanswered(connect(station.instance_port))  # all slots are taken
+
+        assert station.run()[0] == 0
+        linked_window_stays(station, within=10, stays=15)
+        with contextlib.suppress(ConnectionResetError):  # the oldest gave way
+            while strays[0].recv(1 << 16):
+                pass
+
+
+def test_a_frame_that_has_begun_ends_in_time_or_its_link_does(station):
+    station.start(headless=False)
+    with connect(station.instance_port) as trickle:
+        trickle.sendall(HEADER.pack(COMMAND, 2**24))
+        started = time.monotonic()
+        with contextlib.suppress(ConnectionError):  # the service has closed it
+            while time.monotonic() - started < 30:
+                trickle.sendall(b"[")
+                time.sleep(1)
+        print(f"a frame sent a byte a second was cut off after {time.monotonic() - started:.0f} s")
+        assert time.monotonic() - started < 30

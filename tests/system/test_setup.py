@@ -181,3 +181,15 @@ def test_a_failed_save_is_shown_in_place_of_the_success(station, signed_in):
     assert outcome(link, "SetProtocol", "UDP").startswith("Could not save the settings: ")
     link.send("SignOut")
     link.wait_for(lambda state: state["auth_message"].startswith("Could not save the settings: "), "the message")
+
+
+def test_names_far_longer_than_any_club_uses_are_refused_before_the_backend_sees_them(station, cloud, signed_in):
+    link, long = signed_in, "n" * 1_000_000
+    assert outcome(link, "SaveClub", **CLUB | {"name": long}) == "The club's name is too long: at most 200 characters."
+    assert outcome(link, "SaveClub", **CLUB | {"address": long}).startswith("The club's address is too long")
+    assert outcome(link, "SaveClub", **CLUB) == "Successfully saved club details"
+    refused = outcome(link, "SaveCourt", id="", name=long, button="1")
+    assert refused == "A court's name is too long: at most 100 characters."
+    refused = outcome(link, "SaveSponsor", id="", name=long, court_id="c", image_path=None)
+    assert refused == "A sponsor's name is too long: at most 200 characters."
+    assert not link.state["courts"] and not link.state["sponsors"]

@@ -3,6 +3,7 @@
 #include "app/account/club_cache.h"
 #include "app/commands/handlers.h"
 #include "core/record_id.h"
+#include "core/setup/text_limits.h"
 #include "host/files.h"
 
 namespace mavlix::app::commands {
@@ -44,6 +45,10 @@ Task<Result<std::string>> upload_club(const CommandContext& context, backend::Cl
 }
 
 Task<> save_club(const CommandContext& context, const link::SaveClub& command) {
+    using namespace core::text_limits;
+    if (context.refuses(core::check_length(command.name, club_name)) ||
+        context.refuses(core::check_length(command.address, club_address)))
+        co_return;
     const auto form = core::validate_club_form(command.name, command.lat, command.lng);
     if (!form) co_return context.show_error(form.error());
     if (!context.api) co_return context.show_error("This build has no API key, so it cannot save the club.");
@@ -101,6 +106,7 @@ Task<> handle(const CommandContext& context, const link::SaveClub& command) {
 Task<> handle(const CommandContext& context, const link::SaveCourt& command) {
     const auto club_id = context.club_at_backend();
     if (!club_id) co_return context.show_error(no_club_text);
+    if (context.refuses(core::check_length(command.name, core::text_limits::court_name))) co_return;
     const auto courts = context.settings.get(store::keys::courts_list);
     const auto button = core::validate_court(command.id, command.name, command.button, courts);
     if (!button) co_return context.show_error(button.error());
@@ -124,6 +130,7 @@ Task<> handle(const CommandContext& context, const link::DeleteCourt& command) {
 Task<> handle(const CommandContext& context, const link::SaveSponsor& command) {
     const auto club_id = context.club_at_backend();
     if (!club_id) co_return context.show_error("Save your club details before adding sponsors.");
+    if (context.refuses(core::check_length(command.name, core::text_limits::sponsor_name))) co_return;
     const auto valid =
         core::validate_sponsor(command.id, command.name, command.court_id, command.image_path.has_value(),
                                context.settings.get(store::keys::sponsors_list));

@@ -12,6 +12,11 @@ bool CommandContext::confirm_saved() const {
     return saved.has_value();
 }
 
+bool CommandContext::refuses(const Result<>& checked) const {
+    if (!checked) show_error(checked.error());
+    return !checked;
+}
+
 void CommandContext::show_success(std::string text) const {
     if (confirm_saved()) ui.show_toast(std::move(text), link::ToastKind::Success);
 }

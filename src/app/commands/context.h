@@ -36,6 +36,9 @@ struct CommandContext {
 
     void show_error(std::string text) const { ui.show_toast(std::move(text), link::ToastKind::Error); }
 
+    /// Whether a check refuses the command. If so, the operator is told why.
+    bool refuses(const Result<>& checked) const;
+
     /// Whether what the command stored is on the disk. If not, the operator is told.
     bool confirm_saved() const;
 

@@ -7,17 +7,23 @@
 #include "app/update/install_location.h"
 #include "base/text.h"
 #include "core/setup/camera_forms.h"
+#include "core/setup/text_limits.h"
 #include "onvif/discovery.h"
 
 namespace mavlix::app::commands {
 namespace {
 
-/// Stores the value first, so that it holds whether or not the backend takes it.
+/// Stores the value first, so that it holds whether or not the backend takes it. Only a push needs a copy of its own,
+/// which for a long list is the most that a command costs.
 Task<> change_setting(const CommandContext& context, SharedSetting setting, Json value) {
     core::StampedSetting copy{std::move(value), iso_timestamp(wall_now())};
+    const auto club_id = context.club_at_backend();
+    if (!club_id) {
+        std::ignore = store_setting(context.settings, setting, std::move(copy));
+        co_return;
+    }
     std::ignore = store_setting(context.settings, setting, copy);
-    if (const auto club_id = context.club_at_backend())
-        co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
+    co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
 }
 
 // Whoever answers on the network names the host.
@@ -36,6 +42,16 @@ Task<> discover_task(Logger log, link::UiState& ui) {
     ui.set_discovered(std::move(entries));
 }
 
+Result<> check_lengths(const link::CameraEntry& camera) {
+    using namespace core::text_limits;
+    for (const auto& [text, limit] : {std::pair{&camera.hostname, camera_host},
+                                      {&camera.port, camera_port},
+                                      {&camera.username, camera_username},
+                                      {&camera.password, camera_password}})
+        if (auto checked = core::check_length(*text, limit); !checked) return checked;
+    return {};
+}
+
 Json stored_form(const link::CameraEntry& camera) {
     return {{"hostname", camera.hostname},
             {"port", camera.port},
@@ -52,6 +68,7 @@ Task<> handle(const CommandContext& context, const link::SaveClip& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
+    if (context.refuses(core::check_length(command.protocol, core::text_limits::stream_protocol))) co_return;
     co_await change_setting(context, shared_settings::protocol, command.protocol);
     context.log.info("[Settings] stream protocol set to {}", escape_controls(command.protocol));
     context.ui.set_protocol(command.protocol);
@@ -59,6 +76,7 @@ Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetPrivacy& command) {
+    if (context.refuses(core::check_length(command.privacy, core::text_limits::youtube_privacy))) co_return;
     co_await change_setting(context, shared_settings::privacy, command.privacy);
     context.log.info("[Settings] YouTube privacy set to {}", escape_controls(command.privacy));
     context.ui.set_privacy(command.privacy);
@@ -66,6 +84,7 @@ Task<> handle(const CommandContext& context, const link::SetPrivacy& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetPreviewMode& command) {
+    if (context.refuses(core::check_length(command.mode, core::text_limits::preview_mode))) co_return;
     std::ignore = context.settings.set(store::keys::preview_mode, command.mode);
     context.ui.set_preview_mode(command.mode);
     context.confirm_saved();
@@ -85,12 +104,16 @@ Task<> handle(const CommandContext& context, const link::Discover&) {
 }
 
 Task<> handle(const CommandContext& context, const link::SaveCameras& command) {
-    std::vector<Json> entered;
-    for (const auto& camera : command.cameras) entered.push_back(stored_form(camera));
-    const auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), entered);
+    Json::array_t entered;
+    for (const auto& camera : command.cameras) {
+        if (context.refuses(check_lengths(camera))) co_return;
+        entered.push_back(stored_form(camera));
+    }
+    auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), std::move(entered));
+    auto shown = camera_entries(cameras);
 
-    co_await change_setting(context, shared_settings::cameras, cameras);
-    context.ui.set_cameras(camera_entries(cameras));
+    co_await change_setting(context, shared_settings::cameras, std::move(cameras));
+    context.ui.set_cameras(std::move(shown));
     context.show_success("Successfully saved camera configurations!");
 }
 

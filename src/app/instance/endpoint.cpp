@@ -26,8 +26,8 @@ Task<> greet(host::TcpSocket socket, OperatorWindow* window, Logger log, std::sh
     if (!co_await host::check_same_user(socket)) co_return;
     if (**greeting == show_greeting)
         window->show(co_await this_strand);
-    else if (!window->adopt(std::move(socket)) && refusal_notes->allows(monotonic_now()))
-        log.warn("[Launch] A link was refused: {} are open already", OperatorWindow::most_links);
+    else if (!co_await window->adopt(std::move(socket)) && refusal_notes->allows(monotonic_now()))
+        log.warn("[Launch] A link was refused: {} are open already", LinkSlots::most);
 }
 
 }  // namespace

@@ -17,6 +17,12 @@ struct Forget {
     }
 };
 
+struct Release {
+    Guarded<LinkSlots>& slots;
+    std::uint64_t slot;
+    ~Release() { slots.lock()->release(slot); }
+};
+
 }  // namespace
 
 void OperatorWindow::spawn_ui_child() {
@@ -69,30 +75,34 @@ Task<bool> OperatorWindow::hangs(Ends window) {
     }
 }
 
-bool OperatorWindow::adopt(host::TcpSocket socket) {
-    if (++links_ > most_links) {
-        --links_;
-        return false;
-    }
-    const auto strand = socket.get_executor();
-    spawn(strand, "ui-link", serve(std::move(socket)));
-    return true;
-}
-
-Task<> OperatorWindow::serve(host::TcpSocket socket) {
-    // However the session ends, a panic or cancellation included, or no window would ever be started again.
-    const std::unique_ptr<std::atomic<int>, decltype([](std::atomic<int>* links) { --*links; })> linked{&links_};
+Task<bool> OperatorWindow::adopt(host::TcpSocket socket) {
     const auto ends = host::ends_of(socket);
     const auto window = process_id_.load();
     const auto held_by_window = [window](const host::Endpoint& ours, const host::Endpoint& theirs) {
         return host::peer_is_process(ours, theirs, window);
     };
-    if (ends && window != 0 && co_await host::check_peer(socket, held_by_window)) {
-        *window_link_.lock() = ends;
-        const Forget forget{window_link_, *ends};
-        co_await link::serve_session(std::move(socket), link_, log_);
+    const bool ours = ends && window != 0 && co_await host::check_peer(socket, held_by_window);
+    auto activity = std::make_shared<link::LinkActivity>();
+    const auto slot = slots_.lock()->take(ours, activity);
+    if (!slot) co_return false;
+    slot->gave_way.cancel();
+    const auto strand = socket.get_executor();
+    auto session =
+        spawn(strand, "ui-link", serve(std::move(socket), ours ? ends : std::nullopt, slot->id, std::move(activity)));
+    if (!slots_.lock()->started(slot->id, session)) session.cancel();
+    co_return true;
+}
+
+Task<> OperatorWindow::serve(host::TcpSocket socket, std::optional<Ends> window, std::uint64_t slot,
+                             std::shared_ptr<link::LinkActivity> activity) {
+    // However the session ends, a panic or cancellation included, or the slot would stay taken for ever.
+    const Release release{slots_, slot};
+    if (window) {
+        *window_link_.lock() = window;
+        const Forget forget{window_link_, *window};
+        co_await link::serve_session(std::move(socket), link_, log_, *activity);
     } else {
-        co_await link::serve_session(std::move(socket), link_, log_);
+        co_await link::serve_session(std::move(socket), link_, log_, *activity);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/instance/link_slots.h"
 #include "base/guarded.h"
 #include "base/logger.h"
 #include "core/command_line.h"
+#include "core/window_hang.h"
 #include "core/window_starts.h"
 #include "host/program.h"
 #include "host/tcp.h"
@@ -27,13 +29,9 @@ public:
     /// leaves what it was sent unread, it hangs, and a new one takes its place; that is looked into on `strand`.
     void show(const Executor& strand);
 
-    /// Links of our own user, the windows among them, that may be open at once. Each may hold a frame of 16 MiB on
-    /// its way in, so more would let a stray program take the memory of the courts' recording.
-    static constexpr int most_links = 32;
-
-    /// Serves a link, in a task on the socket's strand. False, and the socket closed, when `most_links` are open
-    /// already.
-    bool adopt(host::TcpSocket socket);
+    /// Serves a link of our own user, in a task on the socket's strand. False, and the socket closed, when
+    /// `LinkSlots::most` are open already and none gives way to it.
+    Task<bool> adopt(host::TcpSocket socket);
 
     /// Tells the window that the service has stopped, and gives its link the time to say so.
     Task<> dismiss();
@@ -44,14 +42,15 @@ public:
 private:
     using Ends = std::pair<host::Endpoint, host::Endpoint>;
 
-    Task<> serve(host::TcpSocket socket);
+    Task<> serve(host::TcpSocket socket, std::optional<Ends> window, std::uint64_t slot,
+                 std::shared_ptr<link::LinkActivity> activity);
     Task<bool> hangs(Ends window);
     Task<> replace_if_hung(Ends window);
 
     const core::CommandLine& command_line_;
     link::LinkShared& link_;
     const Logger& log_;
-    std::atomic<int> links_ = 0;
+    Guarded<LinkSlots> slots_;
     std::atomic<host::ProcessId> process_id_ = 0;
     Guarded<std::optional<host::LaunchedProgram>> child_;
     Guarded<std::optional<Ends>> window_link_;  ///< while our window is linked

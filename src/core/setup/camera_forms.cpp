@@ -67,16 +67,16 @@ Result<Json> build_mapping(const std::string& court_id, const std::string& hostn
 
 std::string camera_text(const Json& camera, std::string_view key) { return json_value_text(json_field(camera, key)); }
 
-Json merge_cameras_by_hostname(const Json& stored, std::span<const Json> cameras) {
+Json merge_cameras_by_hostname(const Json& stored, Json::array_t cameras) {
     auto merged = json_array_or_empty(stored);
-    for (const auto& camera : cameras) {
+    for (auto& camera : cameras) {
         const auto hostname = json_field_text(camera, "hostname");
         if (trim(hostname).empty()) continue;
         if (const auto namesake = std::ranges::find_if(merged, has_text("hostname", hostname));
             namesake != merged.end())
-            *namesake = camera;
+            *namesake = std::move(camera);
         else
-            merged.push_back(camera);
+            merged.push_back(std::move(camera));
     }
     return merged;
 }

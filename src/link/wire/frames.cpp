@@ -13,20 +13,40 @@ struct Header {
     std::uint32_t size;
 };
 
+Result<Header> header_of(std::string_view header) {
+    const auto size = from_little_endian<std::uint32_t>(header.substr(1));
+    if (size > max_frame_body) return fail("message too large");
+    return Header{static_cast<FrameType>(header.front()), size};
+}
+
 Task<Result<Header>> read_header(host::TcpSocket& socket) {
     const auto header = co_await host::read_exactly(socket, header_size);
     if (!header) co_return fail(header.error());
-    const auto size = from_little_endian<std::uint32_t>(std::string_view{*header}.substr(1));
-    if (size > max_frame_body) co_return fail("message too large");
-    co_return Header{static_cast<FrameType>(header->front()), size};
+    co_return header_of(*header);
+}
+
+/// The rest of a frame whose first byte has come. The body of a frame that is no command is passed over unread.
+Task<Result<Frame>> read_rest_of_frame(host::TcpSocket& socket, char type) {
+    const auto rest = co_await host::read_exactly(socket, header_size - 1);
+    if (!rest) co_return fail(rest.error());
+    const auto header = header_of(type + *rest);
+    if (!header) co_return fail(header.error());
+    if (header->type != FrameType::Command) {
+        if (auto skipped = co_await host::skip_exactly(socket, header->size); !skipped) co_return fail(skipped.error());
+        co_return Frame{header->type, {}};
+    }
+    auto body = co_await host::read_exactly(socket, header->size);
+    if (!body) co_return fail(body.error());
+    co_return Frame{header->type, std::move(*body)};
 }
 
 }  // namespace
 
 Task<Result<>> write_frame(host::TcpSocket& socket, FrameType type, std::string_view body) {
-    // One write, or the body would wait for the header's acknowledgement.
-    auto frame = static_cast<char>(type) + to_little_endian(static_cast<std::uint32_t>(body.size()));
-    co_return co_await host::write_all(socket, frame.append(body));
+    // One write, or the body would wait for the header's acknowledgement; but no copy, as a state that many links
+    // share may be large.
+    const auto header = static_cast<char>(type) + to_little_endian(static_cast<std::uint32_t>(body.size()));
+    co_return co_await host::write_all(socket, header, body);
 }
 
 Task<Result<Frame>> read_frame(host::TcpSocket& socket) {
@@ -37,18 +57,19 @@ Task<Result<Frame>> read_frame(host::TcpSocket& socket) {
     co_return Frame{header->type, std::move(*body)};
 }
 
-Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, const Logger& log, RateLimit& notes) {
-    while (const auto header = co_await read_header(socket)) {
-        if (header->type != FrameType::Command) {
-            if (!co_await host::skip_exactly(socket, header->size)) break;
-            continue;
-        }
-        const auto body = co_await host::read_exactly(socket, header->size);
-        if (!body) break;
-        if (auto command = decode_command(*body))
+Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, const Logger& log, RateLimit& notes,
+                           LinkActivity& activity) {
+    while (const auto type = co_await host::read_exactly(socket, 1)) {
+        activity.in_frame = true;
+        const auto frame = co_await with_timeout(frame_limit, read_rest_of_frame(socket, type->front()));
+        activity.in_frame = false;
+        if (!frame || !*frame) break;
+        const auto& [kind, body] = **frame;
+        if (kind != FrameType::Command) continue;
+        if (auto command = decode_command(body))
             co_await commands.send(std::move(*command));
         else if (notes.allows(monotonic_now()))  // its content may hold a password
-            log.warn("[Link] A command frame of {} bytes could not be read", header->size);
+            log.warn("[Link] A command frame of {} bytes could not be read", body.size());
     }
 }
 

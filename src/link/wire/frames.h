@@ -5,8 +5,10 @@
 #include "host/tcp.h"
 #include "link/command.h"
 
+#include <atomic>
+
 // After the greeting, both directions of the link carry frames: a type byte, the length of the body in four bytes,
-// little-endian, and the body. No wait here has a limit, since an idle link is silent for hours.
+// little-endian, and the body. An idle link is silent for hours, so only a frame that has begun has a time limit.
 namespace mavlix::link {
 
 /// What a window writes first on the instance port.
@@ -25,9 +27,20 @@ Task<Result<>> write_frame(host::TcpSocket& socket, FrameType type, std::string_
 /// Fails when the stream ends, or announces a body of more than 16 MiB.
 Task<Result<Frame>> read_frame(host::TcpSocket& socket);
 
-/// The service's side: passes the commands on until a read fails. What is no command is passed over unread. A command
-/// that cannot be read is dropped, and said in `log` by its size alone, as often as `notes` allows.
-Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, const Logger& log, RateLimit& notes);
+/// Whether a peer is in the middle of sending a frame, for whoever must choose a link to close.
+struct LinkActivity {
+    std::atomic<bool> in_frame = false;
+};
+
+/// A window writes a whole frame at once, so one that has not come whole by then never will: its peer holds a link,
+/// and up to 16 MiB, for nothing.
+inline constexpr auto frame_limit = 10s;
+
+/// The service's side: passes the commands on until a read fails, or a frame takes longer than `frame_limit`. What is
+/// no command is passed over unread. A command that cannot be read is dropped, and said in `log` by its size alone, as
+/// often as `notes` allows.
+Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, const Logger& log, RateLimit& notes,
+                           LinkActivity& activity);
 
 /// The window's side: writes the commands until their channel ends or a write fails, then ends its direction.
 Task<> write_command_frames(host::TcpSocket& socket, Receiver<Command>& commands);

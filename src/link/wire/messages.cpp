@@ -60,38 +60,54 @@ MAVLIX_DESCRIBE_CASE(Quit)
 
 namespace {
 
-/// Cuts lists from the back, the longest first, until the snapshot fits, and names each list that it cut.
+/// Cuts lists and texts from the back, the longest first, until the snapshot fits, and names each member that it cut.
 class Trim {
 public:
     explicit Trim(Snapshot& snapshot) : snapshot_{snapshot} {}
 
-    /// False when no list is left to cut.
+    /// False when nothing is left to cut.
     bool cut_the_longest() {
-        std::size_t longest = 0;
-        std::function<void()> cut;
-        std::string_view name;
+        Longest longest;
         boost::mp11::mp_for_each<FieldsOf<Snapshot>>([&](auto field) {
             auto& value = snapshot_.*field.pointer;
-            if constexpr (
-                requires {
-                    value.size();
-                    value.begin()->first;
-                } || requires { value.emplace_back(); }) {
-                if (static_cast<const void*>(&value) == &snapshot_.partial || value.empty()) return;
-                const auto size = json_of(value).size();
-                if (size <= longest) return;
-                longest = size;
-                name = field.name;
-                cut = [&value] { halve(value); };
-            }
+            if (static_cast<const void*>(&value) != &snapshot_.partial) consider(longest, field.name, value);
         });
-        if (!cut) return false;
-        cut();
-        if (std::ranges::find(snapshot_.partial, name) == snapshot_.partial.end()) snapshot_.partial.emplace_back(name);
+        if (!longest.cut) return false;
+        longest.cut();
+        if (std::ranges::find(snapshot_.partial, longest.name) == snapshot_.partial.end())
+            snapshot_.partial.emplace_back(longest.name);
         return true;
     }
 
 private:
+    struct Longest {
+        std::size_t size = 0;
+        std::function<void()> cut;
+        std::string_view name;  ///< Of the snapshot's member that holds it.
+    };
+
+    /// A list or a text is cut as a whole; a record, such as the club's entry, by its texts.
+    template <class Value>
+    static void consider(Longest& longest, std::string_view name, Value& value) {
+        if constexpr (is_optional<Value>) {
+            if (value) consider(longest, name, *value);
+        } else if constexpr (boost::describe::has_describe_members<Value>::value) {
+            boost::mp11::mp_for_each<FieldsOf<Value>>(
+                [&](auto field) { consider(longest, name, value.*field.pointer); });
+        } else if constexpr (
+            requires {
+                value.size();
+                value.begin()->first;
+            } || requires { value.emplace_back(); } || std::same_as<Value, std::string>) {
+            if (value.empty()) return;
+            const auto size = json_of(value).size();
+            if (size <= longest.size) return;
+            longest = {size, [&value] { halve(value); }, name};
+        }
+    }
+
+    static void halve(std::string& text) { text.resize(first_characters(text, count_characters(text) / 2).size()); }
+
     template <class List>
     static void halve(List& list) {
         auto end = list.begin();
@@ -112,7 +128,8 @@ std::string bounded_text(std::string text) {
 std::string encode_snapshot(const Snapshot& snapshot) {
     auto body = json_of(snapshot);
     if (body.size() <= max_frame_body) return body;
-    // Only a station with far more entries than any club has comes here.
+    // Only a station with far more entries than any club has, or a text stored before its length was bounded, comes
+    // here.
     auto trimmed = snapshot;
     Trim trim{trimmed};
     while (body.size() > max_frame_body && trim.cut_the_longest()) body = json_of(trimmed);

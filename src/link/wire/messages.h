@@ -17,7 +17,7 @@ constexpr std::size_t max_text_characters = 512;
 
 std::string bounded_text(std::string text);
 
-/// Whole, when it fits in a frame. Otherwise its longest lists are cut, and `partial` names them.
+/// Whole, when it fits in a frame. Otherwise its longest lists and texts are cut, and `partial` names them.
 std::string encode_snapshot(const Snapshot& snapshot);
 std::optional<Snapshot> decode_snapshot(std::string_view body);
 

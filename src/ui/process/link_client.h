@@ -2,6 +2,7 @@
 
 #include "host/tcp.h"
 #include "link/shared.h"
+#include "ui/process/ui_pulse.h"
 
 namespace mavlix::ui {
 
@@ -9,7 +10,8 @@ namespace mavlix::ui {
 Task<Result<host::TcpSocket>> connect_to_service(host::Endpoint service);
 
 /// The window's side of the link: keeps `shared` up to date and sends its commands. It never reconnects;
-/// when the link ends, the service counts as stopped.
-Task<> run_client(host::TcpSocket socket, link::LinkShared& shared);
+/// when the link ends, the service counts as stopped. While `pulse` says that the window's thread has hung, what the
+/// service sends is left unread.
+Task<> run_client(host::TcpSocket socket, link::LinkShared& shared, const UiPulse& pulse);
 
 }  // namespace mavlix::ui

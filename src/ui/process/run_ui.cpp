@@ -45,7 +45,8 @@ private:
 /// Joins the app to Qt: every message updates the app, the window is brought in line, and the effect is carried out.
 class Shell {
 public:
-    Shell(link::LinkShared& shared, ClosePolicy policy) : app_{shared, policy, monotonic_now()} {
+    Shell(link::LinkShared& shared, ClosePolicy policy, UiPulse& pulse)
+        : app_{shared, policy, monotonic_now()}, pulse_{pulse} {
         QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
         window_.present(app_);
         carry_out(ShowWindow{});
@@ -55,6 +56,7 @@ public:
 
 private:
     void tick() {
+        pulse_.beat(monotonic_now());
         deliver(Tick{});
         if (frame_path_ && app_.window_open) write_frame_ppm(window_.grab(), *frame_path_);
     }
@@ -83,6 +85,7 @@ private:
     }
 
     App app_;
+    UiPulse& pulse_;
     Outbox send_{[this](const Message& message) { deliver(message); }};
     MainWindow window_{send_};
     RedrawCounter redraws_{window_, app_.redraws};
@@ -92,10 +95,10 @@ private:
 
 }  // namespace
 
-void run_ui(link::LinkShared& shared, ClosePolicy policy) {
+void run_ui(link::LinkShared& shared, ClosePolicy policy, UiPulse& pulse) {
     const auto application =
         start_toolkit([](std::string_view reason) { host::exit_saying(1, fmt::format("\nUI error: {}", reason)); });
-    Shell shell{shared, policy};
+    Shell shell{shared, policy, pulse};
     QApplication::exec();
 }
 

@@ -33,10 +33,11 @@ void run_ui_process(const host::Endpoint& service) {
 
     // This frame is never left, so the link may refer to it for as long as it runs.
     link::LinkShared shared;
+    UiPulse pulse{monotonic_now()};
     const auto strand = (*socket)->get_executor();
-    const auto client = spawn(strand, "link", run_client(std::move(**socket), shared));
+    const auto client = spawn(strand, "link", run_client(std::move(**socket), shared, pulse));
 
-    run_ui(shared, {.exit_on_close = true, .close_after = close_after_from_environment()});
+    run_ui(shared, {.exit_on_close = true, .close_after = close_after_from_environment()}, pulse);
 
     // The last command, most likely Quit, may still be on its way.
     shared.commands.sender = {};

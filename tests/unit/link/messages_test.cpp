@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <ranges>
 #include <set>
+#include <tuple>
 
 namespace mavlix::link {
 namespace {
@@ -110,6 +111,29 @@ TEST(SnapshotJson, ASnapshotTooLargeForAFrameNamesTheListsThatCameInPart) {
     // What came is never cut: each entry stands as it was, from the front of its list.
     EXPECT_TRUE(std::ranges::equal(sent->cameras, huge->cameras | std::views::take(sent->cameras.size())));
     EXPECT_EQ(sent->club_entry, huge->club_entry);
+}
+
+TEST(SnapshotJson, TextsTooLongForAFrameAreCutWholeCharactersAndNamed) {
+    Snapshot snapshot;
+    std::string accents;
+    for (int n = 0; n < 9 * 1024 * 1024 / 2; ++n) accents += "\u00e9";  // cut between bytes, it is no text
+    snapshot.protocol = accents;
+    snapshot.privacy = std::string(9 * 1024 * 1024, 'x');
+    snapshot.club_entry.name = std::string(17 * 1024 * 1024, 'x');  // as a backend may send
+    snapshot.preview_mode = "full";
+
+    const auto body = encode_snapshot(snapshot);
+    EXPECT_LE(body.size(), max_frame_body);
+    const auto sent = decode_snapshot(body);
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(sent->partial.empty());
+    for (const auto& [name, text, stored] : {std::tuple{"protocol", sent->protocol, snapshot.protocol},
+                                             {"privacy", sent->privacy, snapshot.privacy},
+                                             {"club_entry", sent->club_entry.name, snapshot.club_entry.name}}) {
+        EXPECT_TRUE(stored.starts_with(text)) << name;
+        EXPECT_EQ(std::ranges::find(sent->partial, name) != sent->partial.end(), text.size() < stored.size()) << name;
+    }
+    EXPECT_EQ(sent->preview_mode, "full");
 }
 
 TEST(CommandJson, EveryCommandIsWrittenAsItIsRead) {

@@ -15,7 +15,9 @@ Task<host::TcpSocket> open_session(LinkShared& shared, TaskHandle& session, Logg
     const auto strand = co_await this_strand;
     auto listener = host::listen_on(strand, host::loopback(0)).value();
     auto window = (co_await host::connect_to(listener.local_endpoint())).value();
-    session = spawn(strand, "session", serve_session(co_await host::accept_next(listener, log, ""), shared, log));
+    static LinkActivity unwatched;
+    session =
+        spawn(strand, "session", serve_session(co_await host::accept_next(listener, log, ""), shared, log, unwatched));
     co_return window;
 }
 
