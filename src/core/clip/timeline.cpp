@@ -104,6 +104,11 @@ Verdict judge(std::span<const Listed> stretch, Duration even_for, Duration excus
     if (tail == stretch.begin()) return on_time_for >= even_for ? Verdict::OnTime : Verdict::TooSoonToTell;
     if (std::ranges::max(stretch, {}, &Listed::lag).lag() - least <= excused) return Verdict::OnTime;
 
+    // Footage that came in a burst may still be catching up, more slowly, within the tolerance: a line through five
+    // files tells, as their scatter evens out.
+    const std::span<const Listed> on_time{tail, stretch.end()};
+    constexpr std::size_t fewest_to_tell = 5;
+    if (on_time.size() < fewest_to_tell || catch_up_rate(on_time) >= slowest_catch_up) return Verdict::CatchingUp;
     auto fit = tail;
     while (fit != stretch.begin() && tail->end() - (fit - 1)->start() <= catch_up_fit_span) --fit;
     const auto rate = catch_up_rate({fit, tail + 1});
@@ -117,6 +122,7 @@ Verdict judge(std::span<const Listed> stretch, Duration even_for, Duration excus
 struct Run {
     std::span<const Listed> segments;
     std::optional<Duration> shift;
+    bool catching_up = false;  ///< Its newest footage is still coming faster than it plays.
 };
 
 /// The newest run, back to where the recorder was restarted, the camera's timestamps leapt, or the footage was held
@@ -127,6 +133,7 @@ Run last_run(std::span<const Listed> usable) {
     auto first = usable.end() - 1;
     while (first != usable.begin() && !breaks_run(*(first - 1), *first) && !leap(*(first - 1), *first)) --first;
     auto promptest = usable.end() - 1;
+    bool queued = false;
     for (auto later = usable.end() - 1; later != first; --later) {
         const auto earlier = later - 1;
         if (earlier->lag() < promptest->lag() - on_time_tolerance) {
@@ -134,7 +141,8 @@ Run last_run(std::span<const Listed> usable) {
             const std::span<const Listed> held_up{later, usable.end()};
             const auto verdict = judge(held_up, long_enough_to_tell, 0s);
             if (verdict == Verdict::OnTime) return {held_up, promptest->lag()};
-            if (verdict == Verdict::TooSoonToTell) return {held_up, std::nullopt};
+            if (verdict == Verdict::TooSoonToTell) return {held_up, std::nullopt, true};
+            queued = true;
         }
         if (earlier->lag() < promptest->lag()) promptest = earlier;
     }
@@ -142,7 +150,7 @@ Run last_run(std::span<const Listed> usable) {
     // Queued footage whose files from before the queue have left the playlist.
     const bool still_queued =
         promptest->lag() > run.back().lag() - on_time_tolerance && judge(run, 0s, start_excess) == Verdict::CatchingUp;
-    return {run, still_queued ? std::nullopt : std::optional{promptest->lag()}};
+    return {run, still_queued ? std::nullopt : std::optional{promptest->lag()}, queued || still_queued};
 }
 
 }  // namespace
@@ -178,9 +186,9 @@ Timeline plan_cut(std::span<const PlaylistSegment> playlist, std::span<const Seg
 
     Timeline timeline;
     for (std::span<const Listed> rest = usable; !rest.empty();) {
-        const auto [segments, shift] = last_run(rest);
+        const auto [segments, shift, catching_up] = last_run(rest);
         rest = rest.first(rest.size() - segments.size());
-        timeline.catching_up = timeline.catching_up || !shift;
+        timeline.catching_up = timeline.catching_up || catching_up;
         if (!shift) continue;
         auto at = timeline.entries.begin();
         for (const auto& listed : segments) {

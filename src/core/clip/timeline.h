@@ -38,7 +38,8 @@ struct TimelineEntry {
 
 struct Timeline {
     std::vector<TimelineEntry> entries;  ///< Oldest first.
-    /// Some footage is left out: it queued on its way, and the recorder is still catching up on it.
+    /// Some footage queued on its way, and the recorder is still catching up on it: it may be left out, or placed
+    /// but not yet in full.
     bool catching_up = false;
 };
 

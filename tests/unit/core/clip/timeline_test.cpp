@@ -74,18 +74,22 @@ Timeline written_at(std::initializer_list<Duration> times) {
 }
 
 TEST(Timeline, FilesThatStayLateMeanAStallButThoseThatCatchUpDoNot) {
-    const auto starts_when_written_at = [](std::initializer_list<Duration> times) {
+    const auto starts_when_written_at = [](std::initializer_list<Duration> times, bool still_catching_up = false) {
         const auto timeline = written_at(times);
-        EXPECT_FALSE(timeline.catching_up);
+        EXPECT_EQ(timeline.catching_up, still_catching_up);
         return starts(timeline.entries);
     };
     EXPECT_THAT(starts_when_written_at({5s, 10s, 30s, 34s, 40s, 45s, 50s, 54s, 60s}),
                 ElementsAre(0s, 5s, 24s, 29s, 34s, 39s, 44s, 49s, 54s));
-    EXPECT_THAT(starts_when_written_at({5s, 22s, 22s, 22s}), ElementsAre(0s, 5s, 10s, 15s));
-    EXPECT_THAT(starts_when_written_at({65s, 70s, 15s, 20s}), ElementsAre(0s, 5s, 10s, 15s)) << "clock put back";
+    EXPECT_THAT(starts_when_written_at({5s, 22s, 22s, 22s}, true), ElementsAre(0s, 5s, 10s, 15s));
+    EXPECT_THAT(starts_when_written_at({65s, 70s, 15s, 20s, 25s, 30s, 35s}),
+                ElementsAre(0s, 5s, 10s, 15s, 20s, 25s, 30s))
+        << "clock put back";
     // The station stood still, and what the camera held back comes faster than it plays.
-    EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 303s}), ElementsAre(0s, 5s, 10s, 15s, 20s, 25s));
-    EXPECT_THAT(starts_when_written_at({20s, 21s, 22s, 23s, 25s, 30s}), ElementsAre(0s, 5s, 10s, 15s, 20s, 25s))
+    EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 303s}, true),
+                ElementsAre(0s, 5s, 10s, 15s, 20s, 25s));
+    EXPECT_THAT(starts_when_written_at({20s, 21s, 22s, 23s, 25s, 30s, 35s, 40s, 45s}),
+                ElementsAre(0s, 5s, 10s, 15s, 20s, 25s, 30s, 35s, 40s))
         << "caught up";
     EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 307s, 312s, 317s, 322s, 327s}),
                 ElementsAre(0s, 5s, 287s, 292s, 297s, 302s, 307s, 312s, 317s, 322s))
@@ -106,9 +110,10 @@ TEST(Timeline, LeavesOutFootageThatQueuedUntilItCanBePlaced) {
 struct Way {
     Duration stood_still_at = 0s, stood_still_for = 0s;  ///< The station, while the camera filmed on.
     double drain = 1;                                    ///< How much faster than it plays the queue came then.
-    Duration stepped_at = 0s, wall_step = 0s;            ///< The wall clock was set, by when the files came.
-    Duration leapt_at = 0s, leap = 0s;                   ///< The camera's timestamps, for good.
-    Duration restarted_at = 0s;                          ///< The recorder, losing 2 s.
+    Duration burst = 0s;  ///< Of the queue that came ten times as fast first, as the network's buffers held it.
+    Duration stepped_at = 0s, wall_step = 0s;  ///< The wall clock was set, by when the files came.
+    Duration leapt_at = 0s, leap = 0s;         ///< The camera's timestamps, for good.
+    Duration restarted_at = 0s;                ///< The recorder, losing 2 s.
 };
 
 /// One of a recorder's files, and when its footage was filmed and came.
@@ -121,8 +126,12 @@ std::vector<Recorded> recorded(const Way& way, Duration until) {
     const auto came_at = [&](Duration filmed) {
         const auto waited = filmed + 300ms;  // the way from the camera to the disk
         if (way.stood_still_for == 0s || filmed < way.stood_still_at) return waited;
-        const auto drained = way.stood_still_at + way.stood_still_for +
-                             std::chrono::round<Duration>((filmed - way.stood_still_at) / way.drain);
+        const auto went_on = way.stood_still_at + way.stood_still_for;
+        const auto queued = filmed - way.stood_still_at;
+        const auto drained =
+            went_on + (queued < way.burst
+                           ? queued / 10
+                           : way.burst / 10 + std::chrono::round<Duration>((queued - way.burst) / way.drain));
         return std::max(waited, drained);
     };
     std::vector<Recorded> files;
@@ -189,6 +198,8 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
         {"1.3 times after 300 s", {.stood_still_at = 60s, .stood_still_for = 300s, .drain = 1.3}},
         {"2 times after 300 s", {.stood_still_at = 60s, .stood_still_for = 300s, .drain = 2}},
         {"5.5 times after 300 s", {.stood_still_at = 60s, .stood_still_for = 300s, .drain = 5.5}},
+        {"20 s at once, then 1.14 times after 60 s",
+         {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 1.14, .burst = 20s}},
         {"wall clock +3 s", {.stepped_at = 60s, .wall_step = 3s}, -3s},
         {"wall clock -3 s", {.stepped_at = 60s, .wall_step = -3s}},
         {"wall clock +9 s", {.stepped_at = 60s, .wall_step = 9s}, -9s},
