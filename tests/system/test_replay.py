@@ -1,8 +1,10 @@
 """A press becomes the right clip. What is right is read from the uploaded clip's own frames."""
 
+import datetime
+import re
 import signal
 import time
-from contextlib import closing
+from contextlib import closing, contextmanager
 
 import pytest
 
@@ -86,12 +88,14 @@ def test_a_clip_from_cameras_as_most_are_shows_every_filmed_frame_once(station, 
         check_clip(upload_of(cloud, camera), camera, pressed)
 
 
-@pytest.mark.long
-def test_after_the_station_stood_still_a_clip_holds_only_footage_of_its_own_window(station, cloud, club):
-    # Over a link five and a half times the stream's rate, the footage of a 300 s stop takes over a minute to come.
-    kbps, stop_seconds = 2_000, 300
+@contextmanager
+def pressed_after_standing_still(station, club, link_rate, stop_seconds, press_after):
+    """Records a court behind a link `link_rate` times its stream's rate, stops the station for `stop_seconds`, and
+    presses the court's button `press_after` seconds after it went on. Gives the times of the presses; the link lasts
+    as long as the context."""
+    kbps = 2_000
     camera = club.add_court(kbps=kbps)
-    with closing(SlowLink((camera.host, camera.options.rtsp_port), 5.5 * kbps * 125)) as link:
+    with closing(SlowLink((camera.host, camera.options.rtsp_port), link_rate * kbps * 125)) as link:
         camera.options.main_uri = f"rtsp://{camera.host}:{link.port}/{camera.options.main_path}"
         club.start()
         club.wait_for_footage()
@@ -100,10 +104,17 @@ def test_after_the_station_stood_still_a_clip_holds_only_footage_of_its_own_wind
         time.sleep(stop_seconds)
         station.process.send_signal(signal.SIGCONT)
         went_on, presses = time.time(), []
-        for after in (6, 60):
+        for after in press_after:
             time.sleep(max(0.0, went_on + after - time.time()))
             presses.append(time.time())
             assert club.buttons.press(camera.number).status == 200
+        yield presses
+
+
+@pytest.mark.long
+def test_after_the_station_stood_still_a_clip_holds_only_footage_of_its_own_window(station, cloud, club):
+    # Over a link five and a half times the stream's rate, the footage of a 300 s stop takes over a minute to come.
+    with pressed_after_standing_still(station, club, link_rate=5.5, stop_seconds=300, press_after=(6, 60)) as presses:
         later = lambda: [upload for upload in cloud.videos.uploads if upload.arrived > presses[1]]
         (upload,) = wait_for(later, "the clip of the later press", 120)
 
@@ -115,6 +126,56 @@ def test_after_the_station_stood_still_a_clip_holds_only_footage_of_its_own_wind
     print(f"filmed {times[0] - presses[1]:+.2f} s to {times[-1] - presses[1]:+.2f} s from its press: {Filmed(times)}")
     assert presses[1] - 47 <= times[0] and 0.5 <= times[-1] - presses[1] <= 2
     assert Filmed(times).shows_each_frame_once()
+
+
+@pytest.mark.xfail(
+    reason="after a leap ffmpeg still holds some footage as long as the leap, and packs what it held back into files "
+    "that play for no time, where neither their times nor the playlist show it"
+)
+def test_a_camera_whose_timestamps_jump_gives_each_press_its_own_moment_and_says_what_it_found(station, cloud, club):
+    # Once a minute its timestamps leap 10 s ahead for 10 s; presses 12 s apart fall on every part of that.
+    camera = club.add_court(sponsored=False, timestamp_jumps=[60, 10, 10])
+    club.start()
+    club.wait_for_footage()
+    began, presses = time.time(), []
+    for index in range(6):
+        time.sleep(max(0.0, began + 12 * index - time.time()))
+        presses.append(time.time())
+        assert club.buttons.press(camera.number).status == 200
+    cloud.videos.wait_for_upload(len(presses), timeout=180)
+
+    # One report for each cut, in the order of the presses.
+    reports = station.log().split("Segment range: ")[1:]
+    uploads = sorted(cloud.videos.uploads, key=lambda upload: upload.filename)
+    assert len(reports) == len(uploads) == len(presses)
+    wrong = []
+    for pressed, upload, report in zip(presses, uploads, reports):
+        times = capture_times(upload.path)
+        assert None not in times
+        filmed = Filmed(times)
+        warned = re.findall(r"\[warn\] \[RtspStream \d+\] .*(?:the camera's timestamps jumped by|a hole of) .*", report)
+        print(f"filmed {times[0] - pressed:+.2f} s to {times[-1] - pressed:+.2f} s from the press: {filmed}; {warned}")
+        own_moment = pressed - 47 <= times[0] and 0.5 <= times[-1] - pressed <= 2
+        wrong += [] if own_moment and (filmed.covered >= 40 or warned) else [upload.filename]
+    assert not wrong
+
+
+@pytest.mark.long
+def test_while_footage_that_queued_comes_barely_faster_than_it_plays_a_press_gets_none_of_another_moment(
+    station, cloud, club
+):
+    # Over a link 1.2 times the stream's rate, the footage of a 60 s stop takes some five minutes to catch up.
+    with pressed_after_standing_still(station, club, link_rate=1.2, stop_seconds=60, press_after=(20, 45)) as presses:
+        failed = lambda: station.log().count("Error in saveBufferedClip")
+        wait_for(lambda: len(cloud.videos.uploads) + failed() >= len(presses), "an end to each press", 120)
+
+    print(f"{failed()} failed: {[line for line in station.log().splitlines() if 'saveBufferedClip' in line]}")
+    for upload in cloud.videos.uploads:
+        times = capture_times(upload.path)
+        named = datetime.datetime.strptime(upload.filename[-23:-4], "%Y-%m-%dT%H-%M-%S").timestamp()
+        (pressed,) = (press for press in presses if 0 <= press - named < 1)
+        print(f"filmed {times[0] - pressed:+.2f} s to {times[-1] - pressed:+.2f} s from its press: {Filmed(times)}")
+        assert pressed - 47 <= times[0] and 0.5 <= times[-1] - pressed <= 2
 
 
 def test_a_press_soon_after_an_outage_gets_no_footage_from_before_its_window(station, cloud, club):

@@ -16,6 +16,10 @@ Arguments preview_args(bool full, const std::string& url) {
     });
 }
 
+/// Where the camera's timestamps leap, a muxer would hold the pictures until the sound caught up with them, for up to
+/// 10 s: the footage would then come as late as its timestamps claim, and be placed there.
+Arguments prompt_muxing_args() { return {"-max_interleave_delta", "1000000"}; }
+
 Arguments ravure_args(const std::string& url, bool tcp) {
     return concat({
         {"-loglevel", "verbose"},  // The stream is judged by these lines.
@@ -27,6 +31,7 @@ Arguments ravure_args(const std::string& url, bool tcp) {
         {"-map", "0:v:0", "-map", "0:a:0?"},
         {"-c:v", "copy"},
         {"-c:a", "aac", "-b:a", "128k", "-ac", "2"},  // MPEG-TS cannot carry a camera's G.711.
+        prompt_muxing_args(),
         {"-f", "mpegts", "pipe:1"},
     });
 }
@@ -42,6 +47,7 @@ Arguments hls_recorder_args(std::uint16_t hub_port, const StreamArgs& args) {
         {"-hls_flags", "delete_segments+append_list+temp_file+independent_segments+program_date_time"},
         {"-hls_segment_type", "mpegts", "-hls_segment_filename", (args.hls_dir / "segment_%05d.ts").string()},
         {"-vsync", "cfr", "-avoid_negative_ts", "make_zero", "-break_non_keyframes", "0"},
+        prompt_muxing_args(),
         {(args.hls_dir / playlist_name).string()},
     });
 }

@@ -11,18 +11,32 @@ namespace mavlix::core {
 namespace {
 
 constexpr char ts_sync_byte = 0x47;
-constexpr Duration usual_segment = 5s;
+// What a segment without a duration is taken to last: the recorder is told to cut at 2 s.
+constexpr Duration usual_segment = 2s;
 constexpr Duration run_tolerance = 250ms;
-// ffmpeg closes a hole of over 10 s in its input without a word. All that shows is that every file after it is late.
-constexpr Duration hidden_stall = 8s;
-// How much footage before the newest file tells whether the files come faster than it plays, and by how much their
-// lateness must then have fallen: more than a recorder's start puts into its first files (about 3 s), or a busy
-// machine holds a file up by.
-constexpr Duration catch_up_span = 20s;
-constexpr Duration catch_up_margin = 5s;
-// A recorder has caught up once this much footage has come on time, give or take this much.
-constexpr Duration caught_up_span = 6s;
+
+// Footage is placed by when its files came, and spaced by the camera's timestamps only where the two agree. What
+// decides it, and what that assumes:
+// - A file is written once its footage has come, give or take the hub's beat of 250 ms and a frame or two, so files
+//   within `on_time_tolerance` of each other's lateness came alike.
+// - The recorder cuts at the first key frame after 2 s, and cameras send one at least every 4 s: a file that plays
+//   longer than `longest_plain_segment`, and came sooner than it plays, holds a leap of the camera's timestamps.
+// - Footage that queued while the station stood still comes faster than it plays, by 1.05 to 10 times on the links
+//   that cameras have: each file is less late than the one before, by 5% to 90% of its length. A camera whose clock
+//   is 1% fast looks the same at 1%, so a queue is told from `slowest_catch_up` on, by a line through the files of
+//   `catch_up_fit_span` of footage, which evens out the scatter of their lateness.
+// - Footage that was held up and has come evenly since may still be catching up at that slowest rate, until it has
+//   come so for `long_enough_to_tell`: the tolerance, at that rate.
+// - A recorder has caught up once its files have come on time for long enough that, at the rate they were catching
+//   up, they would have left the tolerance twice over, and for `caught_up_span` at least.
+// - A recorder's start puts some 3 s into its first files: no queue is told by less than `start_excess`.
 constexpr Duration on_time_tolerance = 1s;
+constexpr Duration longest_plain_segment = 6s;
+constexpr double slowest_catch_up = 0.04;  // of lateness lost for each second of footage
+constexpr Duration catch_up_fit_span = 40s;
+constexpr Duration long_enough_to_tell = std::chrono::round<Duration>(on_time_tolerance / slowest_catch_up);
+constexpr Duration caught_up_span = 6s;
+constexpr Duration start_excess = 4s;
 
 std::optional<std::string_view> tag_value(std::string_view line, std::string_view tag) {
     if (!line.starts_with(tag)) return std::nullopt;
@@ -53,54 +67,90 @@ bool breaks_run(const Listed& earlier, const Listed& later) {
            std::chrono::abs(later.start() - earlier.end()) > run_tolerance;
 }
 
+/// How far the camera's timestamps leapt ahead in the later file: it plays longer than the time its footage took.
+std::optional<Duration> leap(const Listed& earlier, const Listed& later) {
+    const Duration arrival = later.modified - earlier.modified;
+    const bool leapt = later.length() > longest_plain_segment && later.length() - arrival > on_time_tolerance;
+    return leapt ? std::optional{later.length() - std::max(arrival, 0ms)} : std::nullopt;
+}
+
+/// Lateness lost for each second of footage, by a least-squares line through the files' write times.
+double catch_up_rate(std::span<const Listed> stretch) {
+    const auto seconds = [&](WallTime time) { return to_seconds(time - stretch.front().end()); };
+    double mean_end = 0, mean_written = 0;
+    for (const auto& listed : stretch) {
+        mean_end += seconds(listed.end()) / static_cast<double>(stretch.size());
+        mean_written += seconds(listed.modified) / static_cast<double>(stretch.size());
+    }
+    double covariance = 0, variance = 0;
+    for (const auto& listed : stretch) {
+        covariance += (seconds(listed.end()) - mean_end) * (seconds(listed.modified) - mean_written);
+        variance += (seconds(listed.end()) - mean_end) * (seconds(listed.end()) - mean_end);
+    }
+    return variance > 0 ? 1 - covariance / variance : 0;
+}
+
+enum class Verdict { OnTime, CatchingUp, TooSoonToTell };
+
+/// Whether the newest files of a stretch have come on time for long enough to tell, rather than faster than they
+/// play: the recorder is then no longer working through footage that queued on its way. Files that all came alike
+/// tell it once they hold `even_for` of footage, and files less late than `excused` by more are not told by.
+Verdict judge(std::span<const Listed> stretch, Duration even_for, Duration excused) {
+    auto tail = stretch.end() - 1;
+    auto least = tail->lag();
+    for (; tail != stretch.begin() && (tail - 1)->lag() <= least + on_time_tolerance; --tail)
+        least = std::min(least, (tail - 1)->lag());
+    const auto on_time_for = stretch.back().end() - tail->start();
+    if (tail == stretch.begin()) return on_time_for >= even_for ? Verdict::OnTime : Verdict::TooSoonToTell;
+    if (std::ranges::max(stretch, {}, &Listed::lag).lag() - least <= excused) return Verdict::OnTime;
+
+    // Footage that came in a burst may still be catching up, more slowly, within the tolerance: a line through five
+    // files tells, as their scatter evens out.
+    const std::span<const Listed> on_time{tail, stretch.end()};
+    constexpr std::size_t fewest_to_tell = 5;
+    if (on_time.size() < fewest_to_tell || catch_up_rate(on_time) >= slowest_catch_up) return Verdict::CatchingUp;
+    auto fit = tail;
+    while (fit != stretch.begin() && tail->end() - (fit - 1)->start() <= catch_up_fit_span) --fit;
+    const auto rate = catch_up_rate({fit, tail + 1});
+    if (rate < slowest_catch_up) return Verdict::OnTime;
+    const auto needed = std::chrono::round<Duration>(2 * on_time_tolerance / rate);
+    return on_time_for >= std::max(caught_up_span, needed) ? Verdict::OnTime : Verdict::CatchingUp;
+}
+
 /// Segments whose footage has no break, and how far their date-times are behind the clock: none while that cannot be
-/// told yet.
+/// told yet, as the footage is still catching up.
 struct Run {
     std::span<const Listed> segments;
     std::optional<Duration> shift;
+    bool catching_up = false;  ///< Its newest footage is still coming faster than it plays.
 };
 
-/// Whether the newest file came faster than its footage plays: the recorder is working through footage that queued on
-/// its way, as while the station stood still, and each file is less late than the one before. Files dated by a clock
-/// that has since been put back say nothing of that.
-bool catching_up(std::span<const Listed> unbroken) {
-    const auto& newest = unbroken.back();
-    auto latest = newest.lag();
-    for (const auto& listed : unbroken | std::views::reverse) {
-        if (listed.end() < newest.start() - catch_up_span) break;
-        if (listed.modified <= newest.modified) latest = std::max(latest, listed.lag());
-    }
-    return latest - newest.lag() > catch_up_margin;
-}
-
-/// Footage that queued is as late as the files written before it fell behind, and as those that came on time once the
-/// recorder had caught up. Until either is listed, its lateness shows only how far the recorder is behind.
-Run queued_run(std::span<const Listed> unbroken) {
-    const auto promptest = std::ranges::min_element(unbroken, {}, &Listed::lag);
-    const auto lateness = [&](const Listed& listed) { return listed.lag() - promptest->lag(); };
-    const bool fell_behind_after = std::ranges::any_of(
-        promptest + 1, unbroken.end(), [&](const Listed& later) { return lateness(later) > hidden_stall; });
-    const auto late = std::ranges::find_if(unbroken | std::views::reverse,
-                                           [&](const Listed& listed) { return lateness(listed) > on_time_tolerance; });
-    const std::span<const Listed> on_time{late.base(), unbroken.end()};
-    const bool caught_up = !on_time.empty() && on_time.back().end() - on_time.front().start() >= caught_up_span;
-    return {unbroken, fell_behind_after || caught_up ? std::optional{promptest->lag()} : std::nullopt};
-}
-
-/// Live footage is pinned by its promptest file, back to where every later file is far later: a hidden stall.
-Run live_run(std::span<const Listed> unbroken) {
-    auto first = unbroken.end() - 1;
-    auto shift = first->lag();
-    for (; first != unbroken.begin() && shift - (first - 1)->lag() <= hidden_stall; --first)
-        shift = std::min(shift, (first - 1)->lag());
-    return {{first, unbroken.end()}, shift};
-}
-
+/// The newest run, back to where the recorder was restarted, the camera's timestamps leapt, or the footage was held
+/// up for good: ffmpeg closes a hole of over 10 s in its input without a word, and timestamps that stood still for a
+/// while look the same. Footage that queued is held up too, but until it has caught up it comes ever less late, and
+/// it is placed as the files before the queue were. It is pinned by its promptest file.
 Run last_run(std::span<const Listed> usable) {
     auto first = usable.end() - 1;
-    while (first != usable.begin() && !breaks_run(*(first - 1), *first)) --first;
-    const std::span<const Listed> unbroken{first, usable.end()};
-    return catching_up(unbroken) ? queued_run(unbroken) : live_run(unbroken);
+    while (first != usable.begin() && !breaks_run(*(first - 1), *first) && !leap(*(first - 1), *first)) --first;
+    auto promptest = usable.end() - 1;
+    bool queued = false;
+    for (auto later = usable.end() - 1; later != first; --later) {
+        const auto earlier = later - 1;
+        if (earlier->lag() < promptest->lag() - on_time_tolerance) {
+            // Held up: footage that queued, unless it does not catch up.
+            const std::span<const Listed> held_up{later, usable.end()};
+            const auto verdict = judge(held_up, long_enough_to_tell, 0s);
+            if (verdict == Verdict::OnTime) return {held_up, promptest->lag()};
+            if (verdict == Verdict::TooSoonToTell) return {held_up, std::nullopt, true};
+            queued = true;
+        }
+        if (earlier->lag() < promptest->lag()) promptest = earlier;
+    }
+    const std::span<const Listed> run{first, usable.end()};
+    // Queued footage whose files from before the queue have left the playlist.
+    const bool still_queued =
+        promptest->lag() > run.back().lag() - on_time_tolerance && judge(run, 0s, start_excess) == Verdict::CatchingUp;
+    return {run, still_queued ? std::nullopt : std::optional{promptest->lag()}, queued || still_queued};
 }
 
 }  // namespace
@@ -136,14 +186,22 @@ Timeline plan_cut(std::span<const PlaylistSegment> playlist, std::span<const Seg
 
     Timeline timeline;
     for (std::span<const Listed> rest = usable; !rest.empty();) {
-        const auto [segments, shift] = last_run(rest);
+        const auto [segments, shift, catching_up] = last_run(rest);
         rest = rest.first(rest.size() - segments.size());
-        timeline.catching_up = timeline.catching_up || !shift;
+        timeline.catching_up = timeline.catching_up || catching_up;
         if (!shift) continue;
         auto at = timeline.entries.begin();
-        for (const auto& listed : segments)
-            at = 1 + timeline.entries.insert(
-                         at, {listed.segment.name, {listed.start() + *shift, listed.length()}, listed.continues});
+        for (const auto& listed : segments) {
+            TimelineEntry entry{listed.segment.name, {listed.start() + *shift, listed.length()}, listed.continues};
+            // A file that holds a leap lasted as long as its footage took to come.
+            const bool first_after_leap =
+                &listed == &segments.front() && !rest.empty() && !breaks_run(rest.back(), listed);
+            if (const auto leapt = first_after_leap ? leap(rest.back(), listed) : std::nullopt) {
+                entry.span = {entry.span.start + *leapt, entry.span.length - *leapt};
+                entry.leap = *leapt;
+            }
+            at = 1 + timeline.entries.insert(at, std::move(entry));
+        }
     }
     return timeline;
 }

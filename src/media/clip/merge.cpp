@@ -47,7 +47,9 @@ Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
         const auto& entries = timeline->entries;
         const bool truncated = entries.empty() || entries.back().span.end() < request.window_end;
         if (truncated && monotonic_now() < deadline) continue;
-        if (entries.empty()) co_return fail("The recorder is still catching up on footage that queued on its way");
+        // Footage that ends before the window only because the rest is still on its way is of another moment.
+        if (entries.empty() || (truncated && timeline->catching_up))
+            co_return fail("The recorder is still catching up on footage that queued on its way");
         const auto footage_end = std::min(entries.back().span.end(), request.window_end);
         auto selection = core::select_segments(entries, footage_end).value();
         // The buffer outlasts an outage, so the nearest footage may be of another match.

@@ -29,6 +29,9 @@ class Options:
     key_frame_seconds: float = 1  # most cameras send one every 2 s
     picture_delay: float = 0  # seconds by which a picture is sent after the sound of its moment, as encoding takes
     kbps: int | None = None  # pads the main stream to this constant bit rate
+    # Every `period` s, its RTP timestamps leap `by` s ahead for `lasting` s and back, while it sends at an even pace,
+    # as the clocks of some cameras do: [period, by, lasting]
+    timestamp_jumps: list | None = None
 
     def stream_sizes(self):
         return {"main": tuple(self.size), "sub": min(tuple(self.size), (640, 360))}

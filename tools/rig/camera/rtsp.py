@@ -13,10 +13,42 @@ from rig.camera.scene import Scene
 gi.require_version("Gst", "1.0")
 gi.require_version("GstRtsp", "1.0")
 gi.require_version("GstRtspServer", "1.0")
-from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
+gi.require_version("GstRtp", "1.0")
+from gi.repository import GLib, Gst, GstRtp, GstRtsp, GstRtspServer  # noqa: E402
 
 _SAMPLE_RATE = 8000
 _TONE = (3000 * np.sin(np.arange(2 * _SAMPLE_RATE) * 2 * np.pi * 440 / _SAMPLE_RATE)).astype("<i2")
+
+
+class _Stamper:
+    """Puts the RTP timestamps that a payloader writes `leap` seconds ahead, and changes nothing else: what is sent,
+    and when, stays as even as it was."""
+
+    def __init__(self, payloader, clock_rate):
+        self.leap = 0
+        self._clock_rate = clock_rate
+        self._pad = payloader.get_static_pad("src")
+        self._pad.add_probe(Gst.PadProbeType.BUFFER, self._restamp)
+
+    def _restamp(self, pad, info):
+        buffer = info.get_buffer()
+        if not self.leap or buffer.has_flags(_RESTAMPED):
+            return Gst.PadProbeReturn.OK
+        # A buffer in flight may not be written to: send a changed copy in its place.
+        copy = buffer.copy_deep()
+        copy.set_flags(_RESTAMPED)
+        ok, rtp = GstRtp.RTPBuffer.map(copy, Gst.MapFlags.READ | Gst.MapFlags.WRITE)
+        if not ok:
+            return Gst.PadProbeReturn.OK
+        rtp.set_timestamp((rtp.get_timestamp() + round(self.leap * self._clock_rate)) % (1 << 32))
+        rtp.unmap()
+        pad.push(copy)
+        return Gst.PadProbeReturn.DROP
+
+
+# Marks a copy as changed already. No payloader sets this flag.
+_RESTAMPED = Gst.BufferFlags.LAST
+_CLOCK_RATES = {"pay0": 90000, "pay1": _SAMPLE_RATE}
 
 
 class RtspServer:
@@ -100,6 +132,9 @@ class _Feed:
         self._picture_delay = round(options.picture_delay * options.fps)  # in frames
         self._state = state
         self._video, self._audio = (media.get_element().get_by_name(name) for name in ("video", "audio"))
+        self._jumps = options.timestamp_jumps if name == "main" else None
+        payloaders = ((media.get_element().get_by_name(name), rate) for name, rate in _CLOCK_RATES.items())
+        self._stampers = [_Stamper(payloader, rate) for payloader, rate in payloaders if payloader and self._jumps]
         self._ended = threading.Event()
         media.connect("unprepared", lambda _: self._ended.set())
         self._waiting = self._video.connect("need-data", self._begin)
@@ -116,12 +151,20 @@ class _Feed:
                 return
             if self._state.stalled or self._name in self._state.stalled_streams:
                 continue
+            if self._jumps:
+                self._leap(elapsed)
             if index >= self._picture_delay:
                 shot = (index - self._picture_delay) / self._fps
                 self._push(self._video, self._scene.frame(began_on_wall + shot), shot)
             if self._audio:
                 first, last = (n * _SAMPLE_RATE // self._fps for n in (index, index + 1))
                 self._push(self._audio, _TONE[first % _SAMPLE_RATE :][: last - first].tobytes(), first / _SAMPLE_RATE)
+
+    def _leap(self, elapsed):
+        """Sets how far the timestamps that it sends are ahead of the time it has filmed for."""
+        period, by, lasting = self._jumps
+        for stamper in self._stampers:
+            stamper.leap = by if 0 < elapsed % period <= lasting else 0
 
     @staticmethod
     def _push(source, data, elapsed):

@@ -1,6 +1,11 @@
 #include "core/clip/placement.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <array>
+#include <map>
+#include <ranges>
 
 namespace mavlix::core {
 namespace {
@@ -50,7 +55,7 @@ junk.ts
         {"junk.ts", noon + 95s, 'x'},
     };
     const auto timeline = plan_cut(playlist, files).entries;
-    EXPECT_THAT(starts(timeline), ElementsAre(200ms, 5200ms, 60s, 70s, 80s));
+    EXPECT_THAT(starts(timeline), ElementsAre(200ms, 5200ms, 60s, 70s, 83s));
     // Only a file that follows the one before it in the same recording joins it end to end.
     std::vector<bool> continues;
     for (const auto& entry : timeline) continues.push_back(entry.continues);
@@ -69,17 +74,22 @@ Timeline written_at(std::initializer_list<Duration> times) {
 }
 
 TEST(Timeline, FilesThatStayLateMeanAStallButThoseThatCatchUpDoNot) {
-    const auto starts_when_written_at = [](std::initializer_list<Duration> times) {
+    const auto starts_when_written_at = [](std::initializer_list<Duration> times, bool still_catching_up = false) {
         const auto timeline = written_at(times);
-        EXPECT_FALSE(timeline.catching_up);
+        EXPECT_EQ(timeline.catching_up, still_catching_up);
         return starts(timeline.entries);
     };
-    EXPECT_THAT(starts_when_written_at({5s, 10s, 30s, 34s}), ElementsAre(0s, 5s, 24s, 29s));
-    EXPECT_THAT(starts_when_written_at({5s, 22s, 22s, 22s}), ElementsAre(0s, 5s, 10s, 15s));
-    EXPECT_THAT(starts_when_written_at({65s, 70s, 15s, 20s}), ElementsAre(0s, 5s, 10s, 15s)) << "clock put back";
+    EXPECT_THAT(starts_when_written_at({5s, 10s, 30s, 34s, 40s, 45s, 50s, 54s, 60s}),
+                ElementsAre(0s, 5s, 24s, 29s, 34s, 39s, 44s, 49s, 54s));
+    EXPECT_THAT(starts_when_written_at({5s, 22s, 22s, 22s}, true), ElementsAre(0s, 5s, 10s, 15s));
+    EXPECT_THAT(starts_when_written_at({65s, 70s, 15s, 20s, 25s, 30s, 35s}),
+                ElementsAre(0s, 5s, 10s, 15s, 20s, 25s, 30s))
+        << "clock put back";
     // The station stood still, and what the camera held back comes faster than it plays.
-    EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 303s}), ElementsAre(0s, 5s, 10s, 15s, 20s, 25s));
-    EXPECT_THAT(starts_when_written_at({20s, 21s, 22s, 23s, 25s, 30s}), ElementsAre(0s, 5s, 10s, 15s, 20s, 25s))
+    EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 303s}, true),
+                ElementsAre(0s, 5s, 10s, 15s, 20s, 25s));
+    EXPECT_THAT(starts_when_written_at({20s, 21s, 22s, 23s, 25s, 30s, 35s, 40s, 45s}),
+                ElementsAre(0s, 5s, 10s, 15s, 20s, 25s, 30s, 35s, 40s))
         << "caught up";
     EXPECT_THAT(starts_when_written_at({5s, 10s, 300s, 301s, 302s, 307s, 312s, 317s, 322s, 327s}),
                 ElementsAre(0s, 5s, 287s, 292s, 297s, 302s, 307s, 312s, 317s, 322s))
@@ -93,6 +103,137 @@ TEST(Timeline, LeavesOutFootageThatQueuedUntilItCanBePlaced) {
         const auto timeline = written_at(times);
         EXPECT_TRUE(timeline.catching_up);
         EXPECT_THAT(timeline.entries, testing::IsEmpty());
+    }
+}
+
+/// What befell a camera's footage on its way to a recorder that cuts at 2 s.
+struct Way {
+    Duration stood_still_at = 0s, stood_still_for = 0s;  ///< The station, while the camera filmed on.
+    double drain = 1;                                    ///< How much faster than it plays the queue came then.
+    Duration burst = 0s;  ///< Of the queue that came ten times as fast first, as the network's buffers held it.
+    Duration stepped_at = 0s, wall_step = 0s;  ///< The wall clock was set, by when the files came.
+    Duration leapt_at = 0s, leap = 0s;         ///< The camera's timestamps, for good.
+    Duration restarted_at = 0s;                ///< The recorder, losing 2 s.
+};
+
+/// One of a recorder's files, and when its footage was filmed and came.
+struct Recorded {
+    PlaylistSegment segment;
+    Duration filmed_until, came_at;
+};
+
+std::vector<Recorded> recorded(const Way& way, Duration until) {
+    const auto came_at = [&](Duration filmed) {
+        const auto waited = filmed + 300ms;  // the way from the camera to the disk
+        if (way.stood_still_for == 0s || filmed < way.stood_still_at) return waited;
+        const auto went_on = way.stood_still_at + way.stood_still_for;
+        const auto queued = filmed - way.stood_still_at;
+        const auto drained =
+            went_on + (queued < way.burst
+                           ? queued / 10
+                           : way.burst / 10 + std::chrono::round<Duration>((queued - way.burst) / way.drain));
+        return std::max(waited, drained);
+    };
+    std::vector<Recorded> files;
+    WallTime stamp = noon - 3s;  // a recorder dates its footage by when it started
+    bool leapt = false;
+    for (Duration filmed = 0s, length = 2s; came_at(filmed) <= until; filmed += length, length = 2s) {
+        PlaylistSegment segment{fmt::format("segment_{:05}.ts", files.size()), length, stamp};
+        if (way.restarted_at != 0s && filmed == way.restarted_at) {
+            filmed += 2s;
+            segment.discontinuity = true;
+            segment.program_date_time = stamp = noon + filmed - 3s;
+        }
+        if (way.leap != 0s && !leapt && filmed + length > way.leapt_at) {
+            leapt = true;
+            // Forward, the file plays longer; back, ffmpeg holds its timestamps until they pass those it has sent,
+            // and the file that was open takes in all that came meanwhile.
+            if (way.leap > 0s)
+                segment.duration = length + way.leap;
+            else
+                length += -way.leap;
+        }
+        stamp += *segment.duration;
+        const auto jitter = std::array{0ms, 250ms, -100ms, 150ms, -200ms}[files.size() % 5];
+        files.push_back({std::move(segment), filmed + length, came_at(filmed + length) + jitter});
+    }
+    return files;
+}
+
+/// A rolling buffer of 50 files as it stands at `read_at`, and when the footage of each was filmed, by the clock that
+/// the station reads then.
+struct Buffer {
+    std::vector<PlaylistSegment> playlist;
+    std::vector<SegmentFile> files;
+    std::map<std::string, WallTime> filmed_until;
+    std::map<std::string, bool> written_before_step;
+};
+
+Buffer listed_at(const Way& way, std::span<const Recorded> recorded, Duration read_at) {
+    const auto stepped = [&](Duration at) { return way.wall_step != 0s && at >= way.stepped_at; };
+    const auto came = std::ranges::find_if(recorded, [&](const Recorded& file) { return file.came_at > read_at; });
+    Buffer buffer;
+    for (const auto& file :
+         std::span{recorded.begin(), came} | std::views::reverse | std::views::take(50) | std::views::reverse) {
+        buffer.playlist.push_back(file.segment);
+        buffer.files.push_back(
+            {file.segment.name, noon + file.came_at + (stepped(file.came_at) ? way.wall_step : 0s), 'G'});
+        buffer.filmed_until[file.segment.name] = noon + file.filmed_until + (stepped(read_at) ? way.wall_step : 0s);
+        buffer.written_before_step[file.segment.name] = stepped(read_at) && !stepped(file.came_at);
+    }
+    return buffer;
+}
+
+TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
+    const struct {
+        std::string name;
+        Way way;
+        Duration misplaced_before_step = 0s;  ///< Files keep the clock that they were written by.
+    } cases[]{
+        {"1.1 times after 60 s", {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 1.1}},
+        {"1.3 times after 60 s", {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 1.3}},
+        {"2 times after 60 s", {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 2}},
+        {"5.5 times after 60 s", {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 5.5}},
+        {"1.1 times after 300 s", {.stood_still_at = 60s, .stood_still_for = 300s, .drain = 1.1}},
+        {"1.3 times after 300 s", {.stood_still_at = 60s, .stood_still_for = 300s, .drain = 1.3}},
+        {"2 times after 300 s", {.stood_still_at = 60s, .stood_still_for = 300s, .drain = 2}},
+        {"5.5 times after 300 s", {.stood_still_at = 60s, .stood_still_for = 300s, .drain = 5.5}},
+        {"20 s at once, then 1.14 times after 60 s",
+         {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 1.14, .burst = 20s}},
+        {"wall clock +3 s", {.stepped_at = 60s, .wall_step = 3s}, -3s},
+        {"wall clock -3 s", {.stepped_at = 60s, .wall_step = -3s}},
+        {"wall clock +9 s", {.stepped_at = 60s, .wall_step = 9s}, -9s},
+        {"wall clock -9 s", {.stepped_at = 60s, .wall_step = -9s}},
+        {"wall clock -1 h", {.stepped_at = 60s, .wall_step = -1h}},
+        {"camera +10 s", {.leapt_at = 60s, .leap = 10s}},
+        {"camera -10 s", {.leapt_at = 60s, .leap = -10s}},
+        {"recorder restarted", {.restarted_at = 60s}},
+    };
+    for (const auto& [name, way, misplaced_before_step] : cases) {
+        SCOPED_TRACE(name);
+        const Duration caught_up = way.stood_still_for == 0s
+                                       ? 0s
+                                       : way.stood_still_at + std::chrono::round<Duration>(
+                                                                  way.stood_still_for * (way.drain / (way.drain - 1)));
+        const auto last_read = std::max<Duration>(caught_up, 100s) + 150s;
+        bool settled = false, placed_right = true;
+        const auto files = recorded(way, last_read);
+        for (Duration read_at = 10s; read_at <= last_read && placed_right; read_at += 4s) {
+            const auto buffer = listed_at(way, files, read_at);
+            const auto timeline = plan_cut(buffer.playlist, buffer.files);
+            // Each placed file ends where its footage was filmed; a clip of a window that is left out waits.
+            const auto misplaced = std::ranges::find_if(timeline.entries, [&](const TimelineEntry& entry) {
+                const auto off = buffer.written_before_step.at(entry.name) ? misplaced_before_step : 0s;
+                return std::chrono::abs(entry.span.end() - off - buffer.filmed_until.at(entry.name)) > 500ms;
+            });
+            placed_right = misplaced == timeline.entries.end();
+            if (!placed_right)
+                ADD_FAILURE() << misplaced->name << " read after " << read_at.count() << " ms, placed "
+                              << (misplaced->span.end() - buffer.filmed_until.at(misplaced->name)).count() << " ms off";
+            settled = !timeline.catching_up && !timeline.entries.empty() &&
+                      timeline.entries.back().name == buffer.playlist.back().name;
+        }
+        EXPECT_TRUE(settled) << "the newest footage is placed once it comes on time again";
     }
 }
 
@@ -136,6 +277,25 @@ TEST(Placement, CountsBackFromTheMeasuredEndOfTheVideo) {
         {std::nullopt, selection.planned},
     };
     for (const auto& [video, clip] : cases) EXPECT_EQ(place_clip({selection, video}), clip);
+}
+
+TEST(Placement, WarnsOfEachHoleAndLeapInTheClipsFootage) {
+    const auto warnings = [](const std::vector<TimelineEntry>& timeline, Duration press) {
+        const MergedFootage footage{select_segments(timeline, noon + press + clip_tail).value(), std::nullopt, noon};
+        std::vector<std::string> texts;
+        for (const auto& line : segment_range(9001, footage, place_clip(footage), noon + press))
+            if (line.level == LogLevel::Warn) texts.push_back(line.text);
+        return texts;
+    };
+    EXPECT_THAT(warnings(recording(20, 12, 2s), 98'500ms), testing::IsEmpty()) << "a recorder's restart";
+    EXPECT_THAT(
+        warnings(recording(20, 12, 10s), 98'500ms),
+        ElementsAre("[RtspStream 9001] The clip's footage has a hole of 10.0 s, up to -28.50 s from the press"));
+    auto leapt = recording(20);
+    leapt[10].leap = 9'750ms;
+    EXPECT_THAT(warnings(leapt, 70'500ms),
+                ElementsAre("[RtspStream 9001] At -20.50 s from the press the camera's timestamps jumped by 9.8 s, "
+                            "which the clip skips"));
 }
 
 TEST(Placement, ReadsTheVideosSpanFromItsPackets) {

@@ -188,7 +188,8 @@ TEST_F(Merge, SaysWhyItFailedAndLeavesNothingBehind) {
     EXPECT_EQ(merge().error(), "No HLS segments found");
 
     ASSERT_TRUE(host::write_file(request.hls_dir / "broken.ts", "G"));
-    fs::last_write_time(request.hls_dir / "broken.ts", std::chrono::file_clock::from_sys(recorded_until));
+    // Undated, it is taken to hold the 2 s before it was written.
+    fs::last_write_time(request.hls_dir / "broken.ts", std::chrono::file_clock::from_sys(recorded_until - 1s));
     EXPECT_THAT(merge().error(), StartsWith("ffmpeg merge exited with code Some("));
     EXPECT_EQ(test::run(ffmpeg.probe_audio(request.hls_dir / "broken.ts")), AudioAnswer::Unreadable);
 
