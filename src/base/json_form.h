@@ -153,8 +153,6 @@ struct Form<List> {
         do {
             if (!read_form(in, list.emplace_back())) return false;
         } while (in.take(','));
-        // A list grown one by one holds up to twice its room for as long as it is kept, which a peer chooses.
-        if constexpr (requires { list.shrink_to_fit(); }) list.shrink_to_fit();
         return in.take(']');
     }
 };
