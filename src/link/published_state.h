@@ -7,7 +7,7 @@
 
 namespace mavlix::link {
 
-/// The state as the links send it: copied, compared and written once for all of them, and only after a change, so
+/// The state as the links send it: encoded, compared and written once for all of them, and only after a change, so
 /// that neither the number of links nor the size of the state costs anything while nothing changes.
 class PublishedState {
 public:

@@ -69,8 +69,9 @@ Result<> SettingsFile::save(const Json& values) const {
     return write(path_, pretty_json_text(values));
 }
 
-Result<> SettingsFile::write(const std::filesystem::path& to, std::string_view text) const {
-    const auto content = key_.empty() ? std::string{text} : encrypt_store(text, key_, random_bytes(store_iv_size));
+Result<> SettingsFile::write(const std::filesystem::path& to, std::string text) const {
+    const auto content =
+        key_.empty() ? std::move(text) : encrypt_store(std::move(text), key_, random_bytes(store_iv_size));
     if (const auto written = host::write_file_atomically(to, content, host::File::Mode::CreatePrivate); !written)
         return fail(written.error().message());
     return {};
@@ -85,7 +86,7 @@ Result<Json> SettingsFile::decrypt(std::string_view bytes) const {
 
 StoreLoadOutcome SettingsFile::migrate(std::string_view original, const Json& values) const {
     auto backup = stamped(path_, "backup");
-    if (const auto copied = write(backup, trim(original)); !copied)
+    if (const auto copied = write(backup, std::string{trim(original)}); !copied)
         return Failed{
             fmt::format("Could not back up the plain-text store, so it is not encrypted yet: {}", copied.error())};
     if (const auto saved = save(values); !saved)

@@ -60,7 +60,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    Result<> write(const std::filesystem::path& to, std::string_view text) const;
+    Result<> write(const std::filesystem::path& to, std::string text) const;
     Result<Json> decrypt(std::string_view bytes) const;
     StoreLoadOutcome migrate(std::string_view original, const Json& values) const;
     StoreLoadOutcome move_aside(std::string reason);

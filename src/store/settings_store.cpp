@@ -8,6 +8,16 @@ bool is_set(const Json& value) {
     return !value.is_null() && value != false && value != 0;
 }
 
+/// An ordered object keeps its members in a vector whose keys are const, so that when a new key makes it grow, every
+/// value is copied, the longest lists too. Room for more keys than the station writes keeps a change from copying.
+Json with_room_for_every_key(Json values) {
+    constexpr std::size_t keys_written = 32;
+    Json::object_t roomy;
+    roomy.reserve(values.size() + keys_written);
+    for (auto& [key, value] : values.get_ref<Json::object_t&>()) roomy.emplace_back(key, std::move(value));
+    return roomy;
+}
+
 }  // namespace
 
 std::string keys::stamp_of(std::string_view key) { return fmt::format("{}-lastModified", key); }
@@ -16,7 +26,7 @@ SettingsStore SettingsStore::open(std::filesystem::path path, std::string key, c
     SettingsFile file{std::move(path), std::move(key)};
     auto [values, notes] = file.load();
     for (const auto& note : notes) log.warn("[Settings] {}", to_text(note));
-    return {std::move(file), std::move(values)};
+    return {std::move(file), with_room_for_every_key(std::move(values))};
 }
 
 Json SettingsStore::get(std::string_view key) const { return json_field(values_, key); }
@@ -41,7 +51,7 @@ Result<> SettingsStore::forget_all_but_view_keys() {
     auto kept = Json::object();
     for (const auto& [key, value] : values_.items())
         if (key == keys::bounds || key == keys::preview_mode) kept[key] = value;
-    values_ = std::move(kept);
+    values_ = with_room_for_every_key(std::move(kept));
     return save();
 }
 

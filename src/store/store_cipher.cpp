@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,22 +30,22 @@ std::string derive_cipher_key(std::string_view key, std::string_view iv) {
     return derived;
 }
 
-std::optional<std::string> run_cipher(Direction direction, std::string_view input, std::string_view key,
+/// Writes `input` through the cipher to `out`, which may be where `input` is, and says how many bytes came out: up to
+/// a block more.
+std::optional<std::size_t> run_cipher(Direction direction, std::string_view input, char* out, std::string_view key,
                                       std::string_view iv) {
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher{EVP_CIPHER_CTX_new(),
                                                                                  EVP_CIPHER_CTX_free};
     const auto cipher_key = derive_cipher_key(key, iv);
-    std::string output(input.size() + block_size, '\0');
-    auto* const out = as_writable_unsigned(output);
+    auto* const written = reinterpret_cast<unsigned char*>(out);
     int body = 0;
     int tail = 0;
     if (EVP_CipherInit(cipher.get(), EVP_aes_256_cbc(), as_unsigned(cipher_key), as_unsigned(iv),
                        std::to_underlying(direction)) != 1 ||
-        EVP_CipherUpdate(cipher.get(), out, &body, as_unsigned(input), static_cast<int>(input.size())) != 1 ||
-        EVP_CipherFinal_ex(cipher.get(), out + body, &tail) != 1)
+        EVP_CipherUpdate(cipher.get(), written, &body, as_unsigned(input), static_cast<int>(input.size())) != 1 ||
+        EVP_CipherFinal_ex(cipher.get(), written + body, &tail) != 1)
         return std::nullopt;
-    output.resize(body + tail);
-    return output;
+    return static_cast<std::size_t>(body + tail);
 }
 
 }  // namespace
@@ -58,20 +59,32 @@ std::string_view name_of(StoreCryptoError error) {
     std::unreachable();
 }
 
-std::string encrypt_store(std::string_view text, std::string_view key, std::string_view iv) {
+std::string encrypt_store(std::string text, std::string_view key, std::string_view iv) {
     ensure(iv.size() == store_iv_size, "the IV has the wrong size");
-    const auto ciphertext = run_cipher(Direction::Encrypt, text, key, iv);
-    ensure(ciphertext.has_value(), "encryption failed");
-    return std::string{iv} + separator + *ciphertext;
+    // In the text's own bytes, which may be the whole store with its longest lists: the IV and the separator go in
+    // front, and the cipher runs in place behind them.
+    constexpr auto prefix = store_iv_size + 1;
+    const auto size = text.size();
+    text.resize(prefix + size + block_size);
+    std::memmove(text.data() + prefix, text.data(), size);
+    iv.copy(text.data(), store_iv_size);
+    text[store_iv_size] = separator;
+    const auto encrypted = run_cipher(Direction::Encrypt, {text.data() + prefix, size}, text.data() + prefix, key, iv);
+    ensure(encrypted.has_value(), "encryption failed");
+    text.resize(prefix + *encrypted);
+    return text;
 }
 
 std::expected<std::string, StoreCryptoError> decrypt_store(std::string_view bytes, std::string_view key) {
     if (bytes.size() <= store_iv_size + 1 || bytes[store_iv_size] != separator)
         return std::unexpected{StoreCryptoError::Legacy};
-    auto text = run_cipher(Direction::Decrypt, bytes.substr(store_iv_size + 1), key, bytes.substr(0, store_iv_size));
-    if (!text) return std::unexpected{StoreCryptoError::Decrypt};
-    if (!is_valid_utf8(*text)) return std::unexpected{StoreCryptoError::NotUtf8};
-    return std::move(*text);
+    const auto ciphertext = bytes.substr(store_iv_size + 1);
+    std::string text(ciphertext.size() + block_size, '\0');
+    const auto decrypted = run_cipher(Direction::Decrypt, ciphertext, text.data(), key, bytes.substr(0, store_iv_size));
+    if (!decrypted) return std::unexpected{StoreCryptoError::Decrypt};
+    text.resize(*decrypted);
+    if (!is_valid_utf8(text)) return std::unexpected{StoreCryptoError::NotUtf8};
+    return text;
 }
 
 }  // namespace mavlix::store

@@ -19,7 +19,7 @@ enum class StoreCryptoError {
 
 std::string_view name_of(StoreCryptoError error);
 
-std::string encrypt_store(std::string_view text, std::string_view key, std::string_view iv);
+std::string encrypt_store(std::string text, std::string_view key, std::string_view iv);
 
 std::expected<std::string, StoreCryptoError> decrypt_store(std::string_view bytes, std::string_view key);
 

@@ -3,6 +3,7 @@
 import contextlib
 import ctypes
 import itertools
+import json
 import os
 import signal
 import socket
@@ -15,7 +16,7 @@ from pathlib import Path
 import pytest
 
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
-from rig.processes import children_of, is_running, megabytes, processor_seconds
+from rig.processes import children_of, is_running, megabytes, peak_megabytes, processor_seconds
 from rig.waiting import wait_for
 
 NOBODY = 65534
@@ -361,3 +362,23 @@ def test_a_frame_that_has_begun_ends_in_time_or_its_link_does(station):
                 time.sleep(1)
         print(f"a frame sent a byte a second was cut off after {time.monotonic() - started:.0f} s")
         assert time.monotonic() - started < 30
+
+
+def test_a_long_command_costs_little_more_than_what_it_leaves_stored(station, open_link):
+    station.start(headless=False)
+    link = open_link()
+    cameras = [
+        {"hostname": f"10.{n >> 16}.{n >> 8 & 255}.{n & 255}", "port": "554", "username": "admin", "password": f"p{n}"}
+        for n in range(40_000)
+    ]
+    body = json.dumps({"SaveCameras": cameras}).encode()
+    pid = station.process.pid
+    resident = peak_megabytes(pid, since_now=True)
+
+    link.send_bytes(frame(COMMAND, body))
+    link.wait_for(lambda state: len(state["cameras"]) == len(cameras), "the saved cameras")
+    grown, size = peak_megabytes(pid) - resident, len(body) / 2**20
+    print(f"a command of {size:.2f} MiB raised the peak by {grown:.1f} MiB")
+    # Most of it stays: the stored list as JSON, at five to six times its size, and the window's list and state, at
+    # close to three. The command itself, with every copy made of it on the way, may cost 8 MiB on top.
+    assert grown < 9 * size + 8

@@ -40,6 +40,13 @@ def megabytes(pid, kind="Pss"):
     return int(re.search(rf"^{kind}: +(\d+) kB", sizes, re.MULTILINE)[1]) / 1024
 
 
+def peak_megabytes(pid, since_now=False):
+    """The most it has held resident; with `since_now`, the peak is first brought down to what it holds now."""
+    if since_now:
+        Path(f"/proc/{pid}/clear_refs").write_text("5")
+    return int(_status(pid)["VmHWM"].split()[0]) / 1024
+
+
 def command_line(pid):
     """Its arguments; none when it is gone."""
     with contextlib.suppress(OSError):

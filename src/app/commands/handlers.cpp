@@ -8,15 +8,15 @@ template <class Case>
 constexpr bool needs_no_handler = std::same_as<Case, link::Quit> || std::same_as<Case, link::Restart>;
 
 template <class Case>
-Task<> dispatch(const CommandContext& context, const Case& command) {
-    if constexpr (!needs_no_handler<Case>) co_await handle(context, command);
+Task<> dispatch(const CommandContext& context, Case command) {
+    if constexpr (!needs_no_handler<Case>) co_await handle(context, std::move(command));
     co_return;
 }
 
 }  // namespace
 
-Task<> handle_command(const CommandContext& context, const link::Command& command) {
-    return std::visit([&](const auto& one) { return dispatch(context, one); }, command);
+Task<> handle_command(const CommandContext& context, link::Command command) {
+    return std::visit([&](auto& one) { return dispatch(context, std::move(one)); }, command);
 }
 
 }  // namespace mavlix::app::commands

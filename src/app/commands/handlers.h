@@ -6,8 +6,9 @@
 // One handler per command. None answers: the operator sees the outcome in the window's state.
 namespace mavlix::app::commands {
 
-/// Carries a command out to its end, unless it is one that the event loop keeps for itself.
-Task<> handle_command(const CommandContext& context, const link::Command& command);
+/// Carries a command out to its end, unless it is one that the event loop keeps for itself. It takes the command, so
+/// that a handler may use up what a long one brings.
+Task<> handle_command(const CommandContext& context, link::Command command);
 
 // station.cpp
 Task<> handle(const CommandContext& context, const link::SaveClip& command);
@@ -16,7 +17,7 @@ Task<> handle(const CommandContext& context, const link::SetPrivacy& command);
 Task<> handle(const CommandContext& context, const link::SetPreviewMode& command);
 Task<> handle(const CommandContext& context, const link::RestartStreams& command);
 Task<> handle(const CommandContext& context, const link::Discover& command);
-Task<> handle(const CommandContext& context, const link::SaveCameras& command);
+Task<> handle(const CommandContext& context, link::SaveCameras command);
 Task<> handle(const CommandContext& context, const link::SaveMappings& command);
 Task<> handle(const CommandContext& context, const link::WindowInfo& command);
 Task<> handle(const CommandContext& context, const link::MoveToApplications& command);

@@ -52,11 +52,11 @@ Result<> check_lengths(const link::CameraEntry& camera) {
     return {};
 }
 
-Json stored_form(const link::CameraEntry& camera) {
-    return {{"hostname", camera.hostname},
-            {"port", camera.port},
-            {"username", camera.username},
-            {"password", camera.password}};
+Json stored_form(link::CameraEntry camera) {
+    return {{"hostname", std::move(camera.hostname)},
+            {"port", std::move(camera.port)},
+            {"username", std::move(camera.username)},
+            {"password", std::move(camera.password)}};
 }
 
 }  // namespace
@@ -103,12 +103,13 @@ Task<> handle(const CommandContext& context, const link::Discover&) {
     spawn(make_strand(co_await this_strand), "discovery", discover_task(context.log, context.ui));
 }
 
-Task<> handle(const CommandContext& context, const link::SaveCameras& command) {
-    Json::array_t entered;
-    for (const auto& camera : command.cameras) {
+Task<> handle(const CommandContext& context, link::SaveCameras command) {
+    for (const auto& camera : command.cameras)
         if (context.refuses(check_lengths(camera))) co_return;
-        entered.push_back(stored_form(camera));
-    }
+    // The command is used up on the way to the stored form, as the two together are most of what a long one costs.
+    Json::array_t entered;
+    entered.reserve(command.cameras.size());
+    for (auto& camera : std::exchange(command.cameras, {})) entered.push_back(stored_form(std::move(camera)));
     auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), std::move(entered));
     auto shown = camera_entries(cameras);
 

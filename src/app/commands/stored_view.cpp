@@ -12,7 +12,10 @@ namespace fs = std::filesystem;
 template <class Convert>
 auto convert_each(const Json& list, Convert convert) {
     std::vector<decltype(convert(list))> converted;
-    for (const auto& record : json_array_or_empty(list)) converted.push_back(convert(record));
+    if (!list.is_array()) return converted;
+    // Read in place: a list of cameras as long as a frame holds costs more as JSON than as entries.
+    converted.reserve(list.size());
+    for (const auto& record : list) converted.push_back(convert(record));
     return converted;
 }
 

@@ -38,7 +38,8 @@ Task<std::optional<Service::Stop>> Service::on_command(link::Command command) {
                                  .microphones = *microphones_,
                                  .scoreboard = scoreboard_ ? &*scoreboard_ : nullptr};
     // As a task of its own, so that a panic ends the command and not the recording.
-    std::ignore = co_await spawn(co_await this_strand, "command", commands::handle_command(context, command)).join();
+    std::ignore =
+        co_await spawn(co_await this_strand, "command", commands::handle_command(context, std::move(command))).join();
     co_return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace mavlix::core {
 namespace {
@@ -69,14 +70,17 @@ std::string camera_text(const Json& camera, std::string_view key) { return json_
 
 Json merge_cameras_by_hostname(const Json& stored, Json::array_t cameras) {
     auto merged = json_array_or_empty(stored);
+    // Where each host name first stands, since a save may bring as many cameras as a frame holds.
+    std::unordered_map<std::string, std::size_t> places;
+    for (std::size_t place = 0; place < merged.size(); ++place)
+        places.try_emplace(json_field_text(merged[place], "hostname"), place);
     for (auto& camera : cameras) {
-        const auto hostname = json_field_text(camera, "hostname");
+        auto hostname = json_field_text(camera, "hostname");
         if (trim(hostname).empty()) continue;
-        if (const auto namesake = std::ranges::find_if(merged, has_text("hostname", hostname));
-            namesake != merged.end())
-            *namesake = std::move(camera);
-        else
+        if (const auto [namesake, added] = places.try_emplace(std::move(hostname), merged.size()); added)
             merged.push_back(std::move(camera));
+        else
+            merged[namesake->second] = std::move(camera);
     }
     return merged;
 }

@@ -1,5 +1,6 @@
 #include "store/settings_store.h"
 
+#include "base/encoding.h"
 #include "host/files.h"
 #include "store/store_cipher.h"
 #include "support/captured_log.h"
@@ -73,6 +74,16 @@ TEST_F(SettingsStoreTest, EncryptsAPlainFileAndItsBackup) {
     EXPECT_THAT(*host::read_file(path), Not(HasSubstr("hunter2")));
     ASSERT_THAT(copies(), SizeIs(1));
     EXPECT_EQ(decrypt_store(copies().front(), "key"), plain);
+}
+
+// Computed apart from this code, as the files at clubs hold it: PBKDF2 of the key salted with the IV, then AES-256-CBC.
+TEST(StoreCipher, WritesTheLayoutOfTheFilesAtClubs) {
+    const std::string text = R"({"camera-list":[{"hostname":"10.0.0.1"}]})";
+    const auto encrypted = encrypt_store(text, "key", "0123456789abcdef");
+    EXPECT_EQ(encrypted.substr(0, store_iv_size + 1), "0123456789abcdef:");
+    EXPECT_EQ(hex_encode(encrypted.substr(store_iv_size + 1)),
+              "8a95ab06685a3fb33a3dc1f90a0c0892603a17f9d9091410fbf48f64d5042344cbd954c9f292e5005344e92eb700d847");
+    EXPECT_EQ(decrypt_store(encrypted, "key"), text);
 }
 
 TEST_F(SettingsStoreTest, MovesAsideWhatIsNoStore) {

@@ -71,6 +71,13 @@ TEST(CameraList, ReplacesInPlaceAppendsAndSkipsBlankHosts) {
               R"([{"hostname":"a","port":"2"},{"hostname":"b"},{"hostname":"c"}])");
 }
 
+TEST(CameraList, KeepsTheFirstPlaceOfAHostAndTheLastOfItsEntries) {
+    const auto stored = Json::parse(R"([{"hostname":"a","port":"1"}, {"hostname":"a","port":"2"}])");
+    const auto entered = Json::parse(R"([{"hostname":"c"}, {"hostname":"a","port":"3"}, {"hostname":"c","port":"4"}])");
+    EXPECT_EQ(json_text(merge_cameras_by_hostname(stored, json_array_or_empty(entered))),
+              R"([{"hostname":"a","port":"3"},{"hostname":"a","port":"2"},{"hostname":"c","port":"4"}])");
+}
+
 TEST(CameraList, ReadsOnlyTextsAndNumbersAsTexts) {
     const std::pair<Json, const char*> cases[]{{"554", "554"}, {554, "554"},           {nullptr, ""},
                                                {true, ""},     {Json::array({1}), ""}, {{{"a", 1}}, ""}};
