@@ -6,10 +6,10 @@ namespace mavlix::link {
 
 PublishedState::Edition PublishedState::latest() {
     const std::scoped_lock lock{mutex_};
-    auto changed = ui_state_.encoded_since(changes_);
+    auto changed = ui_state_.changed_since(changes_);
     if (!changed) return edition_;
-    auto& [changes, body] = *changed;
-    changes_ = changes;
+    changes_ = changed->first;
+    auto body = encode_snapshot(changed->second);
     // A setter that stores what was there already changes nothing that a window would see.
     if (edition_.body && *edition_.body == body) return edition_;
     edition_.body = std::make_shared<const std::string>(std::move(body));

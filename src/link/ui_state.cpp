@@ -57,10 +57,10 @@ Snapshot UiState::snapshot() const {
     return state_;
 }
 
-std::optional<std::pair<std::uint64_t, std::string>> UiState::encoded_since(std::uint64_t changes) const {
+std::optional<std::pair<std::uint64_t, Snapshot>> UiState::changed_since(std::uint64_t changes) const {
     const std::scoped_lock lock{mutex_};
     if (changes == changes_) return std::nullopt;
-    return std::pair{changes_, encode_snapshot(state_)};
+    return std::pair{changes_, state_};
 }
 
 void UiState::set_startup_info(std::string club) {

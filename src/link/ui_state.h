@@ -49,10 +49,10 @@ class UiState {
 public:
     Snapshot snapshot() const;
 
-    /// The state as a frame's body, when a change has been made to it since `changes`, with the count of changes that
-    /// it holds: a reader that looks often encodes only what may have changed. The count starts at 1. It is encoded in
-    /// place, as a copy of a long state would cost more than its body.
-    std::optional<std::pair<std::uint64_t, std::string>> encoded_since(std::uint64_t changes) const;
+    /// The state, when a change has been made to it since `changes`, with the count of changes that it holds: a reader
+    /// that looks often copies only what may have changed. The count starts at 1. It is copied rather than encoded
+    /// under the lock: a state too long for a frame takes several encodings to cut down, and every setter would wait.
+    std::optional<std::pair<std::uint64_t, Snapshot>> changed_since(std::uint64_t changes) const;
 
     /// Makes every link send the state again, changed or not: the answer to a command that ended as the last one did.
     void request_resend() { ++resend_requests_; }

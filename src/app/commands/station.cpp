@@ -26,6 +26,22 @@ Task<> change_setting(const CommandContext& context, SharedSetting setting, Json
     co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
 }
 
+/// A text that the operator picks from a few, shared with the backend, and shown in the window.
+struct TextSetting {
+    SharedSetting setting;
+    core::TextLimit limit;
+    std::string_view logged_as;
+    void (link::UiState::*show)(std::string);
+};
+
+Task<> change_text_setting(const CommandContext& context, TextSetting text_setting, std::string text) {
+    if (context.refuses(core::check_length(text, text_setting.limit))) co_return;
+    co_await change_setting(context, text_setting.setting, text);
+    context.log.info("[Settings] {} set to {}", text_setting.logged_as, escape_controls(text));
+    (context.ui.*text_setting.show)(std::move(text));
+    context.confirm_saved();
+}
+
 // Whoever answers on the network names the host.
 constexpr std::size_t longest_logged_host = 100;
 
@@ -68,19 +84,17 @@ Task<> handle(const CommandContext& context, const link::SaveClip& command) {
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
-    if (context.refuses(core::check_length(command.protocol, core::text_limits::stream_protocol))) co_return;
-    co_await change_setting(context, shared_settings::protocol, command.protocol);
-    context.log.info("[Settings] stream protocol set to {}", escape_controls(command.protocol));
-    context.ui.set_protocol(command.protocol);
-    context.confirm_saved();
+    co_await change_text_setting(context,
+                                 {shared_settings::protocol, core::text_limits::stream_protocol, "stream protocol",
+                                  &link::UiState::set_protocol},
+                                 command.protocol);
 }
 
 Task<> handle(const CommandContext& context, const link::SetPrivacy& command) {
-    if (context.refuses(core::check_length(command.privacy, core::text_limits::youtube_privacy))) co_return;
-    co_await change_setting(context, shared_settings::privacy, command.privacy);
-    context.log.info("[Settings] YouTube privacy set to {}", escape_controls(command.privacy));
-    context.ui.set_privacy(command.privacy);
-    context.confirm_saved();
+    co_await change_text_setting(
+        context,
+        {shared_settings::privacy, core::text_limits::youtube_privacy, "YouTube privacy", &link::UiState::set_privacy},
+        command.privacy);
 }
 
 Task<> handle(const CommandContext& context, const link::SetPreviewMode& command) {
