@@ -128,10 +128,6 @@ def test_after_the_station_stood_still_a_clip_holds_only_footage_of_its_own_wind
     assert Filmed(times).shows_each_frame_once()
 
 
-@pytest.mark.xfail(
-    reason="after a leap ffmpeg still holds some footage as long as the leap, and packs what it held back into files "
-    "that play for no time, where neither their times nor the playlist show it"
-)
 def test_a_camera_whose_timestamps_jump_gives_each_press_its_own_moment_and_says_what_it_found(station, cloud, club):
     # Once a minute its timestamps leap 10 s ahead for 10 s; presses 12 s apart fall on every part of that.
     camera = club.add_court(sponsored=False, timestamp_jumps=[60, 10, 10])

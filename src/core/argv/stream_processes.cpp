@@ -20,6 +20,12 @@ Arguments preview_args(bool full, const std::string& url) {
 /// 10 s: the footage would then come as late as its timestamps claim, and be placed there.
 Arguments prompt_muxing_args() { return {"-max_interleave_delta", "1000000"}; }
 
+/// A camera's timestamps may leap ahead and back while it films at an even pace. ffmpeg holds every stamp that goes
+/// back at the last one it sent, so one stream stands still just ahead of the other and waits, as long as the leap
+/// lasted, for the other to pass it. A stamp more than 1 s from where the one before puts it is therefore replaced by
+/// that guess, and the footage keeps its pace.
+Arguments steady_timestamps_args() { return {"-dts_error_threshold", "1"}; }
+
 Arguments ravure_args(const std::string& url, bool tcp) {
     return concat({
         {"-loglevel", "verbose"},  // The stream is judged by these lines.
@@ -27,6 +33,7 @@ Arguments ravure_args(const std::string& url, bool tcp) {
         {"-timeout", "30000000"},
         {"-analyzeduration", "2000000", "-probesize", "2000000", "-max_delay", "500000"},
         {"-fflags", "+genpts+discardcorrupt"},
+        steady_timestamps_args(),
         {"-i", url},
         {"-map", "0:v:0", "-map", "0:a:0?"},
         {"-c:v", "copy"},
