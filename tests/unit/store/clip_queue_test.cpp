@@ -1,6 +1,7 @@
 #include "support/clip_queue_fixture.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <gmock/gmock.h>
 
 namespace mavlix::store {
 namespace {
