@@ -4,7 +4,8 @@
 
 namespace mavlix::app {
 
-std::optional<LinkSlots::Taken> LinkSlots::take(bool window, std::shared_ptr<const link::LinkActivity> activity) {
+std::optional<LinkSlots::Taken> LinkSlots::take(std::uint64_t came, bool window,
+                                                std::shared_ptr<const link::LinkActivity> activity) {
     TaskHandle gave_way;
     if (open_.size() >= most) {
         const auto stray = window ? giving_way(open_) : std::nullopt;
@@ -12,8 +13,9 @@ std::optional<LinkSlots::Taken> LinkSlots::take(bool window, std::shared_ptr<con
         gave_way = std::move(open_[*stray].task);
         open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(*stray));
     }
-    open_.push_back({next_id_, window, std::move(activity), {}});
-    return Taken{next_id_++, std::move(gave_way)};
+    const auto later = std::ranges::upper_bound(open_, came, {}, &Open::id);
+    open_.insert(later, {came, window, std::move(activity), {}});
+    return Taken{came, std::move(gave_way)};
 }
 
 bool LinkSlots::started(std::uint64_t id, TaskHandle task) {

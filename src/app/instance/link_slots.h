@@ -19,7 +19,8 @@ public:
     /// courts' recording.
     static constexpr std::size_t most = 32;
 
-    /// A link that is open. `task` is that of its session, once started.
+    /// A link that is open. `id` is its place in the order in which links came; `task` is that of its session, once
+    /// started.
     struct Open {
         std::uint64_t id;
         bool window;
@@ -32,8 +33,9 @@ public:
         TaskHandle gave_way;  ///< The session of the link that gave way, for its owner to cancel.
     };
 
-    /// The slot of a new link, or none when all are taken and none gives way.
-    std::optional<Taken> take(bool window, std::shared_ptr<const link::LinkActivity> activity);
+    /// The slot of a new link, or none when all are taken and none gives way. `came` numbers the links in the order
+    /// in which they were accepted, since their checks end in any order and the oldest is the one that came first.
+    std::optional<Taken> take(std::uint64_t came, bool window, std::shared_ptr<const link::LinkActivity> activity);
 
     /// Gives a slot that was taken its session. False when its link has given way meanwhile.
     bool started(std::uint64_t id, TaskHandle task);
@@ -46,7 +48,6 @@ public:
 
 private:
     std::vector<Open> open_;  ///< Oldest first.
-    std::uint64_t next_id_ = 1;
 };
 
 }  // namespace mavlix::app

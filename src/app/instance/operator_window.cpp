@@ -75,7 +75,7 @@ Task<bool> OperatorWindow::hangs(Ends window) {
     }
 }
 
-Task<bool> OperatorWindow::adopt(host::TcpSocket socket) {
+Task<bool> OperatorWindow::adopt(host::TcpSocket socket, std::uint64_t came) {
     const auto ends = host::ends_of(socket);
     const auto window = process_id_.load();
     const auto held_by_window = [window](const host::Endpoint& ours, const host::Endpoint& theirs) {
@@ -83,7 +83,7 @@ Task<bool> OperatorWindow::adopt(host::TcpSocket socket) {
     };
     const bool ours = ends && window != 0 && co_await host::check_peer(socket, held_by_window);
     auto activity = std::make_shared<link::LinkActivity>();
-    const auto slot = slots_.lock()->take(ours, activity);
+    const auto slot = slots_.lock()->take(came, ours, activity);
     if (!slot) co_return false;
     slot->gave_way.cancel();
     const auto strand = socket.get_executor();

@@ -29,9 +29,9 @@ public:
     /// leaves what it was sent unread, it hangs, and a new one takes its place; that is looked into on `strand`.
     void show(const Executor& strand);
 
-    /// Serves a link of our own user, in a task on the socket's strand. False, and the socket closed, when
-    /// `LinkSlots::most` are open already and none gives way to it.
-    Task<bool> adopt(host::TcpSocket socket);
+    /// Serves a link of our own user, the `came`th to be accepted, in a task on the socket's strand. False, and the
+    /// socket closed, when `LinkSlots::most` are open already and none gives way to it.
+    Task<bool> adopt(host::TcpSocket socket, std::uint64_t came);
 
     /// Tells the window that the service has stopped, and gives its link the time to say so.
     Task<> dismiss();

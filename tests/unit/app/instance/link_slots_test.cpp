@@ -24,20 +24,20 @@ TEST(LinkSlots, TheOldestIdleStrayGivesWayToTheWindow) {
     }
 }
 
-TEST(LinkSlots, OnlyTheWindowGetsASlotWhenAllAreTaken) {
+TEST(LinkSlots, OnlyTheWindowGetsASlotWhenAllAreTakenAndTheFirstToComeGivesWay) {
     LinkSlots slots;
-    std::vector<std::uint64_t> strays;
-    for (std::size_t n = 0; n < LinkSlots::most; ++n) strays.push_back(slots.take(false, activity(false)).value().id);
-    EXPECT_FALSE(slots.take(false, activity(false)));
+    // Their checks end in any order: the last to come is given its slot first.
+    std::uint64_t came = LinkSlots::most + 1;
+    for (std::size_t n = 0; n < LinkSlots::most; ++n) ASSERT_TRUE(slots.take(--came, false, activity(false)));
+    EXPECT_FALSE(slots.take(100, false, activity(false)));
 
-    const auto window = slots.take(true, activity(false));
-    ASSERT_TRUE(window);
-    EXPECT_FALSE(slots.started(strays.front(), {}));  // the oldest gave way
-    EXPECT_TRUE(slots.started(strays[1], {}));
-    EXPECT_FALSE(slots.take(false, activity(false)));
+    EXPECT_TRUE(slots.take(101, true, activity(false)));
+    EXPECT_FALSE(slots.started(1, {}));  // the first to come gave way
+    EXPECT_TRUE(slots.started(2, {}));
+    EXPECT_FALSE(slots.take(102, false, activity(false)));
 
-    slots.release(strays[1]);
-    EXPECT_TRUE(slots.take(false, activity(false)));
+    slots.release(2);
+    EXPECT_TRUE(slots.take(103, false, activity(false)));
 }
 
 }  // namespace
