@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace mavlix {
@@ -192,6 +193,47 @@ Result<Json> parse_json_within(std::string_view text, std::size_t most_memory) {
 std::string json_text(const Json& value) { return dump(value, -1); }
 
 std::string pretty_json_text(const Json& value) { return dump(value, 1); }
+
+void PrettyJsonWriter::key(std::string_view key) {
+    before_value();
+    text_ += json_text(key);
+    text_ += ": ";
+    after_key_ = true;
+}
+
+void PrettyJsonWriter::value(const Json& value) {
+    before_value();
+    // A text's own line ends are escaped, so each one in it is a line of its own, to be indented.
+    for (const auto character : pretty_json_text(value)) {
+        text_ += character;
+        if (character == '\n') text_.append(empty_.size(), '\t');
+    }
+}
+
+void PrettyJsonWriter::begin(char bracket) {
+    before_value();
+    text_ += bracket;
+    empty_.push_back(true);
+}
+
+void PrettyJsonWriter::end(char bracket) {
+    const bool was_empty = empty_.back();
+    empty_.pop_back();
+    if (!was_empty) new_line();
+    text_ += bracket;
+}
+
+void PrettyJsonWriter::before_value() {
+    if (std::exchange(after_key_, false) || empty_.empty()) return;
+    if (!empty_.back()) text_ += ',';
+    empty_.back() = false;
+    new_line();
+}
+
+void PrettyJsonWriter::new_line() {
+    text_ += '\n';
+    text_.append(empty_.size(), '\t');
+}
 
 const Json& json_field(const Json& object, std::string_view key) {
     static const Json null;

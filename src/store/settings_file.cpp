@@ -64,9 +64,9 @@ SettingsFile::Loaded SettingsFile::load() {
     return loaded;
 }
 
-Result<> SettingsFile::save(const Json& values) const {
+Result<> SettingsFile::save(std::string text) const {
     if (refusal_) return fail(*refusal_);
-    return write(path_, pretty_json_text(values));
+    return write(path_, std::move(text));
 }
 
 Result<> SettingsFile::write(const std::filesystem::path& to, std::string text) const {
@@ -89,7 +89,7 @@ StoreLoadOutcome SettingsFile::migrate(std::string_view original, const Json& va
     if (const auto copied = write(backup, std::string{trim(original)}); !copied)
         return Failed{
             fmt::format("Could not back up the plain-text store, so it is not encrypted yet: {}", copied.error())};
-    if (const auto saved = save(values); !saved)
+    if (const auto saved = save(pretty_json_text(values)); !saved)
         return Failed{fmt::format("Could not encrypt the plain-text store: {}", saved.error())};
     return MigratedPlaintext{std::move(backup)};
 }

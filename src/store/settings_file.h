@@ -55,7 +55,8 @@ public:
     /// Never fails: at worst the values are empty, and the notes say why.
     Loaded load();
 
-    Result<> save(const Json& values) const;
+    /// Writes the store's text, as `pretty_json_text` gives it.
+    Result<> save(std::string text) const;
 
     const std::filesystem::path& path() const { return path_; }
 

@@ -20,6 +20,13 @@ Json with_room_for_every_key(Json values) {
 
 }  // namespace
 
+SettingsStore::SettingsStore(SettingsFile file, Json values) : file_{std::move(file)}, values_(std::move(values)) {
+    if (const auto stored = values_.find(keys::camera_list); stored != values_.end() && stored->is_array()) {
+        cameras_ = core::camera_list_from_json(*stored);
+        *stored = nullptr;
+    }
+}
+
 std::string keys::stamp_of(std::string_view key) { return fmt::format("{}-lastModified", key); }
 
 SettingsStore SettingsStore::open(std::filesystem::path path, std::string key, const Logger& log) {
@@ -29,22 +36,57 @@ SettingsStore SettingsStore::open(std::filesystem::path path, std::string key, c
     return {std::move(file), with_room_for_every_key(std::move(values))};
 }
 
-Json SettingsStore::get(std::string_view key) const { return json_field(values_, key); }
+Json SettingsStore::get(std::string_view key) const {
+    if (key == keys::camera_list && cameras_) return core::to_json(*cameras_);
+    return json_field(values_, key);
+}
 
 Json SettingsStore::get_or_init(std::string_view key, Json fallback) {
     // A default that could not be saved is simply made again at the next start.
-    if (!is_set(json_field(values_, key))) std::ignore = set(key, std::move(fallback));
+    if (!is_set(get(key))) std::ignore = set(key, std::move(fallback));
     return get(key);
 }
 
 Result<> SettingsStore::set(std::string_view key, Json value) {
-    values_[std::string{key}] = std::move(value);
+    put(key, std::move(value));
     return save();
 }
 
 Result<> SettingsStore::set_stamped(std::string_view key, Json value, std::string_view stamp) {
-    values_[std::string{key}] = std::move(value);
+    put(key, std::move(value));
     return set(keys::stamp_of(key), stamp);
+}
+
+Result<> SettingsStore::set_cameras(core::CameraList cameras, std::string_view stamp) {
+    values_[std::string{keys::camera_list}] = nullptr;
+    cameras_ = std::move(cameras);
+    return set(keys::stamp_of(keys::camera_list), stamp);
+}
+
+void SettingsStore::put(std::string_view key, Json value) {
+    if (key == keys::camera_list && value.is_array()) {
+        cameras_ = core::camera_list_from_json(value);
+        value = nullptr;
+    } else if (key == keys::camera_list) {
+        cameras_.reset();
+    }
+    values_[std::string{key}] = std::move(value);
+}
+
+std::string SettingsStore::text() const {
+    if (!cameras_) return pretty_json_text(values_);
+    std::string text;
+    PrettyJsonWriter out{text};
+    out.begin_object();
+    for (const auto& [key, value] : values_.items()) {
+        out.key(key);
+        if (key == keys::camera_list)
+            core::write_json(out, *cameras_);
+        else
+            out.value(value);
+    }
+    out.end_object();
+    return text;
 }
 
 Result<> SettingsStore::forget_all_but_view_keys() {
@@ -52,6 +94,7 @@ Result<> SettingsStore::forget_all_but_view_keys() {
     for (const auto& [key, value] : values_.items())
         if (key == keys::bounds || key == keys::preview_mode) kept[key] = value;
     values_ = with_room_for_every_key(std::move(kept));
+    cameras_.reset();
     return save();
 }
 

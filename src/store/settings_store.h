@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/logger.h"
 #include "base/result.h"
+#include "core/setup/camera_list.h"
 #include "store/settings_file.h"
 
 #include <filesystem>
@@ -37,6 +38,8 @@ std::string stamp_of(std::string_view key);
 
 /// The station's settings: one JSON object, saved at every change. A change whose save fails stays in memory
 /// and goes out with the next save. It has no lock, since only tasks on the service's own strand use it.
+/// The camera list is kept typed, as it may be as long as a frame holds; as any other value, it is read and set as
+/// JSON too.
 class SettingsStore {
 public:
     /// Always gives a usable store. What was amiss with the file is logged.
@@ -52,6 +55,12 @@ public:
 
     /// Stores a setting that is shared with the backend together with its stamp, in one save.
     Result<> set_stamped(std::string_view key, Json value, std::string_view stamp);
+
+    /// The stored cameras; none when the store holds no list of them.
+    const core::CameraList& cameras() const { return cameras_ ? *cameras_ : no_cameras; }
+
+    /// Stores the cameras with the stamp of their change, as `set_stamped` does.
+    Result<> set_cameras(core::CameraList cameras, std::string_view stamp);
 
     /// What a sign-out does: only "bounds" and "preview-mode" stay.
     Result<> forget_all_but_view_keys();
@@ -70,13 +79,21 @@ public:
     std::filesystem::path directory() const { return file_.path().parent_path(); }
 
 private:
-    SettingsStore(SettingsFile file, Json values) : file_{std::move(file)}, values_(std::move(values)) {}
+    SettingsStore(SettingsFile file, Json values);
 
-    Result<> save() { return last_save_ = file_.save(values_); }
+    Result<> save() { return last_save_ = file_.save(text()); }
+    /// The store as the file holds it.
+    std::string text() const;
     std::string text_or(std::string_view key, std::string_view fallback) const;
+    /// Keeps `value` in its place, the camera list typed.
+    void put(std::string_view key, Json value);
+
+    static inline const core::CameraList no_cameras;
 
     SettingsFile file_;
+    /// Where the camera list is kept typed, its member holds null, for its place among the others.
     Json values_;
+    std::optional<core::CameraList> cameras_;
     Result<> last_save_;
 };
 

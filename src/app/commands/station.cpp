@@ -68,11 +68,11 @@ Result<> check_lengths(const link::CameraEntry& camera) {
     return {};
 }
 
-Json stored_form(link::CameraEntry camera) {
-    return {{"hostname", std::move(camera.hostname)},
-            {"port", std::move(camera.port)},
-            {"username", std::move(camera.username)},
-            {"password", std::move(camera.password)}};
+core::StoredCamera stored_form(link::CameraEntry camera) {
+    return {.hostname = std::move(camera.hostname),
+            .port = std::move(camera.port),
+            .username = std::move(camera.username),
+            .password = std::move(camera.password)};
 }
 
 }  // namespace
@@ -121,13 +121,17 @@ Task<> handle(const CommandContext& context, link::SaveCameras command) {
     for (const auto& camera : command.cameras)
         if (context.refuses(check_lengths(camera))) co_return;
     // The command is used up on the way to the stored form, as the two together are most of what a long one costs.
-    Json::array_t entered;
+    core::CameraList entered;
     entered.reserve(command.cameras.size());
     for (auto& camera : std::exchange(command.cameras, {})) entered.push_back(stored_form(std::move(camera)));
-    auto cameras = core::merge_cameras_by_hostname(context.settings.get(store::keys::camera_list), std::move(entered));
+    auto cameras = core::merge_cameras_by_hostname(context.settings.cameras(), std::move(entered));
     auto shown = camera_entries(cameras);
 
-    co_await change_setting(context, shared_settings::cameras, std::move(cameras));
+    const auto stamp = iso_timestamp(wall_now());
+    std::ignore = context.settings.set_cameras(std::move(cameras), stamp);
+    if (const auto club_id = context.club_at_backend())
+        co_await push_setting(context.backend(), *club_id, shared_settings::cameras,
+                              {core::to_json(context.settings.cameras()), stamp});
     context.ui.set_cameras(std::move(shown));
     context.show_success("Successfully saved camera configurations!");
 }

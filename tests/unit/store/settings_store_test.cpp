@@ -47,6 +47,28 @@ TEST_F(SettingsStoreTest, KeepsOrderAndStampsAndForgetsAllButTheView) {
     EXPECT_THAT(log.lines(), ElementsAre("[Settings] NoKey"));
 }
 
+TEST_F(SettingsStoreTest, KeepsTheCameraListTypedInItsPlaceAndWritesItAsBefore) {
+    const auto file = R"({"a":1,"camera-list":[{"hostname":"h","port":554,"name":"n"},null],"b":[2]})";
+    ASSERT_TRUE(host::write_file(path, file));
+    auto store = open("");
+    EXPECT_EQ(store.cameras().at(0).port, "554");
+    EXPECT_EQ(json_text(store.get(keys::camera_list)), R"([{"hostname":"h","port":554,"name":"n"},null])");
+    ASSERT_TRUE(store.set("b", 3));
+    EXPECT_EQ(*host::read_file(path), pretty_json_text(*parse_json(R"({"a":1,"camera-list":)"
+                                                                   R"([{"hostname":"h","port":554,"name":"n"},null],)"
+                                                                   R"("b":3})")));
+
+    ASSERT_TRUE(store.set_cameras({{.hostname = "i", .port = "1", .username = "u", .password = "p"}}, "now"));
+    EXPECT_EQ(json_text(open("").get(keys::camera_list)),
+              R"([{"hostname":"i","port":"1","username":"u","password":"p"}])");
+    ASSERT_TRUE(store.set(keys::camera_list, "not a list"));
+    EXPECT_TRUE(store.cameras().empty());
+    EXPECT_EQ(open("").get(keys::camera_list), "not a list");
+    ASSERT_TRUE(store.set(keys::camera_list, Json::array()));
+    ASSERT_TRUE(store.forget_all_but_view_keys());
+    EXPECT_EQ(*host::read_file(path), "{}");
+}
+
 TEST_F(SettingsStoreTest, FallsBackWhereAValueIsUnsetOrOfTheWrongKind) {
     ASSERT_TRUE(host::write_file(path, R"({"a":0,"b":[],"youtube-privacy":5,"club-details":{"_id":7}})"));
     auto store = open("");

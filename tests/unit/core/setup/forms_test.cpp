@@ -1,4 +1,5 @@
 #include "core/setup/camera_forms.h"
+#include "core/setup/camera_list.h"
 #include "core/setup/club_forms.h"
 
 #include <gmock/gmock.h>
@@ -64,18 +65,45 @@ TEST(CourtLimit, IsAWholeNumberOrItsText) {
     for (const auto& [courts, limit] : cases) EXPECT_EQ(courts_count({{"courts", courts}}), limit) << courts;
 }
 
+std::string merged(const Json& stored, const Json& entered) {
+    return json_text(to_json(merge_cameras_by_hostname(camera_list_from_json(stored), camera_list_from_json(entered))));
+}
+
 TEST(CameraList, ReplacesInPlaceAppendsAndSkipsBlankHosts) {
     const auto stored = Json::parse(R"([{"hostname":"a","port":"1"}, {"hostname":"b"}])");
     const auto entered = Json::parse(R"([{"hostname":"c"}, {"hostname":" "}, {"hostname":"a","port":"2"}])");
-    EXPECT_EQ(json_text(merge_cameras_by_hostname(stored, json_array_or_empty(entered))),
-              R"([{"hostname":"a","port":"2"},{"hostname":"b"},{"hostname":"c"}])");
+    EXPECT_EQ(merged(stored, entered), R"([{"hostname":"a","port":"2"},{"hostname":"b"},{"hostname":"c"}])");
 }
 
 TEST(CameraList, KeepsTheFirstPlaceOfAHostAndTheLastOfItsEntries) {
     const auto stored = Json::parse(R"([{"hostname":"a","port":"1"}, {"hostname":"a","port":"2"}])");
     const auto entered = Json::parse(R"([{"hostname":"c"}, {"hostname":"a","port":"3"}, {"hostname":"c","port":"4"}])");
-    EXPECT_EQ(json_text(merge_cameras_by_hostname(stored, json_array_or_empty(entered))),
+    EXPECT_EQ(merged(stored, entered),
               R"([{"hostname":"a","port":"3"},{"hostname":"a","port":"2"},{"hostname":"c","port":"4"}])");
+}
+
+TEST(CameraList, KeepsWhatItDoesNotHoldAsItCameAndIsWrittenAsThePrettyTextWouldBe) {
+    const auto stored = Json::parse(R"([{"hostname":"a","port":554,"name":"x","username":null},{"port":"1"},{},null,5,
+        {"password":"p","username":"u","hostname":"c","port":"2"}])");
+    const auto cameras = camera_list_from_json(stored);
+    ASSERT_EQ(cameras.size(), 6u);
+    EXPECT_EQ(cameras[0].port, "554");
+    EXPECT_EQ(json_text(to_json(cameras)),
+              R"([{"hostname":"a","port":554,"name":"x","username":null},{"port":"1"},{},null,5,)"
+              R"({"hostname":"c","port":"2","username":"u","password":"p"}])");
+
+    const auto other = Json::parse(R"({"b":[1,{},"\n"],"c":[]})");
+    std::string text;
+    PrettyJsonWriter out{text};
+    out.begin_object();
+    out.key("other");
+    out.value(other);
+    out.key("cameras");
+    write_json(out, cameras);
+    out.key("none");
+    write_json(out, {});
+    out.end_object();
+    EXPECT_EQ(text, pretty_json_text({{"other", other}, {"cameras", to_json(cameras)}, {"none", Json::array()}}));
 }
 
 TEST(CameraList, ReadsOnlyTextsAndNumbersAsTexts) {

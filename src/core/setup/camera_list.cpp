@@ -1,0 +1,125 @@
+#include "core/setup/camera_list.h"
+
+#include "base/text.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+namespace mavlix::core {
+namespace {
+
+struct Field {
+    std::string_view key;
+    std::string StoredCamera::* text;
+};
+
+constexpr std::array<Field, 4> fields{{{"hostname", &StoredCamera::hostname},
+                                       {"port", &StoredCamera::port},
+                                       {"username", &StoredCamera::username},
+                                       {"password", &StoredCamera::password}}};
+
+StoredCamera camera_from_json(const Json& item) {
+    StoredCamera camera{.has = 0};
+    if (!item.is_object()) {
+        camera.others = item;
+        return camera;
+    }
+    for (const auto& [key, value] : item.items()) {
+        const auto field = std::ranges::find(fields, key, &Field::key);
+        const auto index = static_cast<std::size_t>(field - fields.begin());
+        if (field != fields.end() && value.is_string()) {
+            camera.*field->text = value.get<std::string>();
+            camera.has.set(index);
+            continue;
+        }
+        if (field != fields.end()) camera.*field->text = json_value_text(value);
+        camera.others[key] = value;
+    }
+    // So that an empty record is not taken for a null item.
+    if (camera.has.none() && camera.others.is_null()) camera.others = Json::object();
+    return camera;
+}
+
+/// Hashes and compares places in a list by the host name that stands there, so that a set of places finds a name
+/// without a copy of each.
+struct PlaceByName {
+    using is_transparent = void;
+    const CameraList* list;
+
+    std::string_view name(std::string_view name) const { return name; }
+    std::string_view name(std::size_t place) const { return (*list)[place].hostname; }
+    std::size_t operator()(auto place) const { return std::hash<std::string_view>{}(name(place)); }
+    bool operator()(auto left, auto right) const { return name(left) == name(right); }
+};
+
+bool is_record(const StoredCamera& camera) { return camera.has.any() || camera.others.is_object(); }
+
+void write_camera(PrettyJsonWriter& out, const StoredCamera& camera) {
+    if (!is_record(camera)) return out.value(camera.others);
+    out.begin_object();
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        if (!camera.has[index]) continue;
+        out.key(fields[index].key);
+        out.value(camera.*fields[index].text);
+    }
+    if (camera.others.is_object()) {
+        for (const auto& [key, value] : camera.others.items()) {
+            out.key(key);
+            out.value(value);
+        }
+    }
+    out.end_object();
+}
+
+}  // namespace
+
+CameraList camera_list_from_json(const Json& value) {
+    CameraList cameras;
+    if (!value.is_array()) return cameras;
+    cameras.reserve(value.size());
+    for (const auto& item : value) cameras.push_back(camera_from_json(item));
+    return cameras;
+}
+
+Json to_json(const CameraList& cameras) {
+    auto list = Json::array();
+    for (const auto& camera : cameras) {
+        if (!is_record(camera)) {
+            list.push_back(camera.others);
+            continue;
+        }
+        auto record = Json::object();
+        for (std::size_t index = 0; index < fields.size(); ++index)
+            if (camera.has[index]) record[std::string{fields[index].key}] = camera.*fields[index].text;
+        if (camera.others.is_object())
+            for (const auto& [key, value] : camera.others.items()) record[key] = value;
+        list.push_back(std::move(record));
+    }
+    return list;
+}
+
+void write_json(PrettyJsonWriter& out, const CameraList& cameras) {
+    out.begin_array();
+    for (const auto& camera : cameras) write_camera(out, camera);
+    out.end_array();
+}
+
+CameraList merge_cameras_by_hostname(CameraList stored, CameraList cameras) {
+    // Where each host name first stands, since a save may bring as many cameras as a frame holds.
+    std::unordered_set<std::size_t, PlaceByName, PlaceByName> places{stored.size() + cameras.size(),
+                                                                     PlaceByName{&stored}, PlaceByName{&stored}};
+    for (std::size_t place = 0; place < stored.size(); ++place) places.insert(place);
+    for (auto& camera : cameras) {
+        if (trim(camera.hostname).empty()) continue;
+        if (const auto namesake = places.find(std::string_view{camera.hostname}); namesake != places.end()) {
+            stored[*namesake] = std::move(camera);
+        } else {
+            stored.push_back(std::move(camera));
+            places.insert(stored.size() - 1);
+        }
+    }
+    return stored;
+}
+
+}  // namespace mavlix::core
