@@ -1,5 +1,6 @@
 #include "link/published_state.h"
 
+#include "base/overloaded.h"
 #include "link/wire/messages.h"
 
 namespace mavlix::link {
@@ -8,8 +9,10 @@ PublishedState::Edition PublishedState::latest() {
     const std::scoped_lock lock{mutex_};
     auto changed = ui_state_.changed_since(changes_);
     if (!changed) return edition_;
-    changes_ = changed->first;
-    auto body = encode_snapshot(changed->second);
+    changes_ = changed->count;
+    auto body = std::visit(Overloaded{[](std::string& whole) { return std::move(whole); },
+                                      [](Snapshot& too_long) { return encode_cut_down(std::move(too_long)); }},
+                           changed->state);
     // A setter that stores what was there already changes nothing that a window would see.
     if (edition_.body && *edition_.body == body) return edition_;
     edition_.body = std::make_shared<const std::string>(std::move(body));

@@ -57,10 +57,11 @@ Snapshot UiState::snapshot() const {
     return state_;
 }
 
-std::optional<std::pair<std::uint64_t, Snapshot>> UiState::changed_since(std::uint64_t changes) const {
+std::optional<UiState::Change> UiState::changed_since(std::uint64_t changes) const {
     const std::scoped_lock lock{mutex_};
     if (changes == changes_) return std::nullopt;
-    return std::pair{changes_, state_};
+    if (auto body = encode_whole_snapshot(state_)) return Change{changes_, std::move(*body)};
+    return Change{changes_, state_};
 }
 
 void UiState::set_startup_info(std::string club) {

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 namespace mavlix::link {
 
@@ -49,10 +51,18 @@ class UiState {
 public:
     Snapshot snapshot() const;
 
-    /// The state, when a change has been made to it since `changes`, with the count of changes that it holds: a reader
-    /// that looks often copies only what may have changed. The count starts at 1. It is copied rather than encoded
-    /// under the lock: a state too long for a frame takes several encodings to cut down, and every setter would wait.
-    std::optional<std::pair<std::uint64_t, Snapshot>> changed_since(std::uint64_t changes) const;
+    /// The state as it stands after `count` changes, the first being 1.
+    struct Change {
+        std::uint64_t count;
+        /// Encoded whole, under the lock, since a copy of a long state would cost as much again. A state too long
+        /// for a frame is copied instead, to be cut down outside: that takes several encodings, which every setter
+        /// would wait for.
+        std::variant<std::string, Snapshot> state;
+    };
+
+    /// The state, when a change has been made to it since `changes`: a reader that looks often encodes only what may
+    /// have changed.
+    std::optional<Change> changed_since(std::uint64_t changes) const;
 
     /// Makes every link send the state again, changed or not: the answer to a command that ended as the last one did.
     void request_resend() { ++resend_requests_; }

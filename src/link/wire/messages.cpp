@@ -125,15 +125,24 @@ std::string bounded_text(std::string text) {
     return std::string{first_characters(text, max_text_characters - 1)} + "\u2026";
 }
 
-std::string encode_snapshot(const Snapshot& snapshot) {
+std::optional<std::string> encode_whole_snapshot(const Snapshot& snapshot) {
     auto body = json_of(snapshot);
-    if (body.size() <= max_frame_body) return body;
+    if (body.size() > max_frame_body) return std::nullopt;
+    return body;
+}
+
+std::string encode_cut_down(Snapshot snapshot) {
     // Only a station with far more entries than any club has, or a text stored before its length was bounded, comes
     // here.
-    auto trimmed = snapshot;
-    Trim trim{trimmed};
-    while (body.size() > max_frame_body && trim.cut_the_longest()) body = json_of(trimmed);
-    return body;
+    Trim trim{snapshot};
+    while (trim.cut_the_longest())
+        if (auto body = encode_whole_snapshot(snapshot)) return std::move(*body);
+    return json_of(snapshot);
+}
+
+std::string encode_snapshot(const Snapshot& snapshot) {
+    if (auto whole = encode_whole_snapshot(snapshot)) return std::move(*whole);
+    return encode_cut_down(snapshot);
 }
 
 std::optional<Snapshot> decode_snapshot(std::string_view body) { return parse_form<Snapshot>(body); }
