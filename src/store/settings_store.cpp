@@ -57,9 +57,9 @@ Result<> SettingsStore::set_stamped(std::string_view key, Json value, std::strin
     return set(keys::stamp_of(key), stamp);
 }
 
-Result<> SettingsStore::set_cameras(core::CameraList cameras, std::string_view stamp) {
+Result<> SettingsStore::merge_cameras(core::CameraList cameras, std::string_view stamp) {
     values_[std::string{keys::camera_list}] = nullptr;
-    cameras_ = std::move(cameras);
+    cameras_ = core::merge_cameras_by_hostname(std::move(cameras_).value_or(core::CameraList{}), std::move(cameras));
     return set(keys::stamp_of(keys::camera_list), stamp);
 }
 

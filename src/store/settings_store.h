@@ -59,8 +59,9 @@ public:
     /// The stored cameras; none when the store holds no list of them.
     const core::CameraList& cameras() const { return cameras_ ? *cameras_ : no_cameras; }
 
-    /// Stores the cameras with the stamp of their change, as `set_stamped` does.
-    Result<> set_cameras(core::CameraList cameras, std::string_view stamp);
+    /// Puts each of `cameras` in place of its stored namesake, or after the others, and stores the list with the stamp
+    /// of its change, as `set_stamped` does; in place, as a copy of a long list would cost as much again.
+    Result<> merge_cameras(core::CameraList cameras, std::string_view stamp);
 
     /// What a sign-out does: only "bounds" and "preview-mode" stay.
     Result<> forget_all_but_view_keys();

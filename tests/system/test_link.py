@@ -379,6 +379,7 @@ def test_a_long_command_costs_little_more_than_what_it_leaves_stored(station, op
     link.wait_for(lambda state: len(state["cameras"]) == len(cameras), "the saved cameras")
     grown, size = peak_megabytes(pid) - resident, len(body) / 2**20
     print(f"a command of {size:.2f} MiB raised the peak by {grown:.1f} MiB")
-    # Most of it stays: the stored list, at close to two times its size, and the window's list and state, at close to
-    # three. The command itself, with every copy made of it on the way, may cost 8 MiB on top.
-    assert grown < 5 * size + 8
+    # Most of it stays: the stored list, at close to two times its size, and the window's list, at one and a half.
+    # The command itself, with every copy made of it on the way, and the state encoded for the window, may cost
+    # 8 MiB on top.
+    assert grown < 3 * size + 8

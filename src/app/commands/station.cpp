@@ -124,15 +124,14 @@ Task<> handle(const CommandContext& context, link::SaveCameras command) {
     core::CameraList entered;
     entered.reserve(command.cameras.size());
     for (auto& camera : std::exchange(command.cameras, {})) entered.push_back(stored_form(std::move(camera)));
-    auto cameras = core::merge_cameras_by_hostname(context.settings.cameras(), std::move(entered));
-    auto shown = camera_entries(cameras);
 
+    // Saved before the window's list is made, as the text of the save is as long as the list.
     const auto stamp = iso_timestamp(wall_now());
-    std::ignore = context.settings.set_cameras(std::move(cameras), stamp);
+    std::ignore = context.settings.merge_cameras(std::move(entered), stamp);
+    context.ui.set_cameras(camera_entries(context.settings.cameras()));
     if (const auto club_id = context.club_at_backend())
         co_await push_setting(context.backend(), *club_id, shared_settings::cameras,
                               {core::to_json(context.settings.cameras()), stamp});
-    context.ui.set_cameras(std::move(shown));
     context.show_success("Successfully saved camera configurations!");
 }
 

@@ -106,12 +106,42 @@ void write_json(PrettyJsonWriter& out, const CameraList& cameras) {
 }
 
 CameraList merge_cameras_by_hostname(CameraList stored, CameraList cameras) {
-    // Where each host name first stands, since a save may bring as many cameras as a frame holds.
-    std::unordered_set<std::size_t, PlaceByName, PlaceByName> places{stored.size() + cameras.size(),
-                                                                     PlaceByName{&stored}, PlaceByName{&stored}};
-    for (std::size_t place = 0; place < stored.size(); ++place) places.insert(place);
+    // A save may bring as many cameras as a frame holds, and a list that doubled on its way, or a second copy of it,
+    // would cost the most of all that the save does. So the list grows once, or, when none is stored, in place.
+    using Places = std::unordered_set<std::size_t, PlaceByName, PlaceByName>;
+    const auto place_by_name = [](const CameraList& list, std::size_t count) {
+        Places places{count, PlaceByName{&list}, PlaceByName{&list}};
+        for (std::size_t place = 0; place < count; ++place) places.insert(place);
+        return places;
+    };
+    const auto is_blank = [](const StoredCamera& camera) { return trim(camera.hostname).empty(); };
+
+    if (stored.empty()) {
+        std::erase_if(cameras, is_blank);
+        auto places = place_by_name(cameras, 0);
+        std::size_t kept = 0;
+        for (auto& camera : cameras) {
+            if (const auto namesake = places.find(std::string_view{camera.hostname}); namesake != places.end()) {
+                cameras[*namesake] = std::move(camera);
+            } else {
+                if (&camera != &cameras[kept]) cameras[kept] = std::move(camera);
+                places.insert(kept++);
+            }
+        }
+        cameras.resize(kept);
+        return cameras;
+    }
+
+    auto places = place_by_name(stored, stored.size());
+    {
+        auto newcomers = place_by_name(cameras, 0);
+        for (std::size_t place = 0; place < cameras.size(); ++place)
+            if (!is_blank(cameras[place]) && !places.contains(std::string_view{cameras[place].hostname}))
+                newcomers.insert(place);
+        stored.reserve(stored.size() + newcomers.size());
+    }
     for (auto& camera : cameras) {
-        if (trim(camera.hostname).empty()) continue;
+        if (is_blank(camera)) continue;
         if (const auto namesake = places.find(std::string_view{camera.hostname}); namesake != places.end()) {
             stored[*namesake] = std::move(camera);
         } else {

@@ -61,15 +61,18 @@ Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, co
                            LinkActivity& activity) {
     while (const auto type = co_await host::read_exactly(socket, 1)) {
         activity.in_frame = true;
-        const auto frame = co_await with_timeout(frame_limit, read_rest_of_frame(socket, type->front()));
+        auto frame = co_await with_timeout(frame_limit, read_rest_of_frame(socket, type->front()));
         activity.in_frame = false;
         if (!frame || !*frame) break;
-        const auto& [kind, body] = **frame;
-        if (kind != FrameType::Command) continue;
-        if (auto command = decode_command(body))
+        if ((*frame)->type != FrameType::Command) continue;
+        auto command = decode_command((*frame)->body);
+        const auto size = (*frame)->body.size();
+        // Else a long body would stay for as long as its command takes to handle.
+        frame.reset();
+        if (command)
             co_await commands.send(std::move(*command));
         else if (notes.allows(monotonic_now()))  // its content may hold a password
-            log.warn("[Link] A command frame of {} bytes could not be read", body.size());
+            log.warn("[Link] A command frame of {} bytes could not be read", size);
     }
 }
 

@@ -58,9 +58,10 @@ TEST_F(SettingsStoreTest, KeepsTheCameraListTypedInItsPlaceAndWritesItAsBefore) 
                                                                    R"([{"hostname":"h","port":554,"name":"n"},null],)"
                                                                    R"("b":3})")));
 
-    ASSERT_TRUE(store.set_cameras({{.hostname = "i", .port = "1", .username = "u", .password = "p"}}, "now"));
+    ASSERT_TRUE(store.merge_cameras({{.hostname = "h", .port = "1", .username = "u", .password = "p"}}, "now"));
     EXPECT_EQ(json_text(open("").get(keys::camera_list)),
-              R"([{"hostname":"i","port":"1","username":"u","password":"p"}])");
+              R"([{"hostname":"h","port":"1","username":"u","password":"p"},null])");
+    EXPECT_EQ(open("").get(keys::stamp_of(keys::camera_list)), "now");
     ASSERT_TRUE(store.set(keys::camera_list, "not a list"));
     EXPECT_TRUE(store.cameras().empty());
     EXPECT_EQ(open("").get(keys::camera_list), "not a list");

@@ -80,6 +80,7 @@ TEST(CameraList, KeepsTheFirstPlaceOfAHostAndTheLastOfItsEntries) {
     const auto entered = Json::parse(R"([{"hostname":"c"}, {"hostname":"a","port":"3"}, {"hostname":"c","port":"4"}])");
     EXPECT_EQ(merged(stored, entered),
               R"([{"hostname":"a","port":"3"},{"hostname":"a","port":"2"},{"hostname":"c","port":"4"}])");
+    EXPECT_EQ(merged(Json::array(), entered), R"([{"hostname":"c","port":"4"},{"hostname":"a","port":"3"}])");
 }
 
 TEST(CameraList, KeepsWhatItDoesNotHoldAsItCameAndIsWrittenAsThePrettyTextWouldBe) {
