@@ -194,15 +194,19 @@ std::string json_text(const Json& value) { return dump(value, -1); }
 
 std::string pretty_json_text(const Json& value) { return dump(value, 1); }
 
-void PrettyJsonWriter::key(std::string_view key) {
+void JsonWriter::key(std::string_view key) {
     before_value();
     text_ += json_text(key);
-    text_ += ": ";
+    text_ += pretty_ ? ": " : ":";
     after_key_ = true;
 }
 
-void PrettyJsonWriter::value(const Json& value) {
+void JsonWriter::value(const Json& value) {
     before_value();
+    if (!pretty_) {
+        text_ += json_text(value);
+        return;
+    }
     // A text's own line ends are escaped, so each one in it is a line of its own, to be indented.
     for (const auto character : pretty_json_text(value)) {
         text_ += character;
@@ -210,27 +214,28 @@ void PrettyJsonWriter::value(const Json& value) {
     }
 }
 
-void PrettyJsonWriter::begin(char bracket) {
+void JsonWriter::begin(char bracket) {
     before_value();
     text_ += bracket;
     empty_.push_back(true);
 }
 
-void PrettyJsonWriter::end(char bracket) {
+void JsonWriter::end(char bracket) {
     const bool was_empty = empty_.back();
     empty_.pop_back();
     if (!was_empty) new_line();
     text_ += bracket;
 }
 
-void PrettyJsonWriter::before_value() {
+void JsonWriter::before_value() {
     if (std::exchange(after_key_, false) || empty_.empty()) return;
     if (!empty_.back()) text_ += ',';
     empty_.back() = false;
     new_line();
 }
 
-void PrettyJsonWriter::new_line() {
+void JsonWriter::new_line() {
+    if (!pretty_) return;
     text_ += '\n';
     text_.append(empty_.size(), '\t');
 }

@@ -76,7 +76,7 @@ void SettingsStore::put(std::string_view key, Json value) {
 std::string SettingsStore::text() const {
     if (!cameras_) return pretty_json_text(values_);
     std::string text;
-    PrettyJsonWriter out{text};
+    JsonWriter out{text, JsonWriter::Style::Pretty};
     out.begin_object();
     for (const auto& [key, value] : values_.items()) {
         out.key(key);

@@ -65,8 +65,9 @@ def test_from_an_empty_station_to_a_recording_court_and_back(station, cloud, sig
     for cached in (before["club_entry"]["logo_path"], before["sponsors"][0]["image_path"]):
         assert Path(cached).read_bytes() == picture.read_bytes()
     settings = station.settings()
-    pushed = {"cameraMappings": settings["camera-mappings"], "lastModified": settings["camera-mappings-lastModified"]}
-    assert cloud.clubs.settings["camera-mappings", before["club_entry"]["id"]] == pushed
+    for key, body_key in ("camera-mappings", "cameraMappings"), ("camera-list", "cameraDetails"):
+        pushed = {body_key: settings[key], "lastModified": settings[f"{key}-lastModified"]}
+        assert cloud.clubs.settings[key.replace("list", "details"), before["club_entry"]["id"]] == pushed
 
     # With the backend down, everything comes from the store.
     station.stop()

@@ -42,7 +42,15 @@ Result<> store_setting(store::SettingsStore& settings, SharedSetting setting, co
 }
 
 Task<bool> push_setting(BackendContext context, std::string club_id, SharedSetting setting, core::StampedSetting copy) {
-    const auto sent = co_await backend::send_setting(context.api, club_id, setting.name, std::move(copy));
+    const auto write_value = [&value = copy.value](JsonWriter& out) { out.value(value); };
+    co_return co_await push_setting(std::move(context), std::move(club_id), setting, write_value,
+                                    std::move(copy.stamp));
+}
+
+Task<bool> push_setting(BackendContext context, std::string club_id, SharedSetting setting,
+                        backend::WriteValue write_value, std::string stamp) {
+    const auto sent =
+        co_await backend::send_setting(context.api, club_id, setting.name, std::move(write_value), std::move(stamp));
     if (!sent) context.log.error("Error syncing {} to DB: {}", setting.store_key, sent.error());
     co_return sent.has_value();
 }

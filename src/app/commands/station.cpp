@@ -129,9 +129,13 @@ Task<> handle(const CommandContext& context, link::SaveCameras command) {
     const auto stamp = iso_timestamp(wall_now());
     std::ignore = context.settings.merge_cameras(std::move(entered), stamp);
     context.ui.set_cameras(camera_entries(context.settings.cameras()));
-    if (const auto club_id = context.club_at_backend())
-        co_await push_setting(context.backend(), *club_id, shared_settings::cameras,
-                              {core::to_json(context.settings.cameras()), stamp});
+    if (const auto club_id = context.club_at_backend()) {
+        // The request is written before anything else runs on the strand, so the list cannot change meanwhile.
+        const auto write_cameras = [&cameras = context.settings.cameras()](JsonWriter& out) {
+            core::write_json(out, cameras);
+        };
+        co_await push_setting(context.backend(), *club_id, shared_settings::cameras, write_cameras, stamp);
+    }
     context.show_success("Successfully saved camera configurations!");
 }
 

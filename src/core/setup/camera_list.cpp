@@ -55,7 +55,7 @@ struct PlaceByName {
 
 bool is_record(const StoredCamera& camera) { return camera.has.any() || camera.others.is_object(); }
 
-void write_camera(PrettyJsonWriter& out, const StoredCamera& camera) {
+void write_camera(JsonWriter& out, const StoredCamera& camera) {
     if (!is_record(camera)) return out.value(camera.others);
     out.begin_object();
     for (std::size_t index = 0; index < fields.size(); ++index) {
@@ -99,7 +99,7 @@ Json to_json(const CameraList& cameras) {
     return list;
 }
 
-void write_json(PrettyJsonWriter& out, const CameraList& cameras) {
+void write_json(JsonWriter& out, const CameraList& cameras) {
     out.begin_array();
     for (const auto& camera : cameras) write_camera(out, camera);
     out.end_array();

@@ -32,7 +32,7 @@ CameraList camera_list_from_json(const Json& value);
 
 Json to_json(const CameraList& cameras);
 
-void write_json(PrettyJsonWriter& out, const CameraList& cameras);
+void write_json(JsonWriter& out, const CameraList& cameras);
 
 /// The stored list with each of `cameras` in place of its namesake, or appended. One without a host name is left out.
 CameraList merge_cameras_by_hostname(CameraList stored, CameraList cameras);

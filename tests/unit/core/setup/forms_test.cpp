@@ -94,17 +94,20 @@ TEST(CameraList, KeepsWhatItDoesNotHoldAsItCameAndIsWrittenAsThePrettyTextWouldB
               R"({"hostname":"c","port":"2","username":"u","password":"p"}])");
 
     const auto other = Json::parse(R"({"b":[1,{},"\n"],"c":[]})");
-    std::string text;
-    PrettyJsonWriter out{text};
-    out.begin_object();
-    out.key("other");
-    out.value(other);
-    out.key("cameras");
-    write_json(out, cameras);
-    out.key("none");
-    write_json(out, {});
-    out.end_object();
-    EXPECT_EQ(text, pretty_json_text({{"other", other}, {"cameras", to_json(cameras)}, {"none", Json::array()}}));
+    const Json whole{{"other", other}, {"cameras", to_json(cameras)}, {"none", Json::array()}};
+    for (const auto style : {JsonWriter::Style::Compact, JsonWriter::Style::Pretty}) {
+        std::string text;
+        JsonWriter out{text, style};
+        out.begin_object();
+        out.key("other");
+        out.value(other);
+        out.key("cameras");
+        write_json(out, cameras);
+        out.key("none");
+        write_json(out, {});
+        out.end_object();
+        EXPECT_EQ(text, style == JsonWriter::Style::Pretty ? pretty_json_text(whole) : json_text(whole));
+    }
 }
 
 TEST(CameraList, ReadsOnlyTextsAndNumbersAsTexts) {
