@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 from rig.camera import capture_times
-from rig.footage import Filmed, recorder
+from rig.footage import Filmed, recorder, segments
 from rig.waiting import wait_for
 
 # libfaketime (scripts/setup installs it) moves the wall clock of the station and its ffmpeg children, and leaves the
@@ -86,7 +86,7 @@ def test_a_press_after_the_wall_clock_was_set_gives_the_right_clip(station, clou
     assert 44.5 <= times[-1] - times[0] <= 46.5 and 0.5 <= times[-1] - pressed <= 2
 
 
-@pytest.mark.parametrize("step", ["+5", "-5", "+9", "-9"])
+@pytest.mark.parametrize("step", [5, -5, 9, -9])
 def test_a_press_soon_after_the_wall_clock_was_set_gives_its_footage_without_a_false_hole(station, cloud, club, step):
     # The window then holds files written on either side of the step.
     set_clock = run_on_a_settable_clock(station)
@@ -94,7 +94,12 @@ def test_a_press_soon_after_the_wall_clock_was_set_gives_its_footage_without_a_f
     club.start()
     club.wait_for_footage(50)
 
-    set_clock(step)  # too small a step for the station to log
+    # libfaketime shifts every file time that the station reads by the offset, as if the clock were only told to show
+    # another time: the files written before a real step keep the clock they were written by.
+    set_clock(f"{step:+d}")
+    for segment in segments(station, station.first_port):
+        written = segment.stat()
+        os.utime(segment, ns=(written.st_atime_ns, written.st_mtime_ns - step * 1_000_000_000))
     time.sleep(20)
     pressed = time.time()
     assert club.buttons.press(1).status == 200
@@ -104,7 +109,7 @@ def test_a_press_soon_after_the_wall_clock_was_set_gives_its_footage_without_a_f
     assert None not in times
     (report,) = station.log().split("Segment range: ")[1:]
     holes = re.findall(r"The clip's footage has a hole of .*", report)
-    print(f"filmed {times[0] - pressed:+.2f} s to {times[-1] - pressed:+.2f} s from the press: {Filmed(times)}; {holes}")
+    print(f"filmed {times[0] - pressed:+.2f} s to {times[-1] - pressed:+.2f} s from the press: {Filmed(times)} {holes}")
     assert pressed - 47 <= times[0] and 0.5 <= times[-1] - pressed <= 2
     assert Filmed(times).shows_each_frame_once() and not holes
 
