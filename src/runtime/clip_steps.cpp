@@ -21,8 +21,8 @@ fs::path ClipSteps::clip_dir(std::uint16_t port) const {
     return context_.config.clip_root / fmt::format("buffer-{}", port);
 }
 
-Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut,
-                                             std::function<Result<>()> check_buffer) const {
+Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut, std::function<Result<>()> check_buffer,
+                                             core::SharedArrivals arrivals) const {
     // If this fails, so does the export, which says why.
     co_await blocking([&] { std::ignore = host::create_directories(clip_dir(cut.port)); });
 
@@ -32,6 +32,9 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut,
         if (merged) co_return std::move(*merged);
     }
     auto hls_dir = stream_dir(hls_root, cut.port);
+    std::optional<core::ArrivalClock> arrival_clock;
+    if (core::is_live(cut.footage) && cut.press_instant && arrivals)
+        arrival_clock = core::ArrivalClock{std::move(arrivals), {*cut.press_instant, cut.press}};
     if (!core::is_live(cut.footage)) {
         auto spared = co_await blocking([&] { return spared_buffer(hls_root, cut.port, cut.press); });
         if (!spared) co_return fail("Its footage was not kept through the restart");
@@ -43,6 +46,7 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut,
         .window_end = cut.press + core::clip_tail,
         .wait_limit = core::footage_wait(cut.footage).for_window_end,
         .check_buffer = std::move(check_buffer),
+        .arrival_clock = std::move(arrival_clock),
     };
     const auto footage = co_await media::merge_segments(ffmpeg_, request);
     if (!footage) co_return Failure{footage.error()};

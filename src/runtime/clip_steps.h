@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clip/arrival_clock.h"
 #include "core/clip/clip_pipeline.h"
 #include "media/clip/ffmpeg_step.h"
 #include "runtime/runtime_context.h"
@@ -16,8 +17,10 @@ public:
 
     std::filesystem::path clip_dir(std::uint16_t port) const;
 
-    /// Merges the footage around the press, finds the clip in it, and writes its commentary beside it.
-    Task<Result<core::CutOutput>> cut(const core::clip_effect::Cut& cut, std::function<Result<>()> check_buffer) const;
+    /// Merges the footage around the press, finds the clip in it, and writes its commentary beside it. `arrivals` are
+    /// those of the court's stream, if it has one.
+    Task<Result<core::CutOutput>> cut(const core::clip_effect::Cut& cut, std::function<Result<>()> check_buffer,
+                                      core::SharedArrivals arrivals) const;
 
     Task<Result<>> export_clip(const core::clip_effect::Export& job) const;
     Task<> remove(std::filesystem::path work_file) const;

@@ -60,7 +60,10 @@ Task<> Runtime::wait_clip_end_task(effect::WaitForFootage wait) {
 }
 
 Task<> Runtime::cut_task(effect::Cut cut) {
-    auto output = co_await clip_steps_.cut(cut, [this, id = cut.id] { return clips_.check_buffer(id); });
+    const auto* const stream = find_stream(cut.port);
+    auto arrivals = stream ? stream->segment_arrivals() : nullptr;
+    auto output =
+        co_await clip_steps_.cut(cut, [this, id = cut.id] { return clips_.check_buffer(id); }, std::move(arrivals));
     run_clip_effects(clips_.on_cut_done(cut.id, std::move(output)));
 }
 

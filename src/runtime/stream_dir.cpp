@@ -29,7 +29,7 @@ bool holds_footage_of_any(const fs::path& directory, std::span<const WallTime> p
     const auto scan = scan_hls_dir(directory);
     if (!scan) return false;
     std::optional<core::WriteSpan> span;
-    for (const auto& written : *scan) {
+    for (const auto& [name, written] : *scan) {
         if (!written) continue;
         span = span ? core::WriteSpan{std::min(span->first, *written), std::max(span->last, *written)}
                     : core::WriteSpan{*written, *written};
@@ -54,10 +54,11 @@ void prepare_stream_dir(const fs::path& directory, std::span<const std::string> 
 
 core::HlsScan scan_hls_dir(const fs::path& directory) {
     if (std::error_code error; !fs::is_directory(directory, error)) return std::nullopt;
-    core::HlsScan::value_type times;
+    core::HlsScan::value_type files;
     for (const auto& entry : host::list_directory(directory))
-        if (is_segment(entry.path().filename().string())) times.push_back(host::last_written(entry));
-    return times;
+        if (auto name = entry.path().filename().string(); is_segment(name))
+            files.push_back({std::move(name), host::last_written(entry)});
+    return files;
 }
 
 void spare_buffers(const fs::path& hls_root, std::span<const core::StoredPress> presses, WallTime now) {

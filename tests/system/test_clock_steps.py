@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 from rig.camera import capture_times
-from rig.footage import recorder
+from rig.footage import Filmed, recorder, segments
 from rig.waiting import wait_for
 
 # libfaketime (scripts/setup installs it) moves the wall clock of the station and its ffmpeg children, and leaves the
@@ -84,6 +84,34 @@ def test_a_press_after_the_wall_clock_was_set_gives_the_right_clip(station, clou
     times = np.array(capture_times(cloud.videos.uploads[0].path), float)
     print(f"filmed {times[-1] - times[0]:.2f} s, ending {times[-1] - pressed:.2f} s after the press")
     assert 44.5 <= times[-1] - times[0] <= 46.5 and 0.5 <= times[-1] - pressed <= 2
+
+
+@pytest.mark.parametrize("step", [5, -5, 9, -9])
+def test_a_press_soon_after_the_wall_clock_was_set_gives_its_footage_without_a_false_hole(station, cloud, club, step):
+    # The window then holds files written on either side of the step.
+    set_clock = run_on_a_settable_clock(station)
+    club.add_court(sponsored=False)
+    club.start()
+    club.wait_for_footage(50)
+
+    # libfaketime shifts every file time that the station reads by the offset, as if the clock were only told to show
+    # another time: the files written before a real step keep the clock they were written by.
+    set_clock(f"{step:+d}")
+    for segment in segments(station, station.first_port):
+        written = segment.stat()
+        os.utime(segment, ns=(written.st_atime_ns, written.st_mtime_ns - step * 1_000_000_000))
+    time.sleep(20)
+    pressed = time.time()
+    assert club.buttons.press(1).status == 200
+    cloud.videos.wait_for_upload(1, timeout=120)
+
+    times = capture_times(cloud.videos.uploads[0].path)
+    assert None not in times
+    (report,) = station.log().split("Segment range: ")[1:]
+    holes = re.findall(r"The clip's footage has a hole of .*", report)
+    print(f"filmed {times[0] - pressed:+.2f} s to {times[-1] - pressed:+.2f} s from the press: {Filmed(times)} {holes}")
+    assert pressed - 47 <= times[0] and 0.5 <= times[-1] - pressed <= 2
+    assert Filmed(times).shows_each_frame_once() and not holes
 
 
 def test_the_morning_restart_comes_at_its_time_of_day_whichever_way_the_clock_was_set(station):

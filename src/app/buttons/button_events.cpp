@@ -36,13 +36,15 @@ void ButtonEvents::start_server(std::uint16_t port, std::string key) {
 void ButtonEvents::start_heartbeat_monitor() { spawn(strand_, "heartbeat-monitor", heartbeat_monitor_task()); }
 
 void ButtonEvents::button_pressed(const std::string& button) {
-    const auto now = wall_now();
+    const auto [at, now] = moment_now();
     const auto text = fmt::format("Button {} pressed", button);
     log_.info("[LAN] {}", text);
     ui_.show_toast(text, link::ToastKind::Info);
     ui_.push_button_log(with_time(text, now), false);
     presses_unkept_.insert(++presses_taken_);
-    spawn(strand_, "button-clip", button_clip_task({button, {local_timestamp(now), now}}, presses_taken_));
+    spawn(
+        strand_, "button-clip",
+        button_clip_task({button, {.time = local_timestamp(now), .press = now, .press_instant = at}}, presses_taken_));
 }
 
 void ButtonEvents::heartbeat() {

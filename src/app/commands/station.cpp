@@ -78,9 +78,10 @@ core::StoredCamera stored_form(link::CameraEntry camera) {
 }  // namespace
 
 Task<> handle(const CommandContext& context, const link::SaveClip& command) {
-    const auto now = wall_now();
-    co_await context.runtime.send(
-        runtime::ClipForPort{command.port, {local_timestamp(now), now, core::Requester::Operator}});
+    const auto [at, now] = moment_now();
+    co_await context.runtime.send(runtime::ClipForPort{
+        command.port,
+        {.time = local_timestamp(now), .press = now, .by = core::Requester::Operator, .press_instant = at}});
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {

@@ -16,9 +16,8 @@ Task<> wake_watch_task(Logger log, Guarded<core::HeartbeatState>& heartbeat, run
     for (;;) {
         co_await sleep_for(core::SleepDetector::check_period);
         const auto [slept, wall_step] = detector.on_check(monotonic_now(), wall_now());
-        // Every limit counts on the monotonic clock, so a step of the wall clock needs no remedy. The line tells why
-        // shown times jumped, and why a clip across the step may report a hole: its footage is placed by the times of
-        // its files, which keep the clock they were written by.
+        // Every limit counts on the monotonic clock, and footage is placed by when it came on that clock too, so a step
+        // of the wall clock needs no remedy. The line tells why shown times jumped.
         if (wall_step && !slept)
             log.warn("Wall clock set by {}s.", std::chrono::round<std::chrono::seconds>(*wall_step).count());
         if (!slept) continue;

@@ -223,6 +223,8 @@ void CameraStream::mark_clip(Instant now) {
     if (current_) current_->mark_clip(now);
 }
 
+SharedArrivals CameraStream::segment_arrivals() const { return current_ ? current_->segment_arrivals() : nullptr; }
+
 bool CameraStream::is_recording() const { return current_ && current_->is_recording(); }
 
 bool CameraStream::is_restarting() const { return current_ && current_->restarting(); }

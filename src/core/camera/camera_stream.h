@@ -31,6 +31,9 @@ public:
     /// A clip is being cut from the buffer, which counts as a sign of life.
     void mark_clip(Instant now);
 
+    /// Those of the stream that records now, if any.
+    SharedArrivals segment_arrivals() const;
+
     bool is_recording() const;
     bool is_restarting() const;
     StreamSummary summary() const;

@@ -23,7 +23,7 @@ std::vector<PlaylistSegment> parse_playlist(std::string_view text);
 /// What the disk says of a segment.
 struct SegmentFile {
     std::string name;
-    WallTime modified;
+    WallTime modified;               ///< Its last write, or when it came, as the wall clock showed that at the press.
     std::optional<char> first_byte;  ///< None when it is empty or cannot be read.
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "core/argv/stream_processes.h"
+#include "core/stream/segment_arrivals.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +31,8 @@ enum class TimerKind {
     TimeSyncWait,
 };
 
-/// The last-write time of each segment file, where it could be read. No list when the directory could not be.
-using HlsScan = std::optional<std::vector<std::optional<WallTime>>>;
+/// Each segment file, with its last-write time where it could be read. No list when the directory could not be.
+using HlsScan = std::optional<std::vector<ScannedSegment>>;
 
 namespace event {
 

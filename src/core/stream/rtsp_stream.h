@@ -43,6 +43,8 @@ public:
     RuntimeCommands resume_health_checks(std::string_view reason);
     RuntimeCommands apply_grace(Instant now, Duration duration, std::string_view reason);
     void mark_clip(Instant now) { health_.on_clip(now); }
+    /// When each file of the buffer came, for the cut of a clip.
+    const SharedArrivals& segment_arrivals() const { return health_.segments().arrivals(); }
 
     Generation token() const { return token_; }
     const StreamArgs& args() const { return args_; }

@@ -9,8 +9,6 @@ namespace {
 
 constexpr Duration failsafe_silence = 10min;
 constexpr Duration failsafe_repeat = 2min;
-// A file written just before the previous scan may have been listed after it.
-constexpr Duration listing_slack = 2s;
 
 struct Limits {
     Duration stale;
@@ -33,36 +31,7 @@ void SegmentCheck::forgive(Instant now) {
 }
 
 void SegmentCheck::note_scan(const HlsScan& scan, WallTime taken_at, Instant now) {
-    const auto previous = std::exchange(last_scan_, Scan{now, taken_at});
-    if (!scan) return;
-
-    // A file's age by the wall clock. When that clock was set since the last scan, the file may have been written
-    // before or after, so its age is read both ways, and the younger that fits the time since that scan is taken.
-    // When none fits, the file times keep another clock, and the file counts as just written, which at worst leaves
-    // a stall to the next scan.
-    const auto set_by = previous.wall ? (taken_at.time_since_epoch() - now.time_since_epoch()) -
-                                            (previous.wall->time_since_epoch() - previous.at.time_since_epoch())
-                                      : 0ms;
-    const auto age_of = [&](WallTime time) {
-        const Duration age_now = taken_at - time;
-        if (std::chrono::abs(set_by) <= listing_slack) return std::max(age_now, 0ms);
-        std::optional<Duration> age;
-        for (const auto reading : {age_now, age_now - set_by})
-            if (reading >= -listing_slack && reading <= now - previous.at + listing_slack)
-                age = std::min(age.value_or(reading), std::max(reading, 0ms));
-        return age.value_or(0ms);
-    };
-
-    std::vector<SeenFile> files;
-    for (const auto& time : *scan) {
-        if (!time || *time == WallTime{}) continue;
-        const auto known = std::ranges::lower_bound(seen_, *time, {}, &SeenFile::time);
-        files.push_back({*time, known != seen_.end() && known->time == *time ? known->written : now - age_of(*time)});
-    }
-    std::ranges::sort(files, {}, &SeenFile::time);
-    seen_ = std::move(files);
-    newest_written_.reset();
-    for (const auto& file : seen_) newest_written_ = std::max(newest_written_.value_or(file.written), file.written);
+    if (scan) arrivals_->lock()->note(*scan, {now, taken_at});
 }
 
 std::optional<HlsRestart> SegmentCheck::check_failsafe(Instant now, CommandList& out) {
@@ -75,15 +44,17 @@ std::optional<HlsRestart> SegmentCheck::check_failsafe(Instant now, CommandList&
     return HlsRestart{.reason = "hls-no-segment-10m", .force = true};
 }
 
-std::optional<HlsRestart> SegmentCheck::check_segments(const std::vector<std::optional<WallTime>>& times, Instant now,
+std::optional<HlsRestart> SegmentCheck::check_segments(std::span<const ScannedSegment> files, Instant now,
                                                        const SupervisorContext& context, HlsFailureTracker& failures,
                                                        CommandList& out) {
     const auto limits = limits_for(context);
-    const auto readable = std::ranges::any_of(times, [](const auto& time) { return time && *time != WallTime{}; });
+    const auto readable =
+        std::ranges::any_of(files, [](const auto& file) { return file.written && *file.written != WallTime{}; });
+    const auto newest = arrivals_->lock()->newest();
 
-    const Fault fault = times.empty() ? judge_absence(now, limits.no_segments, failures, out)
+    const Fault fault = files.empty() ? judge_absence(now, limits.no_segments, failures, out)
                         : !readable   ? judge_unreadable(now, limits.no_segments, out)
-                                      : judge_newest(newest_written_.value_or(now), now, limits.stale, failures, out);
+                                      : judge_newest(newest.value_or(now), now, limits.stale, failures, out);
     if (!fault) return std::nullopt;
     if (std::exchange(restart_requested_, true)) {
         out.warn("HLS restart already in progress, skipping duplicate restart");

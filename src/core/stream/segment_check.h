@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/guarded.h"
 #include "core/stream/hls_failure_tracker.h"
+#include "core/stream/segment_arrivals.h"
+
+#include <memory>
 
 namespace mavlix::core {
 
@@ -10,14 +14,14 @@ struct HlsRestart {
     bool force = false;  ///< Even when the stream has just been reported dropped.
 };
 
-/// Judges the recorder by the age of its segment files.
-///
-/// The files carry wall-clock times, and the wall clock may be set either way while the station runs. So the age of a
-/// segment is told by the wall clock only once, when a scan first sees it, and only as far as is possible: it is
-/// younger than the scan before. From then on its age grows on the monotonic clock.
+/// The arrivals of a stream's segments, shared by its checks and the cuts of its clips.
+using SharedArrivals = std::shared_ptr<Guarded<SegmentArrivals>>;
+
+/// Judges the recorder by the age of its segment files, as their arrivals tell it.
 class SegmentCheck {
 public:
-    explicit SegmentCheck(Instant now) : last_new_segment_at_{now}, last_scan_{now, std::nullopt} {}
+    explicit SegmentCheck(Instant now)
+        : last_new_segment_at_{now}, arrivals_{std::make_shared<Guarded<SegmentArrivals>>()} {}
 
     /// Time without segments counts from now.
     void forgive(Instant now);
@@ -31,23 +35,15 @@ public:
     /// Takes in what a scan found. Call it for every scan, judged or not, so that every segment is seen when it comes.
     void note_scan(const HlsScan& scan, WallTime taken_at, Instant now);
 
-    std::optional<HlsRestart> check_segments(const std::vector<std::optional<WallTime>>& times, Instant now,
+    const SharedArrivals& arrivals() const { return arrivals_; }
+
+    std::optional<HlsRestart> check_segments(std::span<const ScannedSegment> files, Instant now,
                                              const SupervisorContext& context, HlsFailureTracker& failures,
                                              CommandList& out);
 
 private:
     /// Why the recorder needs a restart, if it does.
     using Fault = std::optional<std::string_view>;
-
-    struct Scan {
-        Instant at;
-        std::optional<WallTime> wall;
-    };
-
-    struct SeenFile {
-        WallTime time;    ///< As the file says.
-        Instant written;  ///< As the station worked it out when it first saw the file.
-    };
 
     Fault judge_newest(Instant newest, Instant now, Duration limit, HlsFailureTracker& failures, CommandList& out);
     Fault judge_absence(Instant now, Duration limit, HlsFailureTracker& failures, CommandList& out) const;
@@ -59,9 +55,7 @@ private:
     // Set from a restart that went out until the segments are healthy, or the stream starts over.
     bool restart_requested_ = false;
 
-    Scan last_scan_;
-    std::vector<SeenFile> seen_;             ///< The files of the last scan, by their times.
-    std::optional<Instant> newest_written_;  ///< When the newest of them was written.
+    SharedArrivals arrivals_;
 };
 
 }  // namespace mavlix::core

@@ -43,6 +43,7 @@ public:
 
     HlsFailureTracker& failures() { return failures_; }
     SegmentCheck& segments() { return segments_; }
+    const SegmentCheck& segments() const { return segments_; }
 
 private:
     struct ArmedTimeout {

@@ -16,7 +16,8 @@ constexpr Duration frame_check_limit = 30s;
 
 fs::path with_suffix(fs::path path, std::string_view suffix) { return path += suffix; }
 
-std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<const core::PlaylistSegment> playlist) {
+std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<const core::PlaylistSegment> playlist,
+                                             const std::optional<core::ArrivalClock>& clock) {
     std::vector<core::SegmentFile> files;
     for (const auto& segment : playlist) {
         const auto path = hls_dir / segment.name;
@@ -25,15 +26,16 @@ std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<
         const auto head = host::read_file(path, 1).value_or("");
         files.push_back({segment.name, *modified, head.empty() ? std::nullopt : std::optional{head.front()}});
     }
+    if (clock) core::date_by_arrival(files, *clock->arrivals->lock(), clock->press, moment_now());
     return files;
 }
 
 /// Empty only while the recorder catches up.
-Result<core::Timeline> read_timeline(const fs::path& hls_dir) {
+Result<core::Timeline> read_timeline(const fs::path& hls_dir, const std::optional<core::ArrivalClock>& clock) {
     const auto text = host::read_file(hls_dir / core::playlist_name);
     if (!text) return fail("HLS playlist not found");
     const auto playlist = core::parse_playlist(*text);
-    auto timeline = core::plan_cut(playlist, segment_files(hls_dir, playlist));
+    auto timeline = core::plan_cut(playlist, segment_files(hls_dir, playlist, clock));
     if (timeline.entries.empty() && !timeline.catching_up) return fail("No HLS segments found");
     return timeline;
 }
@@ -42,7 +44,7 @@ Result<core::Timeline> read_timeline(const fs::path& hls_dir) {
 Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
     const auto deadline = monotonic_now() + request.wait_limit;
     for (;; co_await sleep_for(core::FootageWait::poll)) {
-        const auto timeline = co_await blocking([&] { return read_timeline(request.hls_dir); });
+        const auto timeline = co_await blocking([&] { return read_timeline(request.hls_dir, request.arrival_clock); });
         if (!timeline) co_return Failure{timeline.error()};
         const auto& entries = timeline->entries;
         const bool truncated = entries.empty() || entries.back().span.end() < request.window_end;

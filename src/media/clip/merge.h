@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clip/arrival_clock.h"
 #include "core/clip/placement.h"
 #include "media/clip/ffmpeg_step.h"
 
@@ -15,6 +16,9 @@ struct MergeRequest {
 
     /// Asked once the segments are joined: ffmpeg may take one that vanished for the end of its input.
     std::function<Result<>()> check_buffer;
+
+    /// Places the footage by when it came. Without it, as for a press of an earlier run, the files' times place it.
+    std::optional<core::ArrivalClock> arrival_clock;
 };
 
 /// Joins the segments of a clip's window into one file, and measures it. A failure leaves no file behind.

@@ -18,7 +18,8 @@ TEST(StreamDir, IsScannedForSegmentsAndClearedOfFootageOnly) {
     for (const auto* name : {"playlist.m3u8", "segments.txt", "merged_a.ts", "notes.txt", "segment_1.ts",
                              "segment_2.ts", "segment_3.ts.tmp"})
         ASSERT_TRUE(host::write_file(directory / name, "x"));
-    const auto recent = testing::Optional(testing::Gt(wall_now() - 1min));
+    const auto recent =
+        testing::Field(&core::ScannedSegment::written, testing::Optional(testing::Gt(wall_now() - 1min)));
     EXPECT_THAT(scan_hls_dir(directory).value(), testing::ElementsAre(recent, recent));
 
     std::filesystem::last_write_time(directory / "segment_1.ts", std::chrono::file_clock::now() + 1h);

@@ -30,7 +30,7 @@ public:
     bool sends_frames = true;
     std::function<Fate(std::string_view preview_address)> fate = [](std::string_view) { return Fate::Shows; };
     bool recast_reports_progress = false;  ///< As a real recast does, twice a second.
-    std::function<core::HlsScan()> scan = [this] { return core::HlsScan{{{wall() - 2s}}}; };
+    std::function<core::HlsScan()> scan = [this] { return core::HlsScan{{{"segment_00000.ts", wall() - 2s}}}; };
     core::SupervisorContext context;
 
     Instant now = Instant{} + 1000h;

@@ -19,7 +19,7 @@ struct SettledCourt : SimulatedCourt {
     }
 
     void newest_segment_is(Duration age) {
-        scan = [this, age] { return HlsScan{{{wall() - age}}}; };
+        scan = [this, age] { return HlsScan{{{"segment_00000.ts", wall() - age}}}; };
     }
 
     std::string drop_reason() const {
@@ -147,7 +147,7 @@ TEST(SegmentCheck, AsksForOneRestartUntilTheSegmentsAreHealthyOrTheCooldownHeldI
     };
     for (const auto& [at, newest_age, context, restarts, says] : scans) {
         const auto now = start + at;
-        const std::vector<std::optional<WallTime>> files{wall_at_start + at - newest_age};
+        const std::vector<ScannedSegment> files{{"segment_00000.ts", wall_at_start + at - newest_age}};
         check.note_scan(files, wall_at_start + at, now);
         EXPECT_EQ(check.check_segments(files, now, context, failures, out).has_value(), restarts) << at.count();
         const auto commands = out.take();
@@ -284,7 +284,7 @@ struct RecordingCourt : SimulatedCourt {
     RecordingCourt() {
         scan = [this] {
             write();
-            return HlsScan{std::vector<std::optional<WallTime>>{files.begin(), files.end()}};
+            return HlsScan{files};
         };
     }
 
@@ -294,7 +294,8 @@ struct RecordingCourt : SimulatedCourt {
     }
 
     void write() {
-        for (; writes && next_write <= now; next_write += 2s) files.push_back(wall() - (now - next_write));
+        for (; writes && next_write <= now; next_write += 2s)
+            files.push_back({fmt::format("segment_{:05}.ts", written++), wall() - (now - next_write)});
         if (files.size() > kept) files.erase(files.begin(), files.end() - kept);
     }
 
@@ -302,7 +303,8 @@ struct RecordingCourt : SimulatedCourt {
 
     bool writes = true;
     Instant next_write = now;
-    std::vector<WallTime> files;
+    int written = 0;
+    std::vector<ScannedSegment> files;
 };
 
 TEST(StreamHealth, EachRuleKeepsItsTimeWhenTheWallClockIsSetEitherWay) {
@@ -348,7 +350,7 @@ TEST(SegmentCheck, ASegmentWrittenJustBeforeTheWallClockWasSetIsJudgedByItsTrueA
         const Generation token = 1;
         HlsFailureTracker failures;
         SegmentCheck check{start};
-        std::vector<std::optional<WallTime>> files;
+        std::vector<ScannedSegment> files;
         const auto scan_at = [&](Duration since_start, WallTime shows) {
             CommandList out{9001, token};
             check.note_scan(files, shows, start + since_start);
@@ -358,9 +360,9 @@ TEST(SegmentCheck, ASegmentWrittenJustBeforeTheWallClockWasSetIsJudgedByItsTrueA
             return said;
         };
 
-        files.emplace_back(wall_at(28s));
+        files.push_back({"segment_00000.ts", wall_at(28s)});
         EXPECT_THAT(scan_at(30s, wall_at(30s)), testing::HasSubstr("healthy (2s since")) << set_by.count();
-        files.emplace_back(wall_at(58s));  // then the clock is set, and the recorder stalls
+        files.push_back({"segment_00001.ts", wall_at(58s)});  // then the clock is set, and the recorder stalls
         EXPECT_THAT(scan_at(60s, wall_at(60s) + set_by), testing::HasSubstr("healthy (2s since")) << set_by.count();
         EXPECT_THAT(scan_at(90s, wall_at(90s) + set_by), testing::HasSubstr("STALE")) << set_by.count();
     }

@@ -1,3 +1,4 @@
+#include "core/clip/arrival_clock.h"
 #include "core/clip/placement.h"
 
 #include <fmt/format.h>
@@ -160,26 +161,26 @@ std::vector<Recorded> recorded(const Way& way, Duration until) {
     return files;
 }
 
-/// A rolling buffer of 50 files as it stands at `read_at`, and when the footage of each was filmed, by the clock that
-/// the station reads then.
+/// A rolling buffer of 50 files as it stands at `read_at`, each with the wall-clock time of its last write, and when
+/// the footage of each was filmed, by the clock that the station reads then.
 struct Buffer {
+    Moment read;
     std::vector<PlaylistSegment> playlist;
     std::vector<SegmentFile> files;
     std::map<std::string, WallTime> filmed_until;
-    std::map<std::string, bool> written_before_step;
 };
 
 Buffer listed_at(const Way& way, std::span<const Recorded> recorded, Duration read_at) {
-    const auto stepped = [&](Duration at) { return way.wall_step != 0s && at >= way.stepped_at; };
+    const auto wall_at = [&](Duration at) {
+        return noon + at + (way.wall_step != 0s && at >= way.stepped_at ? way.wall_step : 0s);
+    };
     const auto came = std::ranges::find_if(recorded, [&](const Recorded& file) { return file.came_at > read_at; });
-    Buffer buffer;
+    Buffer buffer{.read = {Instant{} + read_at, wall_at(read_at)}};
     for (const auto& file :
          std::span{recorded.begin(), came} | std::views::reverse | std::views::take(50) | std::views::reverse) {
         buffer.playlist.push_back(file.segment);
-        buffer.files.push_back(
-            {file.segment.name, noon + file.came_at + (stepped(file.came_at) ? way.wall_step : 0s), 'G'});
-        buffer.filmed_until[file.segment.name] = noon + file.filmed_until + (stepped(read_at) ? way.wall_step : 0s);
-        buffer.written_before_step[file.segment.name] = stepped(read_at) && !stepped(file.came_at);
+        buffer.files.push_back({file.segment.name, wall_at(file.came_at), 'G'});
+        buffer.filmed_until[file.segment.name] = buffer.read.wall - read_at + file.filmed_until;
     }
     return buffer;
 }
@@ -188,7 +189,6 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
     const struct {
         std::string name;
         Way way;
-        Duration misplaced_before_step = 0s;  ///< Files keep the clock that they were written by.
     } cases[]{
         {"1.1 times after 60 s", {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 1.1}},
         {"1.3 times after 60 s", {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 1.3}},
@@ -200,16 +200,16 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
         {"5.5 times after 300 s", {.stood_still_at = 60s, .stood_still_for = 300s, .drain = 5.5}},
         {"20 s at once, then 1.14 times after 60 s",
          {.stood_still_at = 60s, .stood_still_for = 60s, .drain = 1.14, .burst = 20s}},
-        {"wall clock +3 s", {.stepped_at = 60s, .wall_step = 3s}, -3s},
+        {"wall clock +3 s", {.stepped_at = 60s, .wall_step = 3s}},
         {"wall clock -3 s", {.stepped_at = 60s, .wall_step = -3s}},
-        {"wall clock +9 s", {.stepped_at = 60s, .wall_step = 9s}, -9s},
+        {"wall clock +9 s", {.stepped_at = 60s, .wall_step = 9s}},
         {"wall clock -9 s", {.stepped_at = 60s, .wall_step = -9s}},
         {"wall clock -1 h", {.stepped_at = 60s, .wall_step = -1h}},
         {"camera +10 s", {.leapt_at = 60s, .leap = 10s}},
         {"camera -10 s", {.leapt_at = 60s, .leap = -10s}},
         {"recorder restarted", {.restarted_at = 60s}},
     };
-    for (const auto& [name, way, misplaced_before_step] : cases) {
+    for (const auto& [name, way] : cases) {
         SCOPED_TRACE(name);
         const Duration caught_up = way.stood_still_for == 0s
                                        ? 0s
@@ -218,13 +218,15 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
         const auto last_read = std::max<Duration>(caught_up, 100s) + 150s;
         bool settled = false, placed_right = true;
         const auto files = recorded(way, last_read);
+        SegmentArrivals arrivals;
         for (Duration read_at = 10s; read_at <= last_read && placed_right; read_at += 4s) {
-            const auto buffer = listed_at(way, files, read_at);
+            auto buffer = listed_at(way, files, read_at);
+            date_by_arrival(buffer.files, arrivals, buffer.read, buffer.read);
             const auto timeline = plan_cut(buffer.playlist, buffer.files);
-            // Each placed file ends where its footage was filmed; a clip of a window that is left out waits.
+            // Each placed file ends where its footage was filmed, so no hole is seen that was not there; a clip of a
+            // window that is left out waits.
             const auto misplaced = std::ranges::find_if(timeline.entries, [&](const TimelineEntry& entry) {
-                const auto off = buffer.written_before_step.at(entry.name) ? misplaced_before_step : 0s;
-                return std::chrono::abs(entry.span.end() - off - buffer.filmed_until.at(entry.name)) > 500ms;
+                return std::chrono::abs(entry.span.end() - buffer.filmed_until.at(entry.name)) > 500ms;
             });
             placed_right = misplaced == timeline.entries.end();
             if (!placed_right)
