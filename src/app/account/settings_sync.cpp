@@ -43,8 +43,7 @@ Result<> store_setting(store::SettingsStore& settings, SharedSetting setting, co
 
 Task<bool> push_setting(BackendContext context, std::string club_id, SharedSetting setting, core::StampedSetting copy) {
     const auto write_value = [&value = copy.value](JsonWriter& out) { out.value(value); };
-    co_return co_await push_setting(std::move(context), std::move(club_id), setting, write_value,
-                                    std::move(copy.stamp));
+    co_return co_await push_setting(context, std::move(club_id), setting, write_value, std::move(copy.stamp));
 }
 
 Task<bool> push_setting(BackendContext context, std::string club_id, SharedSetting setting,
