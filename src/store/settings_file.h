@@ -57,6 +57,8 @@ public:
 
     /// Writes the store's text, as `pretty_json_text` gives it.
     Result<> save(std::string text) const;
+    /// A value would be taken for its text, which only a JSON string has.
+    Result<> save(const Json& values) const = delete;
 
     const std::filesystem::path& path() const { return path_; }
 

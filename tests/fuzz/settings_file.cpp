@@ -26,7 +26,7 @@ void fuzz::check(std::string_view input) {
             assert(host::read_file(corrupt->moved_to) == input && "what cannot be read is kept");
 
     if (values.empty()) return;
-    file.save(values).value();
+    file.save(pretty_json_text(values)).value();
     assert(SettingsFile(path, key).load().values == values);
 }
 
