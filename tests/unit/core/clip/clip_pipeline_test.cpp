@@ -72,6 +72,38 @@ TEST_F(Clips, AClockThatIsPutBackDoesNotLockTheButton) {
     EXPECT_TRUE(holds<WaitForFootage>(press(centre, -1h)));
 }
 
+TEST_F(Clips, TheCooldownOfThisRunsPressesGoesByTheMonotonicClockWhereverTheWallClockIsSet) {
+    const Instant first{100s};
+    const auto press_at = [&](Duration after, Duration wall_step) {
+        return pipeline.save(
+            centre,
+            {.time = "2024-05-01T18:30:12", .press = evening + after + wall_step, .press_instant = first + after},
+            "out", true);
+    };
+    struct Case {
+        Duration after, wall_step;
+        std::optional<std::string> ignored;
+    };
+    const std::vector<Case> cases{
+        {8s, -5s, {}},
+        {13s, -10s, {}},
+        {5s, -1h, {}},
+        {4s, 2s, "Wait 1 seconds."},
+        {1s, -10s, "Wait 4 seconds."},
+        {2500ms, 1h, "Wait 3 seconds."},
+    };
+    for (const auto& [after, wall_step, ignored] : cases) {
+        pipeline = {};
+        pipeline.replace_config(config);
+        ASSERT_TRUE(holds<WaitForFootage>(press_at(0s, 0s)));
+        const auto second = press_at(after, wall_step);
+        if (ignored)
+            EXPECT_EQ(line(second), "Save ignored: cooldown active. " + *ignored) << after << " " << wall_step;
+        else
+            EXPECT_TRUE(holds<WaitForFootage>(second)) << after << " " << wall_step;
+    }
+}
+
 TEST_F(Clips, ExportsRunOneAtATimeInTheOrderOfTheirCuts) {
     const auto first = accepted(side), second = accepted(centre), third = accepted(side, 5s);
     EXPECT_THAT(command(cut(third)), HasSubstr("-ss 0.005 -i merged.ts -t 45.850 -c:v copy"));
