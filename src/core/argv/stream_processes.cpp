@@ -22,9 +22,12 @@ Arguments prompt_muxing_args() { return {"-max_interleave_delta", "1000000"}; }
 
 /// A camera's timestamps may leap ahead and back while it films at an even pace. ffmpeg holds every stamp that goes
 /// back at the last one it sent, so one stream stands still just ahead of the other and waits, as long as the leap
-/// lasted, for the other to pass it. A stamp more than 1 s from where the one before puts it is therefore replaced by
-/// that guess, and the footage keeps its pace.
-Arguments steady_timestamps_args() { return {"-dts_error_threshold", "1"}; }
+/// lasted, for the other to pass it. A stamp more than 9 s from where the one before puts it is therefore replaced by
+/// that guess, until the camera's stamps are back where the guesses went, and the footage keeps its pace. The guess
+/// goes by the frame rate that the camera declares, which a camera in night mode or with a smart codec does not keep,
+/// and a camera may send nothing for several seconds and go on: gaps that real cameras have, up to the 5 to 8 s of a
+/// stall, stay as they came, and only a longer stall loses its length from the stamps.
+Arguments steady_timestamps_args() { return {"-dts_error_threshold", "9"}; }
 
 Arguments ravure_args(const std::string& url, bool tcp) {
     return concat({
