@@ -128,8 +128,9 @@ def test_two_presses_further_apart_than_the_cooldown_give_two_clips_though_the_c
     set_clock(f"{step:+d}")
     wait_for(lambda: time.monotonic() - first >= apart, f"{apart} s after the first press", apart + 5, 0.1)
     assert club.buttons.press(1).status == 200
-    cloud.videos.wait_for_upload(2, timeout=150)
-    assert "cooldown active" not in station.log()
+    ignored = lambda: "cooldown active" in station.log()
+    wait_for(lambda: len(cloud.videos.uploads) == 2 or ignored(), "two clips", 150, 0.5)
+    assert not ignored() and len(cloud.videos.uploads) == 2
 
 
 def test_the_morning_restart_comes_at_its_time_of_day_whichever_way_the_clock_was_set(station):

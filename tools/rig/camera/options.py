@@ -49,3 +49,4 @@ class State:
     stalled: bool = False
     stalled_streams: list = field(default_factory=list)  # "main" or "sub", stalled alone
     requests: list = field(default_factory=list)
+    filmed: list = field(default_factory=list)  # for each viewer of the main stream, the capture times that it sent

@@ -175,6 +175,9 @@ class _Feed:
 
     def _film(self):
         began, began_on_wall = time.monotonic(), time.time()
+        filmed = []
+        if self._name == "main":
+            self._state.filmed.append(filmed)
         for elapsed, track, shot in _merged(self._pictures(), self._sound()):
             if self._ended.wait(began + elapsed - time.monotonic()):
                 return
@@ -184,6 +187,7 @@ class _Feed:
                 self._leap(elapsed)
             if track == "video":
                 self._push(self._video, self._scene.frame(began_on_wall + shot), shot)
+                filmed.append(round(began_on_wall + shot, 3))  # as the time code has it
             else:
                 first, last = shot
                 self._push(self._audio, _TONE[first % _SAMPLE_RATE :][: last - first].tobytes(), first / _SAMPLE_RATE)
