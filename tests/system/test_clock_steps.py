@@ -13,13 +13,14 @@ import pytest
 from rig.camera import capture_times
 from rig.footage import Filmed, recorder, segments
 from rig.waiting import wait_for
-#libfaketime(scripts / setup installs it) moves the wall clock of the station and its ffmpeg children, and leaves the
-#monotonic clocks alone.
+
+# libfaketime (scripts/setup installs it) moves the wall clock of the station and its ffmpeg children, and leaves the
+# monotonic clocks alone.
 FAKETIME = Path("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 HEALTHY = "HLS segments healthy"
 RESTARTING = r"Performing scheduled midnight restart\.\.\."
-#A stale buffer is noticed at the first check after 15 s, and checks come every 30 s; one more check for a segment
-#whose age the file times cannot tell.
+# A stale buffer is noticed at the first check after 15 s, and checks come every 30 s; one more check for a segment
+# whose age the file times cannot tell.
 STALL_NOTICED_WITHIN = 15 + 30 + 30 + 5
 
 
@@ -28,13 +29,12 @@ def run_on_a_settable_clock(station):
     offset = station.folder / "clock-offset"
     offset.write_text("+0\n")
     station.env |= {
-    "LD_PRELOAD" : str(FAKETIME),
-                   "FAKETIME_TIMESTAMP_FILE" : str(offset),
-                                               "FAKETIME_CACHE_DURATION" : "1",
-                                                                           "DONT_FAKE_MONOTONIC"
-        : "1",
-          "FAKETIME_DONT_FAKE_MONOTONIC" : "1",
-}
+        "LD_PRELOAD": str(FAKETIME),
+        "FAKETIME_TIMESTAMP_FILE": str(offset),
+        "FAKETIME_CACHE_DURATION": "1",
+        "DONT_FAKE_MONOTONIC": "1",
+        "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+    }
     return lambda step: offset.write_text(f"{step}\n")
 
 
@@ -88,14 +88,14 @@ def test_a_press_after_the_wall_clock_was_set_gives_the_right_clip(station, clou
 
 @pytest.mark.parametrize("step", [5, -5, 9, -9])
 def test_a_press_soon_after_the_wall_clock_was_set_gives_its_footage_without_a_false_hole(station, cloud, club, step):
-#The window then holds files written on either side of the step.
+    # The window then holds files written on either side of the step.
     set_clock = run_on_a_settable_clock(station)
     club.add_court(sponsored=False)
     club.start()
     club.wait_for_footage(50)
 
-#libfaketime shifts every file time that the station reads by the offset, as if the clock were only told to show
-#another time : the files written before a real step keep the clock they were written by.
+    # libfaketime shifts every file time that the station reads by the offset, as if the clock were only told to show
+    # another time: the files written before a real step keep the clock they were written by.
     set_clock(f"{step:+d}")
     for segment in segments(station, station.first_port):
         written = segment.stat()
