@@ -17,8 +17,10 @@ Arguments preview_args(bool full, const std::string& url) {
 }
 
 /// Where the camera's timestamps leap, a muxer would hold the pictures until the sound caught up with them, for up to
-/// 10 s: the footage would then come as late as its timestamps claim, and be placed there.
-Arguments prompt_muxing_args() { return {"-max_interleave_delta", "1000000"}; }
+/// 10 s: the footage would then come as late as its timestamps claim, and be placed there. Where a camera's sound
+/// stops while its picture goes on, each picture waits this long for sound that never comes, at the recast and again
+/// at the recorder, so the wait is kept to the hub's beat.
+Arguments prompt_muxing_args() { return {"-max_interleave_delta", "250000"}; }
 
 /// A camera's timestamps may leap ahead and back while it films at an even pace. ffmpeg holds every stamp that goes
 /// back at the last one it sent, so one stream stands still just ahead of the other and waits, as long as the leap
