@@ -7,22 +7,13 @@
 namespace mavlix::app {
 namespace {
 
-/// Knows a link as the window's while its session runs, however it ends, unless a later window's has taken its place.
-class WindowLink {
-public:
-    using Known = Guarded<std::shared_ptr<link::LinkActivity>>;
-    WindowLink(Known& known, std::shared_ptr<link::LinkActivity> ours) : known_{known}, ours_{std::move(ours)} {
-        if (ours_) *known_.lock() = ours_;
+/// Forgets the window's link when its session ends, however it ends, unless a later window's has taken its place.
+struct Forget {
+    Guarded<std::shared_ptr<link::LinkActivity>>& window_link;
+    std::shared_ptr<link::LinkActivity> ours;
+    ~Forget() {
+        if (const auto known = window_link.lock(); ours && *known == ours) known->reset();
     }
-    WindowLink(const WindowLink&) = delete;
-    WindowLink& operator=(const WindowLink&) = delete;
-    ~WindowLink() {
-        if (const auto known = known_.lock(); ours_ && *known == ours_) known->reset();
-    }
-
-private:
-    Known& known_;
-    std::shared_ptr<link::LinkActivity> ours_;
 };
 
 struct Release {
@@ -97,7 +88,8 @@ Task<> OperatorWindow::serve(host::TcpSocket socket, bool window, std::uint64_t 
                              std::shared_ptr<link::LinkActivity> activity) {
     // However the session ends, a panic or cancellation included, or the slot would stay taken for ever.
     const Release release{slots_, slot};
-    const WindowLink known{window_link_, window ? activity : nullptr};
+    if (window) *window_link_.lock() = activity;
+    const Forget forget{window_link_, window ? activity : nullptr};
     co_await link::serve_session(std::move(socket), link_, log_, *activity);
 }
 
