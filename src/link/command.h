@@ -169,9 +169,15 @@ struct Quit {
     bool operator==(const Quit&) const = default;
 };
 
+/// The window's answer to a snapshot that asked it to show itself, sent from its own thread once it has. It goes no
+/// further than the link: the service tells a hung window by its absence.
+struct Shown {
+    bool operator==(const Shown&) const = default;
+};
+
 using Command = std::variant<SaveClip, SetProtocol, SetPrivacy, SetPreviewMode, RestartStreams, Discover, SaveCameras,
                              SaveMappings, SaveCourt, DeleteCourt, SaveSponsor, DeleteSponsor, GoLive, StopLive, SignIn,
                              SignUp, ForgotPassword, SignOut, SaveClub, SearchAddress, PickAddress, WindowInfo, Restart,
-                             MoveToApplications, MoveQuestion, Quit>;
+                             MoveToApplications, MoveQuestion, Quit, Shown>;
 
 }  // namespace mavlix::link

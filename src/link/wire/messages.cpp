@@ -57,6 +57,7 @@ MAVLIX_DESCRIBE_CASE(Restart)
 MAVLIX_DESCRIBE_CASE(MoveToApplications)
 MAVLIX_DESCRIBE_CASE(MoveQuestion, answer)
 MAVLIX_DESCRIBE_CASE(Quit)
+MAVLIX_DESCRIBE_CASE(Shown)
 
 namespace {
 

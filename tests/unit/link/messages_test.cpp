@@ -164,7 +164,8 @@ TEST(CommandJson, EveryCommandIsWrittenAsItIsRead) {
         R"("MoveToApplications")",
         R"({"MoveQuestion":"Asked"})",
         R"({"MoveQuestion":{"Answered":"no"}})",
-        R"("Quit")"};
+        R"("Quit")",
+        R"("Shown")"};
     std::set<std::size_t> seen;
     for (const auto body : bodies) {
         const auto command = decode_command(body);
