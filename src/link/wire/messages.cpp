@@ -5,6 +5,31 @@
 
 #include <functional>
 
+namespace mavlix {
+
+template <class T, std::size_t Bound>
+struct Form<link::BoundedList<T, Bound>> {
+    using List = link::BoundedList<T, Bound>;
+
+    static void write(const List& list, std::string& out) { write_form(list.items, out); }
+
+    static bool read(JsonReader& in, List& list) {
+        if (!in.take('[')) return false;
+        if (in.take(']')) return true;
+        do {
+            if (list.items.size() == Bound) {
+                list.too_long = true;
+                if (!in.skip_value()) return false;
+            } else if (!read_form(in, list.items.emplace_back())) {
+                return false;
+            }
+        } while (in.take(','));
+        return in.take(']');
+    }
+};
+
+}  // namespace mavlix
+
 namespace mavlix::link {
 
 // These lists are the wire format: their names are the keys, in this order.

@@ -175,6 +175,24 @@ TEST(CommandJson, EveryCommandIsWrittenAsItIsRead) {
     EXPECT_EQ(seen.size(), std::variant_size_v<Command>);
 }
 
+TEST(CommandJson, ListsAreReadNoFurtherThanTheirBound) {
+    const auto cameras = [](std::size_t count) {
+        std::string body = R"({"SaveCameras":[)";
+        for (std::size_t n = 0; n < count; ++n)
+            body += fmt::format(R"({}{{"hostname":"h{}","port":"","username":"","password":""}})", n ? "," : "", n);
+        return body + "]}";
+    };
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1000}, std::size_t{1001}, std::size_t{40'000}}) {
+        const auto command = decode_command(cameras(count));
+        ASSERT_TRUE(command) << count;
+        const auto& list = std::get<SaveCameras>(*command).cameras;
+        EXPECT_EQ(list.items.size(), std::min<std::size_t>(count, 1000)) << count;
+        EXPECT_EQ(list.too_long, count > 1000) << count;
+    }
+    // Passed over, but read: a list that is no JSON is still refused.
+    EXPECT_FALSE(decode_command(cameras(1001).insert(30'000, "]")));
+}
+
 TEST(CommandJson, ReadingIsLenientAboutLayout) {
     const std::pair<std::string_view, Command> cases[]{
         {" {\"Quit\" : null}\n", Quit{}},
