@@ -150,24 +150,15 @@ std::string bounded_text(std::string text) {
     return std::string{first_characters(text, max_text_characters - 1)} + "\u2026";
 }
 
-std::optional<std::string> encode_whole_snapshot(const Snapshot& snapshot) {
-    auto body = json_of(snapshot);
-    if (body.size() > max_frame_body) return std::nullopt;
-    return body;
-}
-
-std::string encode_cut_down(Snapshot snapshot) {
-    // Only a station with far more entries than any club has, or a text stored before its length was bounded, comes
-    // here.
-    Trim trim{snapshot};
-    while (trim.cut_the_longest())
-        if (auto body = encode_whole_snapshot(snapshot)) return std::move(*body);
-    return json_of(snapshot);
-}
-
 std::string encode_snapshot(const Snapshot& snapshot) {
-    if (auto whole = encode_whole_snapshot(snapshot)) return std::move(*whole);
-    return encode_cut_down(snapshot);
+    auto body = json_of(snapshot);
+    if (body.size() <= max_frame_body) return body;
+    // The lists are bounded, so only texts stored before their limits, or many of the widest characters, come here.
+    Snapshot cut{snapshot};
+    Trim trim{cut};
+    while (trim.cut_the_longest())
+        if (body = json_of(cut); body.size() <= max_frame_body) return body;
+    return json_of(cut);
 }
 
 std::optional<Snapshot> decode_snapshot(std::string_view body) { return parse_form<Snapshot>(body); }
