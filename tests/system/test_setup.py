@@ -1,12 +1,13 @@
 """Setting a club up over the link: its details, courts, sponsors, cameras and mappings."""
 
+import json
 import os
 import re
 from pathlib import Path
 
 import pytest
 
-from rig import branding
+from rig import branding, settings_file
 from rig.club import CLUB_ID
 
 EMAIL, PASSWORD = "owner@club.example", "correct horse"
@@ -214,8 +215,16 @@ def test_a_stored_text_over_its_limit_blocks_no_other_save(station, club, open_l
     link.wait_for(lambda state: len(state["cameras"]) == 2 and state["courts"], "the stored cameras and courts")
 
     changed = other | {"password": "changed"}
+    pushes = len(club.cloud.requests("POST", ".*/settings/camera-details/.*"))
     assert outcome(link, "SaveCameras", [stored, changed]) == "Successfully saved camera configurations!"
-    assert station.settings()["camera-list"] == [stored, changed]
+    settings = station.settings()
+    assert settings["camera-list"] == [stored, changed]
+    # Byte for byte: the file as the pretty text, with tabs, and the push as the compact one.
+    text = settings_file.decrypt_text(station.settings_path.read_bytes(), station.config["storeKey"])
+    assert text == json.dumps(settings, indent="\t", ensure_ascii=False)
+    pushed = {"cameraDetails": settings["camera-list"], "lastModified": settings["camera-list-lastModified"]}
+    request = club.cloud.wait_for_request("POST", ".*/settings/camera-details/.*", pushes + 1)
+    assert request.body == json.dumps(pushed, separators=(",", ":")).encode()
     refused = outcome(link, "SaveCameras", [stored | {"password": "q" * 2000}, changed])
     assert refused == "The password of camera 192.168.1.20 is too long: at most 1024 characters."
     refused = outcome(link, "SaveCameras", [stored, camera("192.168.1.22", "q" * 1025)])
