@@ -369,9 +369,9 @@ def test_a_long_command_costs_little_more_than_what_it_leaves_stored(station, op
     link = open_link()
     pid = station.process.pid
 
-    def peak_of(count, outcome):
+    def peak_of(count, outcome, login="admin"):
         cameras = [
-            {"hostname": f"10.{n >> 16}.{n >> 8 & 255}.{n & 255}", "port": "554", "username": "admin", "password": f"p{n}"}
+            {"hostname": f"10.{n >> 16}.{n >> 8 & 255}.{n & 255}", "port": "554", "username": login, "password": login}
             for n in range(count)
         ]
         body = json.dumps({"SaveCameras": cameras}).encode()
@@ -385,5 +385,6 @@ def test_a_long_command_costs_little_more_than_what_it_leaves_stored(station, op
         assert grown < 3 * size + 8
 
     peak_of(1000, "Successfully saved camera configurations!")  # at the bound
+    peak_of(1000, "Successfully saved camera configurations!", login="é" * 1024)  # and each login at its limit
     peak_of(40_000, "The station keeps at most 1000 cameras.")  # read no further than the bound
     assert len(link.state["cameras"]) == 1000
