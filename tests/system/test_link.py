@@ -388,19 +388,24 @@ def test_a_frame_that_has_begun_ends_in_time_or_its_link_does_and_the_log_says_s
 def test_a_long_command_costs_little_more_than_what_it_leaves_stored(station, open_link):
     station.start(headless=False)
     link = open_link()
-    cameras = [
-        {"hostname": f"10.{n >> 16}.{n >> 8 & 255}.{n & 255}", "port": "554", "username": "admin", "password": f"p{n}"}
-        for n in range(40_000)
-    ]
-    body = json.dumps({"SaveCameras": cameras}).encode()
     pid = station.process.pid
-    resident = peak_megabytes(pid, since_now=True)
 
-    link.send_bytes(frame(COMMAND, body))
-    link.wait_for(lambda state: len(state["cameras"]) == len(cameras), "the saved cameras")
-    grown, size = peak_megabytes(pid) - resident, len(body) / 2**20
-    print(f"a command of {size:.2f} MiB raised the peak by {grown:.1f} MiB")
-    # Most of it stays: the stored list, at close to two times its size, and the window's list, at one and a half.
-    # The command itself, with every copy made of it on the way, and the state encoded for the window, may cost
-    # 8 MiB on top.
-    assert grown < 3 * size + 8
+    def peak_of(count, outcome, login="admin"):
+        cameras = [
+            {"hostname": f"10.{n >> 16}.{n >> 8 & 255}.{n & 255}", "port": "554", "username": login, "password": login}
+            for n in range(count)
+        ]
+        body = json.dumps({"SaveCameras": cameras}).encode()
+        resident = peak_megabytes(pid, since_now=True)
+        link.send_bytes(frame(COMMAND, body))
+        assert link.next_toast()["text"] == outcome
+        grown, size = peak_megabytes(pid) - resident, len(body) / 2**20
+        print(f"a command of {count} cameras, {size:.2f} MiB, raised the peak by {grown:.1f} MiB")
+        # What stays, the stored list and the window's, the command itself, with every copy made of it on the way,
+        # and the state encoded for the window.
+        assert grown < 3 * size + 8
+
+    peak_of(1000, "Successfully saved camera configurations!")  # at the bound
+    peak_of(1000, "Successfully saved camera configurations!", login="é" * 1024)  # and each login at its limit
+    peak_of(40_000, "The station keeps at most 1000 cameras.")  # read no further than the bound
+    assert len(link.state["cameras"]) == 1000
