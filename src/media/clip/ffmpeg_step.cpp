@@ -4,11 +4,34 @@
 #include "core/argv/clip_steps.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace mavlix::media {
 namespace {
 
 constexpr Duration audio_probe_limit = 20s;
+
+// ffmpeg's last lines say what went wrong.
+constexpr std::size_t cause_lines = 10;
+
+/// The version, build and libraries that ffmpeg names at the start of every run.
+bool is_banner(std::string_view line) {
+    return line.starts_with("ffmpeg version ") || line.starts_with("built with ") ||
+           line.starts_with("configuration: ") || (line.starts_with("lib") && line.contains(" / "));
+}
+
+/// The last lines of a failed run, without the banner and the streams' description, which would push the cause out
+/// of sight: once ffmpeg has said that it runs, only what it said after that.
+std::vector<std::string> cause_of_failure(const std::vector<std::string>& stderr_tail) {
+    const auto running = std::ranges::find_if(
+        stderr_tail, [](const std::string& line) { return line.starts_with("Press [q] to stop"); });
+    auto first = running == stderr_tail.end() || running + 1 == stderr_tail.end() ? stderr_tail.begin() : running + 1;
+    std::vector<std::string> cause;
+    std::copy_if(first, stderr_tail.end(), std::back_inserter(cause), std::not_fn(is_banner));
+    cause.erase(cause.begin(), cause.end() - std::min(cause.size(), cause_lines));
+    return cause;
+}
 
 /// Waiting for the end lets the caller remove what the child was writing.
 Task<> kill_and_wait(ChildProc& child) {
@@ -38,7 +61,8 @@ Task<Result<>> FfmpegRunner::run_ffmpeg(core::argv::Arguments args, Duration lim
     const auto& exit = outcome->exit;
     if (!exit) co_return fail("timed out after {} seconds", limit / 1s);
     if (exit->code != 0)
-        co_return fail("exited with code {}: {}", exit_code_text(exit->code), join(exit->stderr_tail, "\n"));
+        co_return fail("exited with code {}: {}", exit_code_text(exit->code),
+                       join(cause_of_failure(exit->stderr_tail), "\n"));
 
     // When the disk fills under its last writes, ffmpeg 5 still exits with 0, and leaves a file that nothing can play.
     const auto lost_the_end = [](const std::string& line) { return line.contains("Error writing trailer"); };
