@@ -17,7 +17,7 @@ TEST(FfmpegStep, FailsWhenTheDiskHadNoRoomForTheEndOfItsOutput) {
     EXPECT_THAT(outcome.error(), testing::Not(testing::HasSubstr("configuration:")));
 }
 
-TEST(FfmpegStep, TellsTheLastLinesOfAFailureWithoutTheBannerOrTheStreams) {
+TEST(FfmpegStep, TellsTheLastLinesOfAFailureWithoutTheBannerTheStreamsOrTheCounts) {
     const std::vector<std::string> banner{
         "ffmpeg version 7.1.5 Copyright (c) 2000-2026 the FFmpeg developers", "  built with gcc 14 (Debian 14.2.0-19)",
         "  configuration: --prefix=/usr --enable-gpl", "  libavutil      59. 39.100 / 59. 39.100",
@@ -28,7 +28,9 @@ TEST(FfmpegStep, TellsTheLastLinesOfAFailureWithoutTheBannerOrTheStreams) {
         return lines;
     };
     const auto streams_then = [](std::vector<std::string> lines) {
-        lines.insert(lines.begin(), {"Input #0, concat, from 'list.txt':", "Press [q] to stop, [?] for help"});
+        lines.insert(lines.begin(), {"Input #0, concat, from 'list.txt':", "Press [q] to stop, [?] for help",
+                                     "frame=    1 fps=0.0 q=-1.0 size=       0kB time=00:00:00.12"});
+        lines.push_back("video:172kB audio:38kB subtitle:0kB other streams:0kB muxing overhead: 23.5%");
         return lines;
     };
     const struct {
