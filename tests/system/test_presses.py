@@ -230,7 +230,9 @@ def test_a_press_lost_to_a_full_disk_is_reported_once_by_its_cause_across_a_rest
     message = lost["errorMessage"].splitlines()
     banners = log.count("ffmpeg version ")
     print(f"clip_lost: {len(reports)}; errorMessage: {len(message)} line(s):", *message, sep="\n")
-    print(f"log: {len(log.splitlines())} lines, {banners} ffmpeg banner(s)", *re.findall(r".*\[Jobs\].*", log), sep="\n")
+    told = len([line for line in log.splitlines() if not line.startswith("[")])  # the lines of a message's sequel
+    print(f"log: {len(log.splitlines())} lines, {told} of them the sequel of a line, {banners} ffmpeg banner(s)")
+    print(*re.findall(r".*\[(?:Jobs|Log)\].*", log), sep="\n")
     assert len(reports) == 1, reports
     assert len(cloud.videos.uploads) == 1, "the lost press was cut again"
     assert banners == 0 and len(message) <= 12
