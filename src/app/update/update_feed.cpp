@@ -204,12 +204,18 @@ Task<DownloadAnswer> download_update(const core::Release& release, const core::M
         part = co_await fetch_part(release.url, path, have, on_progress);
     }
     const auto& answer = part.answer;
+    const auto tell_resumed = [&] {
+        if (part.resumed_from > 0)
+            log.info("[Updater] Resumed the download of {} after {} bytes", release.version, part.resumed_from);
+    };
 
     std::error_code unknown;
     auto size = std::filesystem::file_size(path, unknown);
     if (unknown) size = 0;
-    if (!answer && answer.error().kind == net::HttpError::Kind::Timeout)
-        co_return PartPackage{.size = size, .resumed_from = part.resumed_from, .stopped = answer.error().message};
+    if (!answer && answer.error().kind == net::HttpError::Kind::Timeout) {
+        tell_resumed();
+        co_return PartPackage{.size = size, .stopped = answer.error().message};
+    }
     if (!answer) co_return failure(answer.error().message);
     // A 416 says that nothing is left to fetch: an earlier start had all of it, but no time to check it.
     if (!answer->ok() && !(have > 0 && answer->status == range_not_satisfiable))
@@ -221,7 +227,8 @@ Task<DownloadAnswer> download_update(const core::Release& release, const core::M
         std::filesystem::remove(path, ignored);
         co_return failure(verified.error());
     }
-    co_return Package{.file = path, .size = size, .resumed_from = part.resumed_from};
+    tell_resumed();
+    co_return Package{.file = path, .size = size};
 }
 
 }  // namespace mavlix::app

@@ -27,14 +27,12 @@ Task<core::FeedAnswer> check_for_update(std::string feed_url, net::Fields header
 /// memory nor the start-up depends on its size: what one start had no time for, the next asks for with a range request.
 struct Package {
     std::filesystem::path file;
-    std::uint64_t size = 0;          ///< from earlier starts included
-    std::uint64_t resumed_from = 0;  ///< what earlier starts had fetched
+    std::uint64_t size = 0;  ///< from earlier starts included
 };
 
 /// A package whose time ran out, or that stood still: what came of it stays for the next start.
 struct PartPackage {
     std::uint64_t size = 0;
-    std::uint64_t resumed_from = 0;
     std::string stopped;  ///< why
 };
 
@@ -47,7 +45,7 @@ using DownloadAnswer = std::variant<Package, PartPackage, DownloadFailure>;
 
 /// `on_progress` gets percentages of the whole package, on any thread. A package whose signature does not hold is
 /// deleted; one whose time ran out, or that stood still, stays for the next start. A range that does not follow what
-/// is at hand begins the package again at once, and `log` is told what came back.
+/// is at hand begins the package again at once, and `log` is told what came back, and of a download that went on.
 Task<DownloadAnswer> download_update(const core::Release& release, const core::MinisignSignature& signature,
                                      std::filesystem::path folder, std::function<void(std::uint8_t)> on_progress,
                                      const Logger& log);

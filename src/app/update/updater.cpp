@@ -190,15 +190,9 @@ Task<UpdateStep> Updater::download_and_install(const core::Release& release, con
                         release.version, download_wait.count())};
     }
     if (const auto* failure = std::get_if<DownloadFailure>(&waited)) co_return failed(failure->error);
-    const auto tell_resumed = [&](std::uint64_t from) {
-        if (from > 0) log_.info("[Updater] Resumed the download of {} after {} bytes", release.version, from);
-    };
-    if (const auto* part = std::get_if<PartPackage>(&waited)) {
-        tell_resumed(part->resumed_from);
+    if (const auto* part = std::get_if<PartPackage>(&waited))
         co_return UpdateStep{UpdateOutcome::PutOff, not_downloaded(release.version, *part)};
-    }
     const auto package = std::get<Package>(std::move(waited));
-    tell_resumed(package.resumed_from);
 
     log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", package.size / bytes_per_mb, seconds_since(start));
     ui_.set_updater_progress(100);

@@ -35,7 +35,7 @@ TEST(UpdateDownload, ResumesOnlyWhereTheRangeFitsAndOtherwiseBeginsAgainAtOnce) 
             sent)};
     };
     const Case cases[] = {
-        {range("bytes 3-6/7", "kage"), 1, {}},
+        {range("bytes 3-6/7", "kage"), 1, {"[Updater] Resumed the download of 3.0.9 after 3 bytes"}},
         {range("bytes 1-6/7", "ackage"), 2, whole(R"(Content-Range "bytes 1-6/7")")},  // "ackage" after "pac"
         {{.status = 206, .body = "kage"}, 2, whole("no Content-Range")},
         {{.body = "package"}, 1, {}},  // the whole, from a server that ignores ranges
