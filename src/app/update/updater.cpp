@@ -4,7 +4,6 @@
 #include "app/machine/machine_id.h"
 #include "app/update/update_feed.h"
 #include "base/channel.h"
-#include "base/overloaded.h"
 #include "base/version.h"
 #include "host/installer.h"
 #include "host/paths.h"
@@ -58,15 +57,11 @@ Task<> download_task(core::Release release, core::MinisignSignature signature, s
                      std::function<void(std::uint8_t)> on_progress, Sender<DownloadAnswer> waiting, const Logger& log) {
     auto answer = co_await download_update(release, signature, std::move(folder), std::move(on_progress), log);
     if (waiting.try_send(answer) == SendStatus::Sent) co_return;
-    std::visit(Overloaded{
-                   [&](const DownloadFailure& failure) { log.error("[Updater] {}", failure.error); },
-                   [&](const PartPackage& part) { log.warn("[Updater] {}", not_downloaded(release.version, part)); },
-                   [&](const Package&) {
-                       log.info("[Updater] Update {} downloaded and verified; it is installed at the next start",
-                                release.version);
-                   },
-               },
-               answer);
+    if (const auto* failure = std::get_if<DownloadFailure>(&answer))
+        co_return log.error("[Updater] {}", failure->error);
+    if (const auto* part = std::get_if<PartPackage>(&answer))
+        co_return log.warn("[Updater] {}", not_downloaded(release.version, *part));
+    log.info("[Updater] Update {} downloaded and verified; it is installed at the next start", release.version);
 }
 
 /// The download goes on past what the courts wait.
