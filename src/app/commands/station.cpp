@@ -79,9 +79,11 @@ core::StoredCamera stored_form(link::CameraEntry camera) {
 
 Task<> handle(const CommandContext& context, const link::SaveClip& command) {
     const auto [at, now] = moment_now();
-    co_await context.runtime.send(runtime::ClipForPort{
-        command.port,
-        {.time = local_timestamp(now), .press = now, .by = core::Requester::Operator, .press_instant = at}});
+    co_await context.runtime.send(runtime::ClipForPort{command.port,
+                                                       {.time = local_timestamp(now),
+                                                        .press = now,
+                                                        .by = core::Requester::Operator,
+                                                        .footage = core::footage::Live{at}}});
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
