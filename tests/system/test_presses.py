@@ -10,6 +10,7 @@ from contextlib import closing
 
 import pytest
 
+from rig.camera import capture_times
 from rig.clip_queue import job_statuses, open_jobs
 from rig.disk import SmallDisk
 from rig.footage import describe, wait_for_footage_after
@@ -201,3 +202,26 @@ def test_presses_while_the_disk_is_full_are_reported_and_the_log_keeps_whole_lin
         stamp = r"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[(info|warn|error)\] "
         assert not [line for line in log.splitlines() if re.search(".+" + stamp, line)], "a line broken off"
         station.wait_for_log(rf"\[warn\] \[RtspStream {station.first_port}\] .*a hole of \d", timeout=30)
+
+
+def test_presses_during_a_short_spell_of_a_full_disk_give_clips_that_say_they_end_early(station, cloud, club):
+    with closing(SmallDisk(station.user_data)) as disk:
+        club.add_court(sponsored=False)
+        club.start(wrapper=disk.wrapper)
+        club.wait_for_footage(50)
+        pressed = []
+        with disk.full():
+            filled = time.monotonic()
+            for into in (6, 11):
+                time.sleep(max(0, filled + into - time.monotonic()))
+                pressed.append(time.time())
+                assert club.buttons.press(1).status == 200
+            time.sleep(max(0, filled + 14 - time.monotonic()))
+        cloud.videos.wait_for_upload(2, timeout=120)
+
+        ends = sorted(capture_times(upload.path)[-1] for upload in cloud.videos.uploads)
+        early = re.findall(r"The clip's footage ends ([\d.]+) s before the press", station.log())
+        print(f"ending {[round(end - press, 2) for end, press in zip(ends, pressed)]} s after the presses: {early}")
+        assert len(early) == 2
+        for end, press, said in zip(ends, pressed, early):
+            assert abs((press - end) - float(said)) < 1.5

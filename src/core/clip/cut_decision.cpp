@@ -9,7 +9,8 @@ std::vector<SegmentFile> date_files(const BufferLook& look, const SegmentArrival
     const auto* live = std::get_if<footage::Live>(&source);
     if (!live || !arrivals) return files;
     for (auto& file : files) {
-        const auto came = arrivals->arrival(file.name).value_or(look.taken.at - (look.taken.wall - file.modified));
+        const auto age = std::max(Duration{look.taken.wall - file.modified}, Duration{0});
+        const auto came = arrivals->arrival(file.name).value_or(look.taken.at - age);
         file.modified = press + (came - live->at);
     }
     return files;
