@@ -6,12 +6,12 @@ namespace mavlix::core {
 std::vector<SegmentFile> date_files(const BufferLook& look, const SegmentArrivals* arrivals,
                                     const FootageSource& source, WallTime press) {
     std::vector<SegmentFile> files{look.files.begin(), look.files.end()};
-    const auto* live = std::get_if<footage::Live>(&source);
-    if (!live || !arrivals) return files;
+    const auto pressed = press_instant(source);
+    if (!pressed || !arrivals) return files;
     for (auto& file : files) {
         const auto age = std::max(Duration{look.taken.wall - file.modified}, Duration{0});
         const auto came = arrivals->arrival(file.name).value_or(look.taken.at - age);
-        file.modified = press + (came - live->at);
+        file.modified = press + (came - *pressed);
     }
     return files;
 }

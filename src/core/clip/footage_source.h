@@ -46,6 +46,12 @@ using FootageSource = std::variant<footage::Live, footage::Spared, footage::Merg
 /// Whether the footage is still being recorded, so that the clip needs a recorder and waits for it.
 inline bool is_live(const FootageSource& source) { return std::holds_alternative<footage::Live>(source); }
 
+/// The press on the monotonic clock, which only a press of the running station knows.
+inline std::optional<Instant> press_instant(const FootageSource& source) {
+    const auto* live = std::get_if<footage::Live>(&source);
+    return live ? std::optional{live->at} : std::nullopt;
+}
+
 /// How long a clip waits for its footage. The recorder lists a segment only once it is complete, and segments are cut
 /// at `recorder_segment` but run on to the next key frame, which a camera may send only every few seconds: 10 s after
 /// the press the segment that holds the window's end is listed for a usual camera, and the cut begins. A slow recorder,
