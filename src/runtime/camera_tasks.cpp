@@ -55,20 +55,21 @@ void CameraTasks::carry_out(const command::WatchSegments& request) {
 
 Task<> CameraTasks::watch_segments_task(core::SharedArrivals arrivals) const {
     auto watch = host::FolderWatch::open(co_await this_strand, stream_dir(context_.config.hls_root, port_));
-    for (; watch;) {
+    std::string stopped = watch ? "" : watch.error();
+    while (watch) {
         const auto names = co_await watch->next();
-        const auto now = monotonic_now();
         if (!names) {
-            watch = Failure{names.error()};
+            stopped = names.error();
             break;
         }
+        const auto now = monotonic_now();
         auto access = arrivals->lock();
         for (const auto& name : *names)
             if (is_segment(name)) access->saw(name, now);
     }
     // The scans still date each file, by the wall clock, a scan later.
     context_.log().warn("[RtspStream {}] The buffer is not watched, so its segments are dated by its listings: {}",
-                        port_, watch.error());
+                        port_, stopped);
 }
 
 Task<> CameraTasks::scan_hls_task(command::ScanHls request) const {
