@@ -10,6 +10,7 @@ from contextlib import closing
 
 import pytest
 
+from rig.camera import capture_times
 from rig.clip_queue import job_statuses, open_jobs
 from rig.disk import SmallDisk
 from rig.footage import describe, wait_for_footage_after
@@ -237,3 +238,26 @@ def test_a_press_lost_to_a_full_disk_is_reported_once_by_its_cause_across_a_rest
     assert len(cloud.videos.uploads) == 1, "the lost press was cut again"
     assert banners == 0 and len(message) <= 12
     assert re.search("No space left on device|disk is full", lost["errorMessage"])
+
+
+def test_presses_during_a_short_spell_of_a_full_disk_give_clips_that_say_they_end_early(station, cloud, club):
+    with closing(SmallDisk(station.user_data)) as disk:
+        club.add_court(sponsored=False)
+        club.start(wrapper=disk.wrapper)
+        club.wait_for_footage(50)
+        pressed = []
+        with disk.full():
+            filled = time.monotonic()
+            for into in (6, 11):
+                time.sleep(max(0, filled + into - time.monotonic()))
+                pressed.append(time.time())
+                assert club.buttons.press(1).status == 200
+            time.sleep(max(0, filled + 14 - time.monotonic()))
+        cloud.videos.wait_for_upload(2, timeout=120)
+
+        ends = sorted(capture_times(upload.path)[-1] for upload in cloud.videos.uploads)
+        early = re.findall(r"The clip's footage ends ([\d.]+) s before the press", station.log())
+        print(f"ending {[round(end - press, 2) for end, press in zip(ends, pressed)]} s after the presses: {early}")
+        assert len(early) == 2
+        for end, press, said in zip(ends, pressed, early):
+            assert abs((press - end) - float(said)) < 1.5

@@ -89,9 +89,11 @@ Result<> check_length_of(const link::BoundedList<T, Bound>& list, std::string_vi
 
 Task<> handle(const CommandContext& context, const link::SaveClip& command) {
     const auto [at, now] = moment_now();
-    co_await context.runtime.send(runtime::ClipForPort{
-        command.port,
-        {.time = local_timestamp(now), .press = now, .by = core::Requester::Operator, .press_instant = at}});
+    co_await context.runtime.send(runtime::ClipForPort{command.port,
+                                                       {.time = local_timestamp(now),
+                                                        .press = now,
+                                                        .by = core::Requester::Operator,
+                                                        .footage = core::footage::Live{at}}});
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {

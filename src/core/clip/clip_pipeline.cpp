@@ -116,12 +116,7 @@ ClipEffects ClipPipeline::on_waited(ClipId id) {
     if (!job) return {};
     if (const auto buffer = check_buffer(id); !buffer) return on_cut_done(id, Failure{buffer.error()});
     job->stage = ClipStage::Cutting;
-    Cut cut{id,
-            job->mapping.port,
-            job->request.press,
-            job->request.press_instant,
-            work_file_stem(*job),
-            job->request.footage};
+    Cut cut{id, job->mapping.port, job->request.press, work_file_stem(*job), job->request.footage};
     if (!is_live(cut.footage)) return {std::move(cut)};
     return {MarkStreamClip{job->mapping.port}, std::move(cut)};
 }

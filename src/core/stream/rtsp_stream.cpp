@@ -42,6 +42,7 @@ bool RtspStream::restarting() const {
 RuntimeCommands RtspStream::start(Instant now) {
     auto out = commands();
     out.add(command::PrepareStream{port_});
+    out.add(command::WatchSegments{port_, segment_arrivals()});
     health_.start_timers(now, out);
     start_processes(now, first_startup_timeout, out);
     return out.take();
