@@ -13,6 +13,7 @@ from rig.cloud import HANG
 from rig.cloud.scoreboard import SESSIONS
 from rig.cloud.youtube import BROADCASTS, STREAMS, TOKEN
 from rig.club import CLUB_ID
+from rig.long_path import LongPath
 from rig.microphone import tone_times
 from rig.processes import children_of, command_line
 from rig.score_panel import leads_shown
@@ -319,6 +320,61 @@ def test_an_ingest_that_stops_reading_is_told_soon_and_the_picture_only_once_it_
     assert broadcast.status == "live" and court.tile["live"] and len(court.encoders()) == 1
 
 
+NO_PICTURE = "^Court 1: YouTube receives no picture; the encoder is being started again$"
+PICTURE_AGAIN = "^Court 1: YouTube receives the picture again$"
+
+
+def test_an_encoder_that_ends_while_going_live_or_live_is_replaced_and_the_operator_told(club, youtube, open_link):
+    club.add_court(audio=False)
+    court = Court(club, open_link)
+    court.go_live()
+    sink = youtube.wait_for_broadcast().sink
+
+    # The first encoder loses its connection before the broadcast is live, the next one 30 s after.
+    court.wait_for_log("YouTube FFmpeg receiving data from TCP server")
+    sink.drop()
+    court.wait_for_log(r"YouTube FFmpeg exited unexpectedly; starting it again now \(restart 1\)")
+    court.link.wait_for_toast(NO_PICTURE)
+    court.wait_until_live()
+    live = time.time()
+    court.link.wait_for_toast(PICTURE_AGAIN, 60)
+    time.sleep(max(0, live + 30 - time.time()))
+    publishers = len(sink.recordings)
+    sink.drop()
+    dropped = time.time()
+
+    court.wait_for_log(r"YouTube FFmpeg exited unexpectedly; starting it again now \(restart 1\)", count=2)
+    court.link.wait_for_toast(NO_PICTURE)
+    wait_for(lambda: len(sink.recordings) > publishers, "the next encoder at the ingest", 60)
+    wait_for_picture_after(dropped, sink)
+    print(f"live {dropped - live:.0f} s; picture back {time.time() - dropped:.0f} s after the drop")
+    court.link.wait_for_toast(PICTURE_AGAIN, 60)
+    told = [NO_PICTURE, PICTURE_AGAIN, NO_PICTURE, PICTURE_AGAIN]
+    assert [f"^{text}$" for text in picture_toasts(court)] == told
+    assert youtube.broadcasts[0].status == "live" and court.tile["live"] and len(court.encoders()) == 1
+
+
+def test_an_ingest_that_never_answers_the_handshake_is_told_and_retried_soon(club, youtube, open_link):
+    club.add_court(audio=False)
+    court = Court(club, open_link)
+    court.go_live()
+    sink = youtube.wait_for_broadcast().sink
+    sink.ignore_next()
+
+    wait_for(lambda: sink.connections, "the encoder's connection", 60)
+    connected = time.time()
+    court.link.wait_for_toast(NO_PICTURE, 30)
+    told = time.time()
+    court.wait_for_log(r"YouTube FFmpeg made no progress for \d+ s; starting it again now")
+    court.wait_for_log(r"Starting YouTube FFmpeg \(unexpected-exit\)")
+    print(f"told and retried {told - connected:.0f} s after the connection")
+    sink.resume()
+
+    court.wait_until_live()
+    wait_for_picture_after(time.time(), sink)
+    court.link.wait_for_toast(PICTURE_AGAIN, 60)
+
+
 def live_for_ninety_minutes(club, youtube, open_link):
     club.add_court(audio=False)
     court = Court(club, open_link)
@@ -365,3 +421,32 @@ def test_an_encoder_that_cannot_reach_its_ingest_is_started_once_a_minute_and_th
     print("seconds between starts:", [round(gap) for gap in gaps])
     assert all(gap >= 59 for gap in gaps[-2:])
     assert broadcast.status == "live" and court.tile["live"]
+
+
+@pytest.mark.long
+@pytest.mark.parametrize("kbps, round_trip_ms", [(4_000, 300)])
+def test_an_ingest_far_away_gets_the_whole_picture_without_falling_behind(
+    club, youtube, open_link, kbps, round_trip_ms
+):
+    path = LongPath(round_trip_ms)
+    try:
+        youtube.far = path
+        camera = club.add_court(kbps=kbps, audio=False)
+        court = Court(club, open_link)
+        court.go_live()
+        court.wait_until_live()
+        live = time.time()
+        time.sleep(max(0, live + 180 - time.time()))
+        end = time.time()
+        sink = youtube.broadcasts[0].sink
+        received = sorted({round(each, 3) for file in sink.recordings for each in capture_times(file) if each})
+    finally:
+        path.close()
+
+    lag = end - received[-1]
+    # The frames filmed while live, but for the last seconds, which may still be on their way.
+    counted = [each for each in received if live <= each < end - 3]
+    share = len(counted) / (camera.options.fps * (end - 3 - live))
+    restarts = court.station.log().count("Starting YouTube FFmpeg (") - 1
+    print(f"{kbps} kbit/s camera, {round_trip_ms} ms: {restarts} restarts, {share:.0%} delivered, {lag:.1f} s late")
+    assert (restarts, share >= 0.95, lag < 3) == (0, True, True)
