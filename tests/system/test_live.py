@@ -1,6 +1,7 @@
 """A court goes live. What the viewers would get is read from what the ingest received."""
 
 import re
+import shutil
 import time
 from datetime import datetime, timedelta
 
@@ -20,6 +21,7 @@ from rig.score_panel import leads_shown
 from rig.waiting import wait_for
 
 GOING_LIVE_SECONDS = 120
+STALL_REPLACED = r"YouTube FFmpeg (made no progress for|has) \d+ s(| of its stream that the ingest has not taken); starting it"
 
 
 class Court:
@@ -266,7 +268,7 @@ def test_a_stalled_ingest_costs_the_recording_nothing_and_the_broadcast_a_new_en
     # The encoder is replaced once it has stood still for a while. One clip holds the stall and one the replacement.
     time.sleep(20)
     club.buttons.press(1)
-    court.wait_for_log(r"YouTube FFmpeg made no progress for \d+ s; starting it again", timeout=30)
+    court.wait_for_log(STALL_REPLACED, timeout=30)
     replaced = time.time()
     time.sleep(max(0, stalled + 26 - replaced))  # past the buttons' cool-down
     club.buttons.press(1)
@@ -305,7 +307,7 @@ def test_an_ingest_that_stops_reading_is_told_soon_and_the_picture_only_once_it_
     stalled = time.time()
 
     no_picture = "Court 1: YouTube receives no picture; the encoder is being started again"
-    court.wait_for_log(r"YouTube FFmpeg made no progress for \d+ s; starting it again", timeout=30)
+    court.wait_for_log(STALL_REPLACED, timeout=30)
     told = stalled + 30 - time.time()
     wait_for(lambda: picture_toasts(court)[-1:] == [no_picture], "the operator told of the stall", told)
     print(f"told {time.time() - stalled:.0f} s after the stall")
@@ -426,20 +428,23 @@ def test_an_encoder_that_cannot_reach_its_ingest_is_started_once_a_minute_and_th
 @pytest.mark.long
 @pytest.mark.parametrize("kbps, round_trip_ms", [(4_000, 300)])
 def test_an_ingest_far_away_gets_the_whole_picture_without_falling_behind(
-    club, youtube, open_link, kbps, round_trip_ms
+    club, youtube, open_link, kbps, round_trip_ms, tmp_path
 ):
     path = LongPath(round_trip_ms)
     try:
         youtube.far = path
-        camera = club.add_court(kbps=kbps, audio=False)
+        camera = club.add_court(kbps=kbps, grain=16, audio=False)
         court = Court(club, open_link)
         court.go_live()
         court.wait_until_live()
         live = time.time()
-        time.sleep(max(0, live + 180 - time.time()))
-        end = time.time()
+        time.sleep(max(0, live + 180 - time.time()))  # the broadcast that is measured
         sink = youtube.broadcasts[0].sink
-        received = sorted({round(each, 3) for file in sink.recordings for each in capture_times(file) if each})
+        newest = tmp_path / "newest.flv"
+        shutil.copyfile(sink.recordings[-1], newest)
+        end = time.time()
+        files = [*sink.recordings[:-1], newest]
+        received = sorted({round(each, 3) for file in files for each in capture_times(file) if each})
     finally:
         path.close()
 

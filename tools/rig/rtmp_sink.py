@@ -93,7 +93,8 @@ class RtmpSink:
         command = ["setpriv", "--pdeathsig", "KILL", "ffmpeg", "-v", "fatal", "-nostdin"]
         if self._far:
             command = self._far.command(command)
-        command += ["-tcp_mss", "536", "-recv_buffer_size", "8192"]  # or loopback buffers hide a stall for minutes
+        if not self._far:  # or loopback's buffers hide a stall for minutes; a real path has its own packet size
+            command += ["-tcp_mss", "536", "-recv_buffer_size", "8192"]
         command += ["-listen", "1", "-i", f"{self.address}/{self.stream_key}", "-c", "copy", "-flush_packets", "1"]
         for number in itertools.count(1):
             self._accepting.wait()

@@ -1,6 +1,7 @@
 #include "core/live/live_supervisor.h"
 
 #include "base/overloaded.h"
+#include "core/stream/ffmpeg_output.h"
 
 #include <utility>
 
@@ -16,7 +17,9 @@ constexpr std::size_t stderr_tail_lines = 8;
 // never answers the handshake, a camera feed that never comes. It is checked this often for the whole broadcast.
 constexpr auto progress_check_period = 2s;
 // An encoder writes a progress line twice a second. When its ingest stops reading, the encoder's writes block once
-// the send buffer is full, and it writes nothing at all.
+// the send buffer is full, and it writes nothing at all. The system sizes that buffer by the path, and a quiet
+// picture takes long to fill a large one: the ingest also counts as stalled once it has left this much of the stream
+// unacknowledged for as long.
 constexpr auto stall_limit = 8s;
 // Before its first progress it studies 20 s of its camera, prints each input it has studied, and then connects.
 constexpr auto study_limit = 30s;
@@ -120,6 +123,7 @@ void LiveSupervisor::on(live::Started started, Instant now) {
 void LiveSupervisor::on(const live::OutputLine& line, Instant now) {
     if (line.attempt != attempt_.id) return;
     if (line.text.contains("frame=")) {
+        if (const auto kbps = number_after_key(line.text, "bitrate=")) attempt_.kbps = kbps;
         on_progress(now);
         if (auto remark = attempt_.speed.check_speed(line.text, now)) log(std::move(*remark));
         return;
@@ -148,7 +152,7 @@ void LiveSupervisor::on_progress(Instant now) {
                attempt_.state);
     const auto* sending = std::get_if<Sending>(&attempt_.state);
     if (!sending || now - sending->since < delivery_proof) return;
-    attempt_.state = Delivering{now};
+    attempt_.state = Delivering{.last = now};
     if (std::exchange(told_no_picture_, false)) add(live::Notify{"YouTube receives the picture again", true});
     restarts_.on_progress();
 }
@@ -166,12 +170,28 @@ void LiveSupervisor::on(live::Exited exited, Instant now) {
 
 void LiveSupervisor::check_progress(Instant now) {
     add(live::StartTimer{LiveTimer::ProgressCheck, progress_check_period});
-    const auto still = stalled_for(attempt_.state, now);
-    if (!still) return;
+    if (const auto still = stalled_for(attempt_.state, now))
+        return hold_up(fmt::format("made no progress for {} s", *still / 1s), now);
+    // Until then it may still be catching up on what it studied.
+    if (std::holds_alternative<Delivering>(attempt_.state)) add(live::MeasureBacklog{attempt_.id});
+}
+
+void LiveSupervisor::on(const live::Backlog& backlog, Instant now) {
+    auto* delivering = std::get_if<Delivering>(&attempt_.state);
+    if (backlog.attempt != attempt_.id || !delivering || !backlog.bytes || !attempt_.kbps || *attempt_.kbps <= 0)
+        return;
+    const auto behind = std::chrono::duration<double>{*backlog.bytes * 8 / (*attempt_.kbps * 1000)};
+    if (behind < stall_limit) return delivering->behind_since.reset();
+    if (!delivering->behind_since) delivering->behind_since = now;
+    if (now - *delivering->behind_since < stall_limit) return;
+    hold_up(fmt::format("has {:.0f} s of its stream that the ingest has not taken", behind.count()), now);
+}
+
+void LiveSupervisor::hold_up(std::string why, Instant now) {
     add(live::StopAttempt{attempt_.id});
     attempt_.state = HeldUp{};
     log_stderr_tail();
-    replace_encoder(fmt::format("made no progress for {} s", *still / 1s), now);
+    replace_encoder(why, now);
 }
 
 void LiveSupervisor::log_stderr_tail() {

@@ -36,6 +36,7 @@ private:
     /// Its progress has lasted longer than the buffers on the way could hide a stall.
     struct Delivering {
         Instant last;
+        std::optional<Instant> behind_since;  ///< of the ingest, by more than the limit
     };
     /// It stood still, and was stopped to be replaced.
     struct HeldUp {};
@@ -47,6 +48,7 @@ private:
         EncoderState state = Ended{};
         std::deque<std::string> stderr_tail;
         SpeedWatch speed;
+        std::optional<double> kbps;  ///< of its stream, as it last said
     };
 
     /// How long the encoder has made no progress, once that counts as a stall. The one rule of silence: the stall
@@ -62,11 +64,13 @@ private:
     void on_progress(Instant now);
     void on(live::Exited exited, Instant now);
     void on(const live::GoLiveDone& done, Instant now);
+    void on(const live::Backlog& backlog, Instant now);
     void on(live::CameraReconnect, Instant now);
     void on(live::Stop request, Instant now);
 
     void revive_encoder(Instant now);
     void check_progress(Instant now);
+    void hold_up(std::string why, Instant now);
     void replace_encoder(std::string_view why, Instant now);
     void log_stderr_tail();
     void tell_no_picture();

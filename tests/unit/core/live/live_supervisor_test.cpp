@@ -249,6 +249,34 @@ TEST(LiveSupervisor, ReplacesAnEncoderThatEndsBeforeTheBroadcastIsLiveAndTellsTh
     }
 }
 
+TEST(LiveSupervisor, ReplacesAnEncoderWhoseIngestLeavesEightSecondsOfTheStreamUnacknowledgedForAsLong) {
+    Broadcast broadcast;
+    broadcast.hear(Started{1});
+    broadcast.progress_for(10s);
+    EXPECT_FALSE(holds<MeasureBacklog>(broadcast.hear(TimerFired{LiveTimer::ProgressCheck})))
+        << "it may still be catching up";
+    broadcast.progress_for(10s);
+    broadcast.hear(OutputLine{1, "frame=9 bitrate=400.0kbits/s speed=1x"});
+    EXPECT_EQ(only<MeasureBacklog>(broadcast.hear(TimerFired{LiveTimer::ProgressCheck})).at(0).attempt, 1);
+
+    // Its progress goes on while the buffers on the way fill.
+    const auto stopped = [&](std::optional<std::size_t> bytes, Duration later) {
+        broadcast.progress_for(later);
+        const auto actions = broadcast.hear(Backlog{1, bytes});
+        if (holds<StopAttempt>(actions))
+            EXPECT_EQ(logged(actions).back(),
+                      "YouTube FFmpeg has 8 s of its stream that the ingest has not taken; starting it again now "
+                      "(restart 1)");
+        return holds<StopAttempt>(actions);
+    };
+    EXPECT_FALSE(stopped(400'000, 0s));
+    EXPECT_FALSE(stopped(400'000, 7'500ms));
+    EXPECT_FALSE(stopped(399'999, 500ms)) << "less starts it over";
+    EXPECT_FALSE(stopped(400'000, 500ms));
+    EXPECT_FALSE(stopped(std::nullopt, 7'500ms));
+    EXPECT_TRUE(stopped(400'000, 500ms));
+}
+
 TEST(LiveSupervisor, LeavesAnEncoderThatEndedWithItsCameraOrWasReplacedMeanwhileToWhatReplacedIt) {
     Broadcast broadcast;
     broadcast.go_live();
