@@ -17,10 +17,12 @@ constexpr std::size_t stderr_tail_lines = 8;
 // never answers the handshake, a camera feed that never comes. It is checked this often for the whole broadcast.
 constexpr auto progress_check_period = 2s;
 // An encoder writes a progress line twice a second. When its ingest stops reading, the encoder's writes block once
-// the send buffer is full, and it writes nothing at all. The system sizes that buffer by the path, and a quiet
-// picture takes long to fill a large one: the ingest also counts as stalled once it has left this much of the stream
-// unacknowledged for as long.
+// the send buffer is full, and it writes nothing at all.
 constexpr auto stall_limit = 8s;
+// The system sizes that buffer by the path, and a quiet picture takes long to fill a large one: the ingest also counts
+// as stalled once it has left this much of the stream unacknowledged for twice as long. A healthy path holds a round
+// trip of it; one that holds more is slower than the stream, or has stopped.
+constexpr auto backlog_limit = 2s;
 // Before its first progress it studies 20 s of its camera, prints each input it has studied, and then connects.
 constexpr auto study_limit = 30s;
 constexpr auto first_progress_limit = 15s;  // after the last input it studied: connecting, and the first frames
@@ -181,9 +183,9 @@ void LiveSupervisor::on(const live::Backlog& backlog, Instant now) {
     if (backlog.attempt != attempt_.id || !delivering || !backlog.bytes || !attempt_.kbps || *attempt_.kbps <= 0)
         return;
     const auto behind = std::chrono::duration<double>{*backlog.bytes * 8 / (*attempt_.kbps * 1000)};
-    if (behind < stall_limit) return delivering->behind_since.reset();
+    if (behind < backlog_limit) return delivering->behind_since.reset();
     if (!delivering->behind_since) delivering->behind_since = now;
-    if (now - *delivering->behind_since < stall_limit) return;
+    if (now - *delivering->behind_since < 2 * backlog_limit) return;
     hold_up(fmt::format("has {:.0f} s of its stream that the ingest has not taken", behind.count()), now);
 }
 

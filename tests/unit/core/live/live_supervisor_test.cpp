@@ -249,7 +249,7 @@ TEST(LiveSupervisor, ReplacesAnEncoderThatEndsBeforeTheBroadcastIsLiveAndTellsTh
     }
 }
 
-TEST(LiveSupervisor, ReplacesAnEncoderWhoseIngestLeavesEightSecondsOfTheStreamUnacknowledgedForAsLong) {
+TEST(LiveSupervisor, ReplacesAnEncoderWhoseIngestLeavesTwoSecondsOfTheStreamUnacknowledgedForFour) {
     Broadcast broadcast;
     broadcast.hear(Started{1});
     broadcast.progress_for(10s);
@@ -265,16 +265,16 @@ TEST(LiveSupervisor, ReplacesAnEncoderWhoseIngestLeavesEightSecondsOfTheStreamUn
         const auto actions = broadcast.hear(Backlog{1, bytes});
         if (holds<StopAttempt>(actions))
             EXPECT_EQ(logged(actions).back(),
-                      "YouTube FFmpeg has 8 s of its stream that the ingest has not taken; starting it again now "
+                      "YouTube FFmpeg has 2 s of its stream that the ingest has not taken; starting it again now "
                       "(restart 1)");
         return holds<StopAttempt>(actions);
     };
-    EXPECT_FALSE(stopped(400'000, 0s));
-    EXPECT_FALSE(stopped(400'000, 7'500ms));
-    EXPECT_FALSE(stopped(399'999, 500ms)) << "less starts it over";
-    EXPECT_FALSE(stopped(400'000, 500ms));
-    EXPECT_FALSE(stopped(std::nullopt, 7'500ms));
-    EXPECT_TRUE(stopped(400'000, 500ms));
+    EXPECT_FALSE(stopped(100'000, 0s));
+    EXPECT_FALSE(stopped(100'000, 3'500ms));
+    EXPECT_FALSE(stopped(99'999, 500ms)) << "less starts it over";
+    EXPECT_FALSE(stopped(100'000, 500ms));
+    EXPECT_FALSE(stopped(std::nullopt, 3'500ms));
+    EXPECT_TRUE(stopped(100'000, 500ms));
 }
 
 TEST(LiveSupervisor, LeavesAnEncoderThatEndedWithItsCameraOrWasReplacedMeanwhileToWhatReplacedIt) {
