@@ -83,13 +83,8 @@ net::HttpRequest ApiClient::request(std::string method, std::string_view path, A
 
 Task<Result<Json>> ApiClient::send_json(std::string method, std::string_view path, std::string label, const Json& body,
                                         Duration limit) const {
-    return send_json_text(std::move(method), path, std::move(label), json_text(body), limit);
-}
-
-Task<Result<Json>> ApiClient::send_json_text(std::string method, std::string_view path, std::string label,
-                                             std::string body, Duration limit) const {
     auto with_body = request(std::move(method), path, AnswerSize::Outcome, limit);
-    with_body.body = net::TextBody{"application/json", std::move(body)};
+    with_body.body = net::json_body(body);
     return with_error_text(call(std::move(with_body), std::move(label)));
 }
 

@@ -50,9 +50,6 @@ public:
     // The three ways of making a change. The answer to each is an `AnswerSize::Outcome`.
     Task<Result<Json>> send_json(std::string method, std::string_view path, std::string label, const Json& body,
                                  Duration limit = default_request_limit) const;
-    /// As `send_json`, with the body written already.
-    Task<Result<Json>> send_json_text(std::string method, std::string_view path, std::string label, std::string body,
-                                      Duration limit = default_request_limit) const;
     Task<Result<Json>> send_multipart(std::string method, std::string_view path, std::string label,
                                       net::MultipartBody form) const;
     Task<Result<Json>> send_delete(std::string_view path, std::string label) const;

@@ -22,19 +22,11 @@ Task<Result<core::StampedSetting>> fetch_setting(const ApiClient& api, std::stri
 }
 
 Task<Result<Json>> send_setting(const ApiClient& api, std::string_view club_id, SettingName name,
-                                WriteValue write_value, std::string stamp) {
+                                core::StampedSetting setting) {
     const auto path = setting_path(club_id, name);
     if (!path) co_return fail(path.error());
-    std::string body;
-    JsonWriter out{body, JsonWriter::Style::Compact};
-    out.begin_object();
-    out.key(name.body_key);
-    write_value(out);
-    out.key(stamp_key);
-    out.value(stamp);
-    out.end_object();
-    co_return co_await api.send_json_text("POST", *path, fmt::format("POST /settings/{}", name.path_key),
-                                          std::move(body));
+    const Json body{{name.body_key, std::move(setting.value)}, {stamp_key, std::move(setting.stamp)}};
+    co_return co_await api.send_json("POST", *path, fmt::format("POST /settings/{}", name.path_key), body);
 }
 
 }  // namespace mavlix::backend

@@ -194,52 +194,6 @@ std::string json_text(const Json& value) { return dump(value, -1); }
 
 std::string pretty_json_text(const Json& value) { return dump(value, 1); }
 
-void JsonWriter::key(std::string_view key) {
-    before_value();
-    text_ += json_text(key);
-    text_ += pretty_ ? ": " : ":";
-    after_key_ = true;
-}
-
-void JsonWriter::value(const Json& value) {
-    before_value();
-    if (!pretty_) {
-        text_ += json_text(value);
-        return;
-    }
-    // A text's own line ends are escaped, so each one in it is a line of its own, to be indented.
-    for (const auto character : pretty_json_text(value)) {
-        text_ += character;
-        if (character == '\n') text_.append(empty_.size(), '\t');
-    }
-}
-
-void JsonWriter::begin(char bracket) {
-    before_value();
-    text_ += bracket;
-    empty_.push_back(true);
-}
-
-void JsonWriter::end(char bracket) {
-    const bool was_empty = empty_.back();
-    empty_.pop_back();
-    if (!was_empty) new_line();
-    text_ += bracket;
-}
-
-void JsonWriter::before_value() {
-    if (std::exchange(after_key_, false) || empty_.empty()) return;
-    if (!empty_.back()) text_ += ',';
-    empty_.back() = false;
-    new_line();
-}
-
-void JsonWriter::new_line() {
-    if (!pretty_) return;
-    text_ += '\n';
-    text_.append(empty_.size(), '\t');
-}
-
 const Json& json_field(const Json& object, std::string_view key) {
     static const Json null;
     const auto member = object.find(key);

@@ -35,33 +35,6 @@ std::string json_text(const Json& value);
 /// As `json_text`, with one tab per level.
 std::string pretty_json_text(const Json& value);
 
-/// Writes what `json_text` or `pretty_json_text` would, a piece at a time, for a value too long to be built as one
-/// `Json` first. Each value goes after a `key` in an object, or stands as an element of an array, or alone.
-class JsonWriter {
-public:
-    enum class Style { Compact, Pretty };
-
-    JsonWriter(std::string& text, Style style) : text_{text}, pretty_{style == Style::Pretty} {}
-
-    void begin_object() { begin('{'); }
-    void end_object() { end('}'); }
-    void begin_array() { begin('['); }
-    void end_array() { end(']'); }
-    void key(std::string_view key);
-    void value(const Json& value);
-
-private:
-    void begin(char bracket);
-    void end(char bracket);
-    void before_value();
-    void new_line();
-
-    std::string& text_;
-    bool pretty_;
-    std::vector<bool> empty_;  ///< Of each object or array that is open: whether nothing is in it yet.
-    bool after_key_ = false;
-};
-
 /// The member of an object; null when it is missing or `object` is no object.
 const Json& json_field(const Json& object, std::string_view key);
 

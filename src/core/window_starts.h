@@ -6,6 +6,11 @@
 
 namespace mavlix::core {
 
+/// How long a linked window has to answer a request to show itself before it counts as hung, and is replaced. Its own
+/// thread answers, woken for it, so one that runs does so within milliseconds, even on a busy machine; one stopped for
+/// up to 4 s still answers in time, and a hung one is replaced within 5 s of the request.
+inline constexpr auto window_answer_limit = 4500ms;
+
 /// Decides whether a request to show the window starts a window process, so that requests that come together
 /// start one window, not one each.
 class WindowStarts {

@@ -64,9 +64,6 @@ bool peer_is_same_user(const Endpoint& ours, const Endpoint& theirs);
 /// Whether that process holds it.
 bool peer_is_process(const Endpoint& ours, const Endpoint& theirs, ProcessId process);
 
-/// How many bytes that we sent it has not read yet; none where the system does not say.
-std::optional<std::size_t> unread_by_peer(const Endpoint& ours, const Endpoint& theirs);
-
 /// Both ends of a connection; none once it has broken.
 std::optional<std::pair<Endpoint, Endpoint>> ends_of(const TcpSocket& socket);
 

@@ -35,15 +35,34 @@ struct Discover {
     bool operator==(const Discover&) const = default;
 };
 
+// The most entries of each list that the station keeps: far more than any club has, so that the largest state fits in
+// one frame to the window, and a list costs no more than a small club's files.
+namespace list_bounds {
+inline constexpr std::size_t cameras = 1000;
+inline constexpr std::size_t mappings = 1000;
+inline constexpr std::size_t courts = 200;
+inline constexpr std::size_t sponsors = 200;
+}  // namespace list_bounds
+
+/// A list that a command carries, read no further than its bound: what comes beyond is passed over unread and
+/// only marks the list as too long, so that a huge command costs no more than its frame.
+template <class T, std::size_t Bound>
+struct BoundedList {
+    static constexpr std::size_t bound = Bound;
+    std::vector<T> items;
+    bool too_long = false;
+    bool operator==(const BoundedList&) const = default;
+};
+
 /// Adds or replaces these cameras; the others stay.
 struct SaveCameras {
-    std::vector<CameraEntry> cameras;
+    BoundedList<CameraEntry, list_bounds::cameras> cameras;
     bool operator==(const SaveCameras&) const = default;
 };
 
 /// Replaces all mappings with these pairs of court id and camera host name.
 struct SaveMappings {
-    TextPairs mappings;
+    BoundedList<std::pair<std::string, std::string>, list_bounds::mappings> mappings;
     bool operator==(const SaveMappings&) const = default;
 };
 
@@ -169,9 +188,15 @@ struct Quit {
     bool operator==(const Quit&) const = default;
 };
 
+/// The window's answer to a snapshot that asked it to show itself, sent from its own thread once it has. It goes no
+/// further than the link: the service tells a hung window by its absence.
+struct Shown {
+    bool operator==(const Shown&) const = default;
+};
+
 using Command = std::variant<SaveClip, SetProtocol, SetPrivacy, SetPreviewMode, RestartStreams, Discover, SaveCameras,
                              SaveMappings, SaveCourt, DeleteCourt, SaveSponsor, DeleteSponsor, GoLive, StopLive, SignIn,
                              SignUp, ForgotPassword, SignOut, SaveClub, SearchAddress, PickAddress, WindowInfo, Restart,
-                             MoveToApplications, MoveQuestion, Quit>;
+                             MoveToApplications, MoveQuestion, Quit, Shown>;
 
 }  // namespace mavlix::link

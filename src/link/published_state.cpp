@@ -1,8 +1,5 @@
 #include "link/published_state.h"
 
-#include "base/overloaded.h"
-#include "link/wire/messages.h"
-
 namespace mavlix::link {
 
 PublishedState::Edition PublishedState::latest() {
@@ -10,9 +7,7 @@ PublishedState::Edition PublishedState::latest() {
     auto changed = ui_state_.changed_since(changes_);
     if (!changed) return edition_;
     changes_ = changed->count;
-    auto body = std::visit(Overloaded{[](std::string& whole) { return std::move(whole); },
-                                      [](Snapshot& too_long) { return encode_cut_down(std::move(too_long)); }},
-                           changed->state);
+    auto body = std::move(changed->state);
     // A setter that stores what was there already changes nothing that a window would see.
     if (edition_.body && *edition_.body == body) return edition_;
     edition_.body = std::make_shared<const std::string>(std::move(body));

@@ -18,7 +18,9 @@ struct LinkShared {
     PublishedState published{ui_state};
     Previews previews;
     Channel<Command> commands = make_channel<Command>(command_queue_size);
-    RateLimit unreadable_commands{1min};  // a program that sends them without end must not fill the log
+    // Notes of commands that cannot be read and of frames too slow: a program that sends them without end must not
+    // fill the log.
+    RateLimit unreadable_commands{1min};
 };
 
 }  // namespace mavlix::link

@@ -147,8 +147,8 @@ struct Snapshot {
     std::optional<AddressPick> address_pick;
     bool places_available = false;
     std::optional<UpdaterView> updater;
-    /// The keys of the lists that came only in part, since the whole would not fit in a frame. The window saves no
-    /// list of these, or it would store the part as the whole.
+    /// The keys of the lists that came only in part, since the whole would not fit in a frame, or the store holds more
+    /// than a command may save. The window saves no list of these, or it would store the part as the whole.
     std::vector<std::string> partial;
 
     bool operator==(const Snapshot&) const = default;

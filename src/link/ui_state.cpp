@@ -3,6 +3,7 @@
 #include "base/decimal.h"
 #include "base/text.h"
 #include "base/version.h"
+#include "link/command.h"
 #include "link/wire/messages.h"
 
 #include <fmt/core.h>
@@ -40,6 +41,18 @@ void bound_tile(Tile& tile) {
     tile.detail = bounded_text(std::move(tile.detail));
 }
 
+/// A stored list longer than a command may carry, as from a file older than the bounds, is shown only up to the bound,
+/// and named as partial, so that the window saves no part of it for the whole.
+template <class List>
+void show_bounded(Snapshot& state, List& shown, List list, std::size_t bound, std::string_view name) {
+    std::erase(state.partial, name);
+    if (list.size() > bound) {
+        list.resize(bound);
+        state.partial.emplace_back(name);
+    }
+    shown = std::move(list);
+}
+
 void hide_configured_cameras(Snapshot& state) {
     std::erase_if(state.discovered, [&](const CameraEntry& found) {
         return std::ranges::find(state.cameras, found.hostname, &CameraEntry::hostname) != state.cameras.end();
@@ -60,8 +73,7 @@ Snapshot UiState::snapshot() const {
 std::optional<UiState::Change> UiState::changed_since(std::uint64_t changes) const {
     const std::scoped_lock lock{mutex_};
     if (changes == changes_) return std::nullopt;
-    if (auto body = encode_whole_snapshot(state_)) return Change{changes_, std::move(*body)};
-    return Change{changes_, state_};
+    return Change{changes_, encode_snapshot(state_)};
 }
 
 void UiState::set_startup_info(std::string club) {
@@ -166,11 +178,11 @@ void UiState::apply_cached_club_data(CachedClubData data) {
     state->club_entry = std::move(data.club_entry);
     state->privacy = std::move(data.privacy);
     state->protocol = std::move(data.protocol);
-    state->cameras = std::move(data.cameras);
-    state->courts = std::move(data.courts);
-    state->mappings = std::move(data.mappings);
-    state->court_buttons = std::move(data.court_buttons);
-    state->sponsors = std::move(data.sponsors);
+    show_bounded(*state, state->cameras, std::move(data.cameras), list_bounds::cameras, "cameras");
+    show_bounded(*state, state->courts, std::move(data.courts), list_bounds::courts, "courts");
+    show_bounded(*state, state->mappings, std::move(data.mappings), list_bounds::mappings, "mappings");
+    show_bounded(*state, state->court_buttons, std::move(data.court_buttons), list_bounds::courts, "court_buttons");
+    show_bounded(*state, state->sponsors, std::move(data.sponsors), list_bounds::sponsors, "sponsors");
     state->preview_mode = std::move(data.preview_mode);
     state->places_available = data.places_available;
     state->court_limit = data.court_limit;
@@ -188,8 +200,13 @@ void UiState::set_discovered(std::vector<CameraEntry> found) {
 
 void UiState::set_cameras(std::vector<CameraEntry> cameras) {
     const auto state = edit();
-    state->cameras = std::move(cameras);
+    show_bounded(*state, state->cameras, std::move(cameras), list_bounds::cameras, "cameras");
     hide_configured_cameras(*state);
+}
+
+void UiState::set_mappings(TextPairs mappings) {
+    const auto state = edit();
+    show_bounded(*state, state->mappings, std::move(mappings), list_bounds::mappings, "mappings");
 }
 
 void UiState::set_address_pick(std::string address, double latitude, double longitude) {

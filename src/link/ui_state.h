@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace mavlix::link {
 
@@ -54,10 +53,9 @@ public:
     /// The state as it stands after `count` changes, the first being 1.
     struct Change {
         std::uint64_t count;
-        /// Encoded whole, under the lock, since a copy of a long state would cost as much again. A state too long
-        /// for a frame is copied instead, to be cut down outside: that takes several encodings, which every setter
-        /// would wait for.
-        std::variant<std::string, Snapshot> state;
+        /// Encoded under the lock, since a copy would cost as much again. The lists are bounded, so only texts stored
+        /// before their limits can make it too long for a frame, and cut it down.
+        std::string state;
     };
 
     /// The state, when a change has been made to it since `changes`: a reader that looks often encodes only what may
@@ -109,7 +107,7 @@ public:
     void start_discovering() { edit()->discovering = true; }
     void set_discovered(std::vector<CameraEntry> found);
     void set_cameras(std::vector<CameraEntry> cameras);
-    void set_mappings(TextPairs mappings) { edit()->mappings = std::move(mappings); }
+    void set_mappings(TextPairs mappings);
     BusyMark hold_club_busy() { return {*this, &Snapshot::club_busy}; }
     void set_address_suggestions(TextPairs places);
     void set_address_pick(std::string address, double latitude, double longitude);

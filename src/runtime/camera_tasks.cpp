@@ -1,5 +1,6 @@
 #include "runtime/camera_tasks.h"
 
+#include "host/folder_watch.h"
 #include "runtime/stream_dir.h"
 
 namespace mavlix::runtime {
@@ -46,6 +47,29 @@ Task<> CameraTasks::sync_time_task(command::SyncCameraTime request) const {
     const auto clock = co_await context_.hooks.sync_time(port_);
     if (!clock) co_return co_await report(event::TimeSyncFailed{request.generation, clock.error()});
     co_await report(event::TimeSynced{request.generation, clock->previous_mode, clock->time_zone, clock->local_time});
+}
+
+void CameraTasks::carry_out(const command::WatchSegments& request) {
+    segment_watch_ = spawn(context_.strand, "segment watch", watch_segments_task(request.arrivals));
+}
+
+Task<> CameraTasks::watch_segments_task(core::SharedArrivals arrivals) const {
+    auto watch = host::FolderWatch::open(co_await this_strand, stream_dir(context_.config.hls_root, port_));
+    std::string stopped = watch ? "" : watch.error();
+    while (watch) {
+        const auto names = co_await watch->next();
+        if (!names) {
+            stopped = names.error();
+            break;
+        }
+        const auto now = monotonic_now();
+        auto access = arrivals->lock();
+        for (const auto& name : *names)
+            if (is_segment(name)) access->saw(name, now);
+    }
+    // The scans still date each file, by the wall clock, a scan later.
+    context_.log().warn("[RtspStream {}] The buffer is not watched, so its segments are dated by its listings: {}",
+                        port_, stopped);
 }
 
 Task<> CameraTasks::scan_hls_task(command::ScanHls request) const {

@@ -23,6 +23,7 @@ public:
     void carry_out(const core::command::FetchStreamUris& request) { start("stream uris", stream_uris_task(request)); }
     void carry_out(const core::command::SyncCameraTime& request) { start("camera time", sync_time_task(request)); }
     void carry_out(const core::command::ScanHls& request) { start("buffer scan", scan_hls_task(request)); }
+    void carry_out(const core::command::WatchSegments& request);
 
 private:
     void start(std::string name, Task<> task);
@@ -34,10 +35,12 @@ private:
     Task<> stream_uris_task(core::command::FetchStreamUris request) const;
     Task<> sync_time_task(core::command::SyncCameraTime request) const;
     Task<> scan_hls_task(core::command::ScanHls request) const;
+    Task<> watch_segments_task(core::SharedArrivals arrivals) const;
 
     RuntimeContext& context_;
     std::uint16_t port_;
     std::map<core::TimerKind, ScopedTask> timers_;
+    ScopedTask segment_watch_;
     TaskSet requests_;
 };
 

@@ -32,9 +32,6 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut, 
         if (merged) co_return std::move(*merged);
     }
     auto hls_dir = stream_dir(hls_root, cut.port);
-    std::optional<core::ArrivalClock> arrival_clock;
-    if (core::is_live(cut.footage) && cut.press_instant && arrivals)
-        arrival_clock = core::ArrivalClock{std::move(arrivals), {*cut.press_instant, cut.press}};
     if (!core::is_live(cut.footage)) {
         auto spared = co_await blocking([&] { return spared_buffer(hls_root, cut.port, cut.press); });
         if (!spared) co_return fail("Its footage was not kept through the restart");
@@ -43,10 +40,11 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut, 
     const media::MergeRequest request{
         .hls_dir = hls_dir,
         .merged_path = hls_dir / (cut.work_file_stem + ".ts"),
-        .window_end = cut.press + core::clip_tail,
+        .press = cut.press,
         .wait_limit = core::footage_wait(cut.footage).for_window_end,
         .check_buffer = std::move(check_buffer),
-        .arrival_clock = std::move(arrival_clock),
+        .footage = cut.footage,
+        .arrivals = std::move(arrivals),
     };
     const auto footage = co_await media::merge_segments(ffmpeg_, request);
     if (!footage) co_return Failure{footage.error()};
@@ -60,7 +58,8 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut, 
 
     const auto commentary = hls_dir / (cut.work_file_stem + ".pcm");
     // A press of an earlier run has no monotonic reading, nor any sound left in the microphone's memory.
-    const auto press = cut.press_instant ? Moment{*cut.press_instant, cut.press} : moment_now();
+    const auto instant = core::press_instant(cut.footage);
+    const auto press = instant ? Moment{*instant, cut.press} : moment_now();
     if (co_await write_commentary(cut.port, core::commentary_spans(footage->selection, output.cut), press, commentary))
         output.commentary_path = commentary;
     co_return output;

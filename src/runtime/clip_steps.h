@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/clip/arrival_clock.h"
 #include "core/clip/clip_pipeline.h"
+#include "core/stream/segment_arrivals.h"
 #include "media/clip/ffmpeg_step.h"
 #include "runtime/runtime_context.h"
 

@@ -1,5 +1,6 @@
 #include "runtime/runtime.h"
 
+#include "host/send_queue.h"
 #include "runtime/camera_audio.h"
 #include "runtime/stream_dir.h"
 
@@ -30,6 +31,15 @@ Task<> Runtime::on(SetLive message) {
 Task<> Runtime::on(LiveAddress message) {
     message.reply.try_send(group(message.port).live_addr());
     co_return;
+}
+
+Task<> Runtime::on(LiveBacklog message) {
+    const auto pid = group(message.port).live_pid(message.key);
+    if (!pid) {
+        message.reply.try_send(std::nullopt);
+        co_return;
+    }
+    message.reply.try_send(co_await blocking([&] { return host::unacknowledged_bytes(*pid); }));
 }
 
 Task<> Runtime::on(ProbeCameraAudio message) {

@@ -93,6 +93,13 @@ struct LiveAddress {
     Sender<std::optional<host::Endpoint>> reply;
 };
 
+/// What the ingest has not yet acknowledged of what that encoder sent, in bytes.
+struct LiveBacklog {
+    std::uint16_t port;
+    LiveKey key;
+    Sender<std::optional<std::size_t>> reply;
+};
+
 struct ProbeCameraAudio {
     std::uint16_t port;
     Sender<core::AudioAnswer> reply;
@@ -119,7 +126,7 @@ struct Shutdown {};
 
 using RuntimeMessage =
     std::variant<AddCamera, RemoveCamera, CameraEvent, SetStreamOptions, SetClipPipeline, ClipForButton, ClipForPort,
-                 CountClipJobs, StartLive, StopLiveEncoder, LiveEnded, SetLive, LiveAddress, ProbeCameraAudio,
-                 PauseHealthChecks, ResumeHealthChecks, Wake, Shutdown>;
+                 CountClipJobs, StartLive, StopLiveEncoder, LiveEnded, SetLive, LiveAddress, LiveBacklog,
+                 ProbeCameraAudio, PauseHealthChecks, ResumeHealthChecks, Wake, Shutdown>;
 
 }  // namespace mavlix::runtime

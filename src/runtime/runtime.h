@@ -75,6 +75,7 @@ private:
     Task<> on(LiveEnded message);
     Task<> on(SetLive message);
     Task<> on(LiveAddress message);
+    Task<> on(LiveBacklog message);
     Task<> on(ProbeCameraAudio message);
 
     // execute.cpp

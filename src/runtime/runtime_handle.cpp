@@ -24,6 +24,11 @@ Task<std::optional<host::Endpoint>> RuntimeHandle::live_address(std::uint16_t po
     co_return answer.value_or(std::nullopt);
 }
 
+Task<std::optional<std::size_t>> RuntimeHandle::live_backlog(std::uint16_t port, LiveKey key) const {
+    const auto answer = co_await ask<std::optional<std::size_t>>(*this, LiveBacklog{.port = port, .key = key});
+    co_return answer.value_or(std::nullopt);
+}
+
 Task<core::AudioAnswer> RuntimeHandle::camera_audio(std::uint16_t port) const {
     const auto answer = co_await ask<core::AudioAnswer>(*this, ProbeCameraAudio{.port = port});
     co_return answer.value_or(core::AudioAnswer::Unreadable);

@@ -16,6 +16,9 @@ public:
     Task<std::optional<std::size_t>> clip_jobs_running() const;
     Task<std::optional<host::Endpoint>> live_address(std::uint16_t port) const;
 
+    /// Of that encoder; none when it is not running or the system does not say.
+    Task<std::optional<std::size_t>> live_backlog(std::uint16_t port, LiveKey key) const;
+
     /// May take half a minute. `Unreadable` also stands for no answer.
     Task<core::AudioAnswer> camera_audio(std::uint16_t port) const;
 

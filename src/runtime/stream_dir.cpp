@@ -20,8 +20,6 @@ bool is_footage(std::string_view name) {
     return name.ends_with(".ts") || name.ends_with(".m3u8") || name == "segments.txt" || name.starts_with("merged_");
 }
 
-bool is_segment(std::string_view name) { return name.ends_with(".ts") && !name.starts_with("merged"); }
-
 constexpr std::string_view stream_prefix = "stream-";
 constexpr std::string_view spared_prefix = "spared-";
 
@@ -39,6 +37,8 @@ bool holds_footage_of_any(const fs::path& directory, std::span<const WallTime> p
 }
 
 }  // namespace
+
+bool is_segment(std::string_view name) { return name.ends_with(".ts") && !name.starts_with("merged"); }
 
 fs::path stream_dir(const fs::path& hls_root, std::uint16_t port) { return hls_root / fmt::format("stream-{}", port); }
 

@@ -19,6 +19,9 @@ std::filesystem::path stream_dir(const std::filesystem::path& hls_root, std::uin
 /// Makes the folder and removes the footage of earlier streams from it, but for the work files of clips under way.
 void prepare_stream_dir(const std::filesystem::path& directory, std::span<const std::string> spared_stems);
 
+/// Whether a file of the folder is one of the recorder's segments.
+bool is_segment(std::string_view name);
+
 core::HlsScan scan_hls_dir(const std::filesystem::path& directory);
 
 /// Before any stream starts: moves each court's buffer that holds footage of a stored press, or the file merged for

@@ -3,7 +3,6 @@
 #include "base/json.h"
 #include "base/logger.h"
 #include "base/result.h"
-#include "core/setup/camera_list.h"
 #include "store/settings_file.h"
 
 #include <filesystem>
@@ -38,30 +37,23 @@ std::string stamp_of(std::string_view key);
 
 /// The station's settings: one JSON object, saved at every change. A change whose save fails stays in memory
 /// and goes out with the next save. It has no lock, since only tasks on the service's own strand use it.
-/// The camera list is kept typed, as it may be as long as a frame holds; as any other value, it is read and set as
-/// JSON too.
 class SettingsStore {
 public:
     /// Always gives a usable store. What was amiss with the file is logged.
     static SettingsStore open(std::filesystem::path path, std::string key, const Logger& log);
 
     /// A copy of the value; null when there is none.
-    Json get(std::string_view key) const;
+    Json get(std::string_view key) const { return json_field(values_, key); }
 
     /// The value, unless it is missing, null, false, 0 or the empty text: then `fallback` is stored and returned.
     Json get_or_init(std::string_view key, Json fallback);
 
+    /// Stores the value as it is: a new key goes after the others, a known one keeps its place.
     Result<> set(std::string_view key, Json value);
 
-    /// Stores a setting that is shared with the backend together with its stamp, in one save.
-    Result<> set_stamped(std::string_view key, Json value, std::string_view stamp);
-
-    /// The stored cameras; none when the store holds no list of them.
-    const core::CameraList& cameras() const { return cameras_ ? *cameras_ : no_cameras; }
-
-    /// Puts each of `cameras` in place of its stored namesake, or after the others, and stores the list with the stamp
-    /// of its change, as `set_stamped` does; in place, as a copy of a long list would cost as much again.
-    Result<> merge_cameras(core::CameraList cameras, std::string_view stamp);
+    /// Stores an operator's change of a setting shared with the backend, with the stamp of the change, in one save.
+    /// Mappings are stored normalised.
+    Result<> set_normalized(std::string_view key, Json value, std::string_view stamp);
 
     /// What a sign-out does: only "bounds" and "preview-mode" stay.
     Result<> forget_all_but_view_keys();
@@ -69,32 +61,28 @@ public:
     /// How the latest save went. Each writes the whole store, so a success also makes up for earlier failures.
     const Result<>& last_save() const { return last_save_; }
 
-    /// The stored club, or one with no id and empty texts.
-    Json club_details() const;
+    /// The stored club; a club with no id and empty texts, stored, when there is none.
+    Json club_details();
     std::optional<std::string> club_id() const;
     Json user() const { return get(keys::user); }
     std::string youtube_privacy() const { return text_or(keys::youtube_privacy, "Private"); }
     std::string stream_protocol() const { return text_or(keys::stream_protocol, "TCP"); }
 
+    /// The mappings, normalised. What differs from the stored form, as a hand-written file or the backend's copy may,
+    /// is written back, so that every reader of the file finds what the station uses.
+    Json camera_mappings();
+
     /// The folder of the file: the user-data folder.
     std::filesystem::path directory() const { return file_.path().parent_path(); }
 
 private:
-    SettingsStore(SettingsFile file, Json values);
+    SettingsStore(SettingsFile file, Json values) : file_{std::move(file)}, values_(std::move(values)) {}
 
-    Result<> save() { return last_save_ = file_.save(text()); }
-    /// The store as the file holds it.
-    std::string text() const;
+    Result<> save() { return last_save_ = file_.save(pretty_json_text(values_)); }
     std::string text_or(std::string_view key, std::string_view fallback) const;
-    /// Keeps `value` in its place, the camera list typed.
-    void put(std::string_view key, Json value);
-
-    static inline const core::CameraList no_cameras;
 
     SettingsFile file_;
-    /// Where the camera list is kept typed, its member holds null, for its place among the others.
     Json values_;
-    std::optional<core::CameraList> cameras_;
     Result<> last_save_;
 };
 

@@ -113,7 +113,7 @@ int bench_command() {
     const auto command = decode_command(body);
     if (!command) return fmt::print(stderr, "the command did not read\n"), 1;
     fmt::print("command: {} bytes, {} cameras, read in {:.2f} s, peak memory {:.1f} MiB above the frame's\n",
-               body.size(), std::get<SaveCameras>(*command).cameras.size(), seconds_since(start),
+               body.size(), std::get<SaveCameras>(*command).cameras.items.size(), seconds_since(start),
                static_cast<double>(peak_kib() - before) / 1024);
     return 0;
 }

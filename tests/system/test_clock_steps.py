@@ -94,12 +94,8 @@ def test_a_press_soon_after_the_wall_clock_was_set_gives_its_footage_without_a_f
     club.start()
     club.wait_for_footage(50)
 
-    # libfaketime shifts every file time that the station reads by the offset, as if the clock were only told to show
-    # another time: the files written before a real step keep the clock they were written by.
     set_clock(f"{step:+d}")
-    for segment in segments(station, station.first_port):
-        written = segment.stat()
-        os.utime(segment, ns=(written.st_atime_ns, written.st_mtime_ns - step * 1_000_000_000))
+    shift_files_written_before(station, step)
     time.sleep(20)
     pressed = time.time()
     assert club.buttons.press(1).status == 200
@@ -112,6 +108,48 @@ def test_a_press_soon_after_the_wall_clock_was_set_gives_its_footage_without_a_f
     print(f"filmed {times[0] - pressed:+.2f} s to {times[-1] - pressed:+.2f} s from the press: {Filmed(times)} {holes}")
     assert pressed - 47 <= times[0] and 0.5 <= times[-1] - pressed <= 2
     assert Filmed(times).shows_each_frame_once() and not holes
+
+
+def shift_files_written_before(station, step):
+    """libfaketime shifts every file time that the station reads by the offset, as if the clock were only told to show
+    another time: the files written before a real step keep the clock they were written by."""
+    for segment in segments(station, station.first_port):
+        written = segment.stat()
+        os.utime(segment, ns=(written.st_atime_ns, written.st_mtime_ns - round(step * 1_000_000_000)))
+
+
+# Each step, once before the press and after it at each second of the window's end, in turn.
+SMALL_STEPS = [(0.5, -3), (1.2, 1), (1.5, 2), (-1.5, 2), (-1.2, 3), (1.9, 3), (-1.9, 1), (3, 2), (-3, -3), (0.5, 3)]
+
+
+@pytest.mark.parametrize(("step", "after_press"), SMALL_STEPS)
+def test_a_small_step_of_the_wall_clock_around_a_press_moves_neither_its_footage_nor_its_end(
+    station, cloud, club, step, after_press
+):
+    set_clock = run_on_a_settable_clock(station)
+    club.add_court(sponsored=False)
+    club.start()
+    club.wait_for_footage(50)
+
+    def set_by_step():
+        set_clock(f"{step:+}")
+        shift_files_written_before(station, step)
+
+    if after_press < 0:
+        set_by_step()
+        time.sleep(-after_press)
+    pressed = time.time()
+    assert club.buttons.press(1).status == 200
+    if after_press > 0:
+        time.sleep(after_press)
+        set_by_step()
+    cloud.videos.wait_for_upload(1, timeout=120)
+
+    times = capture_times(cloud.videos.uploads[0].path)
+    assert None not in times
+    print(f"{step:+} s {after_press:+} s from the press: filmed {times[0] - pressed:+.2f} s to {times[-1] - pressed:+.2f} s")
+    assert pressed - 47 <= times[0] and 0.5 <= times[-1] - pressed <= 2
+    assert Filmed(times).shows_each_frame_once()
 
 
 @pytest.mark.parametrize(("apart", "step"), [(8, -5), (13, -10)])

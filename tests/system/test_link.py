@@ -2,7 +2,6 @@
 
 import contextlib
 import ctypes
-import itertools
 import json
 import os
 import signal
@@ -17,6 +16,7 @@ import pytest
 
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
 from rig.processes import children_of, is_running, megabytes, peak_megabytes, processor_seconds
+from rig.slow_link import SlowLink
 from rig.waiting import wait_for
 
 NOBODY = 65534
@@ -219,20 +219,15 @@ def test_links_are_limited_and_a_refusal_is_logged_once(station, open_link):
     assert station.process.wait(timeout=60) == 0
 
 
-def unread_on_link(pid, port):
-    """What the process has left unread of its connection to `port` on this machine; none when it holds none."""
+def holds_link(pid, port):
+    """Whether the process holds a connection to `port` on this machine."""
     with contextlib.suppress(OSError):
         inodes = {os.readlink(entry) for entry in Path(f"/proc/{pid}/fd").iterdir()}
         for line in Path("/proc/net/tcp").read_text().splitlines()[1:]:
             columns = line.split()
             if int(columns[2].split(":")[1], 16) == port and f"socket:[{columns[9]}]" in inodes:
-                return int(columns[4].split(":")[1], 16)
-    return None
-
-
-def holds_link(pid, port):
-    """Whether the process holds a connection to `port` on this machine."""
-    return unread_on_link(pid, port) is not None
+                return True
+    return False
 
 
 def stop_thread(tid):
@@ -263,15 +258,6 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
         os.kill(first, signal.SIGSTOP)
     else:
         stop_thread(first)  # the window's own thread; the link's reads on
-        link, modes = open_link(), itertools.cycle(["full", "keyframe"])
-
-        def left_unread():  # a change that the window is sent
-            link.send("SetPreviewMode", next(modes))
-            with contextlib.suppress(TimeoutError):
-                return wait_for(lambda: unread_on_link(first, station.instance_port), "unread state", timeout=1)
-
-        with contextlib.suppress(TimeoutError):  # a link that reads on while its window hangs never does
-            wait_for(left_unread, "the window to leave its link unread", timeout=10)
 
     started = time.monotonic()
     assert station.run()[0] == 0
@@ -284,6 +270,24 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
         assert windows() == [second]
     if stuck == "a hung window thread":
         os.waitpid(first, WAIT_ALL)  # as its tracer, so that its parent may reap it
+
+
+def test_a_window_stopped_for_a_while_and_let_go_is_not_replaced(station):
+    station.env["QT_QPA_PLATFORM"] = "offscreen"
+    station.start(headless=False)
+    window = linked_window_stays(station, within=30, stays=0)
+
+    os.kill(window, signal.SIGSTOP)
+    stopped = time.monotonic()
+    assert station.run()[0] == 0  # asks it to show itself, while it cannot
+    time.sleep(max(0.0, stopped + 4 - time.monotonic()))
+    os.kill(window, signal.SIGCONT)
+
+    deadline = time.monotonic() + 5  # well past the time that it had to answer
+    while time.monotonic() < deadline:
+        assert own_windows(station) == [window]
+        time.sleep(0.1)
+    assert "[Window] Ending window process" not in station.log()
 
 
 def own_windows(station):
@@ -351,35 +355,57 @@ def test_stray_links_give_way_to_the_services_own_window(station):
                 pass
 
 
-def test_a_frame_that_has_begun_ends_in_time_or_its_link_does(station):
+def trickle(port):
+    """Begins a long frame, and sends a byte of it a second."""
+    with connect(port) as connection:
+        connection.sendall(HEADER.pack(COMMAND, 2**24))
+        for _ in range(30):
+            connection.sendall(b"[")
+            time.sleep(1)
+
+
+def save_over_a_slow_link(port):
+    """Sends a save of 4.4 MB at 300 kB/s, which takes 15 s."""
+    with contextlib.closing(SlowLink(("127.0.0.1", port), 300_000, towards_target=True)) as slow:
+        with connect(slow.port) as link:
+            link.settimeout(30)
+            link.sendall(frame(COMMAND, json.dumps({"SaveClub": {"name": "x" * 4_400_000}}).encode()))
+            while link.recv(1 << 20):  # snapshots, until the service closes the link
+                pass
+
+
+@pytest.mark.parametrize("send", [trickle, save_over_a_slow_link])
+def test_a_frame_that_has_begun_ends_in_time_or_its_link_does_and_the_log_says_so(station, send):
     station.start(headless=False)
-    with connect(station.instance_port) as trickle:
-        trickle.sendall(HEADER.pack(COMMAND, 2**24))
-        started = time.monotonic()
-        with contextlib.suppress(ConnectionError):  # the service has closed it
-            while time.monotonic() - started < 30:
-                trickle.sendall(b"[")
-                time.sleep(1)
-        print(f"a frame sent a byte a second was cut off after {time.monotonic() - started:.0f} s")
-        assert time.monotonic() - started < 30
+    started = time.monotonic()
+    with contextlib.suppress(ConnectionError):  # the service has closed it
+        send(station.instance_port)
+    print(f"with {send.__name__}, the link was closed after {time.monotonic() - started:.0f} s")
+    assert time.monotonic() - started < 30
+    station.wait_for_log(r"\[Link\] A frame did not come whole within 10 s, so its link was closed$")
 
 
 def test_a_long_command_costs_little_more_than_what_it_leaves_stored(station, open_link):
     station.start(headless=False)
     link = open_link()
-    cameras = [
-        {"hostname": f"10.{n >> 16}.{n >> 8 & 255}.{n & 255}", "port": "554", "username": "admin", "password": f"p{n}"}
-        for n in range(40_000)
-    ]
-    body = json.dumps({"SaveCameras": cameras}).encode()
     pid = station.process.pid
-    resident = peak_megabytes(pid, since_now=True)
 
-    link.send_bytes(frame(COMMAND, body))
-    link.wait_for(lambda state: len(state["cameras"]) == len(cameras), "the saved cameras")
-    grown, size = peak_megabytes(pid) - resident, len(body) / 2**20
-    print(f"a command of {size:.2f} MiB raised the peak by {grown:.1f} MiB")
-    # Most of it stays: the stored list, at close to two times its size, and the window's list, at one and a half.
-    # The command itself, with every copy made of it on the way, and the state encoded for the window, may cost
-    # 8 MiB on top.
-    assert grown < 3 * size + 8
+    def peak_of(count, outcome, login="admin"):
+        cameras = [
+            {"hostname": f"10.{n >> 16}.{n >> 8 & 255}.{n & 255}", "port": "554", "username": login, "password": login}
+            for n in range(count)
+        ]
+        body = json.dumps({"SaveCameras": cameras}).encode()
+        resident = peak_megabytes(pid, since_now=True)
+        link.send_bytes(frame(COMMAND, body))
+        assert link.next_toast()["text"] == outcome
+        grown, size = peak_megabytes(pid) - resident, len(body) / 2**20
+        print(f"a command of {count} cameras, {size:.2f} MiB, raised the peak by {grown:.1f} MiB")
+        # What stays, the stored list and the window's, the command itself, with every copy made of it on the way,
+        # and the state encoded for the window.
+        assert grown < 3 * size + 8
+
+    peak_of(1000, "Successfully saved camera configurations!")  # at the bound
+    peak_of(1000, "Successfully saved camera configurations!", login="é" * 1024)  # and each login at its limit
+    peak_of(40_000, "The station keeps at most 1000 cameras.")  # read no further than the bound
+    assert len(link.state["cameras"]) == 1000

@@ -1,6 +1,7 @@
 """A court goes live. What the viewers would get is read from what the ingest received."""
 
 import re
+import shutil
 import time
 from datetime import datetime, timedelta
 
@@ -13,12 +14,14 @@ from rig.cloud import HANG
 from rig.cloud.scoreboard import SESSIONS
 from rig.cloud.youtube import BROADCASTS, STREAMS, TOKEN
 from rig.club import CLUB_ID
+from rig.long_path import LongPath
 from rig.microphone import tone_times
 from rig.processes import children_of, command_line
 from rig.score_panel import leads_shown
 from rig.waiting import wait_for
 
 GOING_LIVE_SECONDS = 120
+STALL_REPLACED = r"YouTube FFmpeg (made no progress for|has) \d+ s(| of its stream that the ingest has not taken); starting it"
 
 
 class Court:
@@ -265,7 +268,7 @@ def test_a_stalled_ingest_costs_the_recording_nothing_and_the_broadcast_a_new_en
     # The encoder is replaced once it has stood still for a while. One clip holds the stall and one the replacement.
     time.sleep(20)
     club.buttons.press(1)
-    court.wait_for_log(r"YouTube FFmpeg made no progress for \d+ s; starting it again", timeout=30)
+    court.wait_for_log(STALL_REPLACED, timeout=30)
     replaced = time.time()
     time.sleep(max(0, stalled + 26 - replaced))  # past the buttons' cool-down
     club.buttons.press(1)
@@ -304,7 +307,7 @@ def test_an_ingest_that_stops_reading_is_told_soon_and_the_picture_only_once_it_
     stalled = time.time()
 
     no_picture = "Court 1: YouTube receives no picture; the encoder is being started again"
-    court.wait_for_log(r"YouTube FFmpeg made no progress for \d+ s; starting it again", timeout=30)
+    court.wait_for_log(STALL_REPLACED, timeout=30)
     told = stalled + 30 - time.time()
     wait_for(lambda: picture_toasts(court)[-1:] == [no_picture], "the operator told of the stall", told)
     print(f"told {time.time() - stalled:.0f} s after the stall")
@@ -317,6 +320,61 @@ def test_an_ingest_that_stops_reading_is_told_soon_and_the_picture_only_once_it_
     print(f"picture back {time.time() - resumed:.0f} s after the ingest reads again")
     court.link.wait_for_toast("^Court 1: YouTube receives the picture again$", 60)
     assert broadcast.status == "live" and court.tile["live"] and len(court.encoders()) == 1
+
+
+NO_PICTURE = "^Court 1: YouTube receives no picture; the encoder is being started again$"
+PICTURE_AGAIN = "^Court 1: YouTube receives the picture again$"
+
+
+def test_an_encoder_that_ends_while_going_live_or_live_is_replaced_and_the_operator_told(club, youtube, open_link):
+    club.add_court(audio=False)
+    court = Court(club, open_link)
+    court.go_live()
+    sink = youtube.wait_for_broadcast().sink
+
+    # The first encoder loses its connection before the broadcast is live, the next one 30 s after.
+    court.wait_for_log("YouTube FFmpeg receiving data from TCP server")
+    sink.drop()
+    court.wait_for_log(r"YouTube FFmpeg exited unexpectedly; starting it again now \(restart 1\)")
+    court.link.wait_for_toast(NO_PICTURE)
+    court.wait_until_live()
+    live = time.time()
+    court.link.wait_for_toast(PICTURE_AGAIN, 60)
+    time.sleep(max(0, live + 30 - time.time()))
+    publishers = len(sink.recordings)
+    sink.drop()
+    dropped = time.time()
+
+    court.wait_for_log(r"YouTube FFmpeg exited unexpectedly; starting it again now \(restart 1\)", count=2)
+    court.link.wait_for_toast(NO_PICTURE)
+    wait_for(lambda: len(sink.recordings) > publishers, "the next encoder at the ingest", 60)
+    wait_for_picture_after(dropped, sink)
+    print(f"live {dropped - live:.0f} s; picture back {time.time() - dropped:.0f} s after the drop")
+    court.link.wait_for_toast(PICTURE_AGAIN, 60)
+    told = [NO_PICTURE, PICTURE_AGAIN, NO_PICTURE, PICTURE_AGAIN]
+    assert [f"^{text}$" for text in picture_toasts(court)] == told
+    assert youtube.broadcasts[0].status == "live" and court.tile["live"] and len(court.encoders()) == 1
+
+
+def test_an_ingest_that_never_answers_the_handshake_is_told_and_retried_soon(club, youtube, open_link):
+    club.add_court(audio=False)
+    court = Court(club, open_link)
+    court.go_live()
+    sink = youtube.wait_for_broadcast().sink
+    sink.ignore_next()
+
+    wait_for(lambda: sink.connections, "the encoder's connection", 60)
+    connected = time.time()
+    court.link.wait_for_toast(NO_PICTURE, 30)
+    told = time.time()
+    court.wait_for_log(r"YouTube FFmpeg made no progress for \d+ s; starting it again now")
+    court.wait_for_log(r"Starting YouTube FFmpeg \(unexpected-exit\)")
+    print(f"told and retried {told - connected:.0f} s after the connection")
+    sink.resume()
+
+    court.wait_until_live()
+    wait_for_picture_after(time.time(), sink)
+    court.link.wait_for_toast(PICTURE_AGAIN, 60)
 
 
 def live_for_ninety_minutes(club, youtube, open_link):
@@ -365,3 +423,35 @@ def test_an_encoder_that_cannot_reach_its_ingest_is_started_once_a_minute_and_th
     print("seconds between starts:", [round(gap) for gap in gaps])
     assert all(gap >= 59 for gap in gaps[-2:])
     assert broadcast.status == "live" and court.tile["live"]
+
+
+@pytest.mark.long
+@pytest.mark.parametrize("kbps, round_trip_ms", [(4_000, 300)])
+def test_an_ingest_far_away_gets_the_whole_picture_without_falling_behind(
+    club, youtube, open_link, kbps, round_trip_ms, tmp_path
+):
+    path = LongPath(round_trip_ms)
+    try:
+        youtube.far = path
+        camera = club.add_court(kbps=kbps, grain=16, audio=False)
+        court = Court(club, open_link)
+        court.go_live()
+        court.wait_until_live()
+        live = time.time()
+        time.sleep(max(0, live + 180 - time.time()))  # the broadcast that is measured
+        sink = youtube.broadcasts[0].sink
+        newest = tmp_path / "newest.flv"
+        shutil.copyfile(sink.recordings[-1], newest)
+        end = time.time()
+        files = [*sink.recordings[:-1], newest]
+        received = sorted({round(each, 3) for file in files for each in capture_times(file) if each})
+    finally:
+        path.close()
+
+    lag = end - received[-1]
+    # The frames filmed while live, but for the last seconds, which may still be on their way.
+    counted = [each for each in received if live <= each < end - 3]
+    share = len(counted) / (camera.options.fps * (end - 3 - live))
+    restarts = court.station.log().count("Starting YouTube FFmpeg (") - 1
+    print(f"{kbps} kbit/s camera, {round_trip_ms} ms: {restarts} restarts, {share:.0%} delivered, {lag:.1f} s late")
+    assert (restarts, share >= 0.95, lag < 3) == (0, True, True)

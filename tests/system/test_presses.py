@@ -10,6 +10,7 @@ from contextlib import closing
 
 import pytest
 
+from rig.camera import capture_times
 from rig.clip_queue import job_statuses, open_jobs
 from rig.disk import SmallDisk
 from rig.footage import describe, wait_for_footage_after
@@ -201,3 +202,62 @@ def test_presses_while_the_disk_is_full_are_reported_and_the_log_keeps_whole_lin
         stamp = r"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[(info|warn|error)\] "
         assert not [line for line in log.splitlines() if re.search(".+" + stamp, line)], "a line broken off"
         station.wait_for_log(rf"\[warn\] \[RtspStream {station.first_port}\] .*a hole of \d", timeout=30)
+
+
+def test_a_press_lost_to_a_full_disk_is_reported_once_by_its_cause_across_a_restart(station, cloud, club):
+    hold, reached = gate_ffmpeg(station)
+    with closing(SmallDisk(station.user_data)) as disk:
+        camera = club.add_court()
+        club.start(wrapper=disk.wrapper)
+        club.wait_for_footage(10)
+        hold.write_text(HELD["cut"])
+        assert club.buttons.press(camera.number).status == 200
+        wait_for(reached.exists, "the cut", 60)  # of a press that was stored
+
+        with disk.full():
+            hold.unlink()
+            lost = cloud.dashboard.wait_for_event("clip_lost", timeout=60)
+            # A stop on a full disk cannot write down what became of the press.
+            station.stop()
+        shutil.rmtree(station.user_data / "hls")  # nor would its footage give a clip now
+        station.start(wrapper=disk.wrapper)
+        # Once a later press has given its clip, a second report of the first would have come.
+        wait_for_footage_after(time.time(), station, station.first_port)
+        assert club.buttons.press(camera.number).status == 200
+        wait_for(lambda: {u.fields["created_at"] for u in cloud.videos.uploads} - {lost["pressedAt"]}, "a later clip", 90)
+        log = station.log()
+
+    reports = [event for event in cloud.dashboard.events if event["type"] == "clip_lost"]
+    message = lost["errorMessage"].splitlines()
+    banners = log.count("ffmpeg version ")
+    print(f"clip_lost: {len(reports)}; errorMessage: {len(message)} line(s):", *message, sep="\n")
+    told = len([line for line in log.splitlines() if not line.startswith("[")])  # the lines of a message's sequel
+    print(f"log: {len(log.splitlines())} lines, {told} of them the sequel of a line, {banners} ffmpeg banner(s)")
+    print(*re.findall(r".*\[(?:Jobs|Log)\].*", log), sep="\n")
+    assert len(reports) == 1, reports
+    assert len(cloud.videos.uploads) == 1, "the lost press was cut again"
+    assert banners == 0 and len(message) <= 12
+    assert re.search("No space left on device|disk is full", lost["errorMessage"])
+
+
+def test_presses_during_a_short_spell_of_a_full_disk_give_clips_that_say_they_end_early(station, cloud, club):
+    with closing(SmallDisk(station.user_data)) as disk:
+        club.add_court(sponsored=False)
+        club.start(wrapper=disk.wrapper)
+        club.wait_for_footage(50)
+        pressed = []
+        with disk.full():
+            filled = time.monotonic()
+            for into in (6, 11):
+                time.sleep(max(0, filled + into - time.monotonic()))
+                pressed.append(time.time())
+                assert club.buttons.press(1).status == 200
+            time.sleep(max(0, filled + 14 - time.monotonic()))
+        cloud.videos.wait_for_upload(2, timeout=120)
+
+        ends = sorted(capture_times(upload.path)[-1] for upload in cloud.videos.uploads)
+        early = re.findall(r"The clip's footage ends ([\d.]+) s before the press", station.log())
+        print(f"ending {[round(end - press, 2) for end, press in zip(ends, pressed)]} s after the presses: {early}")
+        assert len(early) == 2
+        for end, press, said in zip(ends, pressed, early):
+            assert abs((press - end) - float(said)) < 1.5

@@ -1,12 +1,14 @@
 """Setting a club up over the link: its details, courts, sponsors, cameras and mappings."""
 
+import json
 import os
 import re
 from pathlib import Path
 
 import pytest
 
-from rig import branding
+from rig import branding, settings_file
+from rig.club import CLUB_ID
 
 EMAIL, PASSWORD = "owner@club.example", "correct horse"
 CLUB = {"name": " Riverside ", "address": "By the river", "lat": "51.5", "lng": "-1e-7"}
@@ -186,11 +188,70 @@ def test_a_failed_save_is_shown_in_place_of_the_success(station, signed_in):
 
 def test_names_far_longer_than_any_club_uses_are_refused_before_the_backend_sees_them(station, cloud, signed_in):
     link, long = signed_in, "n" * 1_000_000
-    assert outcome(link, "SaveClub", **CLUB | {"name": long}) == "The club's name is too long: at most 200 characters."
-    assert outcome(link, "SaveClub", **CLUB | {"address": long}).startswith("The club's address is too long")
+    refused = outcome(link, "SaveClub", **CLUB | {"name": long})
+    assert refused == "The name of the club is too long: at most 200 characters."
+    assert outcome(link, "SaveClub", **CLUB | {"address": long}).startswith("The address of the club is too long")
     assert outcome(link, "SaveClub", **CLUB) == "Successfully saved club details"
     refused = outcome(link, "SaveCourt", id="", name=long, button="1")
-    assert refused == "A court's name is too long: at most 100 characters."
+    assert refused == "The name of the new court is too long: at most 100 characters."
     refused = outcome(link, "SaveSponsor", id="", name=long, court_id="c", image_path=None)
-    assert refused == "A sponsor's name is too long: at most 200 characters."
+    assert refused == "The name of the new sponsor is too long: at most 200 characters."
     assert not link.state["courts"] and not link.state["sponsors"]
+
+
+def camera(host, password="secret"):
+    return {"hostname": host, "port": "554", "username": "admin", "password": password}
+
+
+def test_a_stored_text_over_its_limit_blocks_no_other_save(station, club, open_link):
+    """Texts stored before their limits, or by the backend, come back unchanged with every save of the window."""
+    stored, other = camera("192.168.1.20", "p" * 2000), camera("192.168.1.21")
+    long_name = "Centre court " * 10
+    club.settings["camera-list"] = [stored, other]
+    club.settings["courts-list"] = [{"_id": "c1", "name": long_name, "button": 1, "clubId": CLUB_ID}]
+    club.settings["sponsors-list"] = [{"_id": "s1", "name": long_name * 2, "courtId": "c1", "clubId": CLUB_ID}]
+    club.start(headless=False)
+    link = open_link()
+    link.wait_for(lambda state: len(state["cameras"]) == 2 and state["courts"], "the stored cameras and courts")
+
+    changed = other | {"password": "changed"}
+    pushes = len(club.cloud.requests("POST", ".*/settings/camera-details/.*"))
+    assert outcome(link, "SaveCameras", [stored, changed]) == "Successfully saved camera configurations!"
+    settings = station.settings()
+    assert settings["camera-list"] == [stored, changed]
+    # Byte for byte: the file as the pretty text, with tabs, and the push as the compact one.
+    text = settings_file.decrypt_text(station.settings_path.read_bytes(), station.config["storeKey"])
+    assert text == json.dumps(settings, indent="\t", ensure_ascii=False)
+    pushed = {"cameraDetails": settings["camera-list"], "lastModified": settings["camera-list-lastModified"]}
+    request = club.cloud.wait_for_request("POST", ".*/settings/camera-details/.*", pushes + 1)
+    assert request.body == json.dumps(pushed, separators=(",", ":")).encode()
+    refused = outcome(link, "SaveCameras", [stored | {"password": "q" * 2000}, changed])
+    assert refused == "The password of camera 192.168.1.20 is too long: at most 1024 characters."
+    refused = outcome(link, "SaveCameras", [stored, camera("192.168.1.22", "q" * 1025)])
+    assert refused == "The password of a new camera is too long: at most 1024 characters."
+    assert station.settings()["camera-list"] == [stored, changed]
+
+    assert outcome(link, "SaveCourt", id="c1", name=long_name, button="2") == "Court saved"
+    refused = outcome(link, "SaveCourt", id="c1", name=long_name + "!", button="2")
+    assert refused.startswith("The name of court Centre court") and refused.endswith("at most 100 characters.")
+    assert outcome(link, "SaveSponsor", id="s1", name=long_name * 2, court_id="c1", image_path=None) == "Sponsor saved"
+    club_entry = link.state["club_entry"]
+    assert outcome(link, "SaveClub", name=long_name * 3, address="a", lat=club_entry["lat"], lng=club_entry["lng"]) == (
+        "The name of the club is too long: at most 200 characters."
+    )
+
+
+def test_lists_are_bounded_far_beyond_any_club(station, club, open_link):
+    club.settings["courts-list"] = [
+        {"_id": f"{n:024x}", "name": f"Court {n}", "button": 1, "clubId": CLUB_ID} for n in range(200)
+    ]
+    club.start(headless=False)
+    link = open_link()
+    link.wait_for(lambda state: len(state["courts"]) == 200, "the stored courts")
+    cameras = [camera(f"10.0.{n >> 8}.{n & 255}") for n in range(1001)]
+    assert outcome(link, "SaveCameras", cameras) == "The station keeps at most 1000 cameras."
+    assert outcome(link, "SaveMappings", [["c", "h"]] * 1001) == "The station keeps at most 1000 mappings."
+    assert outcome(link, "SaveCameras", cameras[:1000]) == "Successfully saved camera configurations!"
+    assert outcome(link, "SaveCameras", cameras[1000:]) == "The station keeps at most 1000 cameras."
+    assert outcome(link, "SaveCourt", id="", name="One more", button="2") == "The station keeps at most 200 courts."
+    assert len(station.settings()["camera-list"]) == 1000

@@ -65,14 +65,18 @@ def test_a_signed_release_is_installed_started_and_reported_once(station, cloud,
     assert station.executable.read_bytes() == package
     assert list(station.executable.parent.iterdir()) == [station.executable]  # the previous build goes once it is over
     if first_check == "failed":
+        # The new version is saved, and the change goes unreported: the health snapshots carry the version.
         station.wait_for_log(re.escape("[error] [Updater] Update check failed: HTTP 500"))
-    report = cloud.dashboard.wait_for_event("update_installed")
-    assert (report["previousVersion"], report["currentVersion"]) == ("3.0.8", "3.0.9")
+        wait_for(lambda: station.settings().get("appVersion") == "3.0.9", "the new version saved")
+    else:
+        report = cloud.dashboard.wait_for_event("update_installed")
+        assert (report["previousVersion"], report["currentVersion"]) == ("3.0.8", "3.0.9")
 
     open_link().send("Restart")
     station.wait_for_log("No version change detected or first install")
-    assert station.log().count("Detected version change") == 1
-    assert len([event for event in cloud.dashboard.events if event["type"] == "update_installed"]) == 1
+    reported = 0 if first_check == "failed" else 1
+    assert station.log().count("Detected version change") == reported
+    assert len([event for event in cloud.dashboard.events if event["type"] == "update_installed"]) == reported
 
     checks = [request.headers for request in cloud.requests("GET", "/updates/desktop/linux-x86_64.json")]
     machine_id = json.loads((station.user_data / "machine.json").read_text())["machineId"]

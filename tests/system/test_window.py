@@ -2,6 +2,7 @@
 
 import io
 import subprocess
+import time
 from contextlib import closing
 from pathlib import Path
 
@@ -250,3 +251,24 @@ def test_what_the_window_shows_is_saved_back_whole(station, club, desktop, open_
     assert as_shown(again) == expected
     stored = station.settings()
     assert sorted(camera["username"] for camera in stored["camera-list"]).count(long_field) == 150
+
+
+@pytest.mark.parametrize("stored", [1000, 10_000])
+def test_the_cameras_tab_opens_quickly_at_the_bound(station, club, desktop, open_link, stored):
+    # A store older than the bounds may hold more than a command can save: the window is shown the first 1,000.
+    club.settings["camera-list"] = [
+        {"hostname": f"127.0.{n >> 8}.{n & 255}", "port": "554", "username": "admin", "password": f"p{n}"}
+        for n in range(stored)
+    ]
+    station.env["QT_XCB_GL_INTEGRATION"] = "none"
+    club.start(headless=False)
+    shown = open_link().wait_for(lambda state: state["cameras"], "the stored cameras")["cameras"]
+    window = desktop.window()
+    at.wait_for_tab(window, "Streams")
+
+    started = time.monotonic()
+    at.open_tab(window, "Cameras")
+    took = time.monotonic() - started
+    print(f"with {stored} cameras stored and {len(shown)} shown, the Cameras tab opened in {took:.2f} s")
+    assert len(shown) == min(stored, 1000)
+    assert took < 2

@@ -23,6 +23,10 @@ def encrypt(values, key, iv=None):
     return iv + b":" + _through(_cipher(key, iv).encryptor(), padded)
 
 
-def decrypt(data, key):
+def decrypt_text(data, key):
     assert data[16:17] == b":", "not an encrypted store"
-    return json.loads(_through(PKCS7(128).unpadder(), _through(_cipher(key, data[:16]).decryptor(), data[17:])))
+    return _through(PKCS7(128).unpadder(), _through(_cipher(key, data[:16]).decryptor(), data[17:])).decode()
+
+
+def decrypt(data, key):
+    return json.loads(decrypt_text(data, key))

@@ -11,8 +11,9 @@ class SlowLink:
     """Relays each connection to `target`, the camera's side capped at `bytes_per_second`. While the station does not
     read, the camera holds what it films, and afterwards it comes no faster than the link allows."""
 
-    def __init__(self, target, bytes_per_second):
-        self._target, self._rate = target, bytes_per_second
+    def __init__(self, target, bytes_per_second, towards_target=False):
+        """`towards_target`: caps what the connection sends to the target instead, as a slow uplink would."""
+        self._target, self._rate, self._towards_target = target, bytes_per_second, towards_target
         self._listener = socket.create_server((target[0], 0))
         self.port = self._listener.getsockname()[1]
         threading.Thread(target=self._accept, daemon=True).start()
@@ -28,8 +29,9 @@ class SlowLink:
                 return
             far = socket.create_connection(self._target, timeout=10)
             far.settimeout(None)
-            threading.Thread(target=self._carry, args=(near, far, None), daemon=True).start()
-            threading.Thread(target=self._carry, args=(far, near, self._rate), daemon=True).start()
+            up, down = (self._rate, None) if self._towards_target else (None, self._rate)
+            threading.Thread(target=self._carry, args=(near, far, up), daemon=True).start()
+            threading.Thread(target=self._carry, args=(far, near, down), daemon=True).start()
 
     @staticmethod
     def _carry(source, sink, rate):

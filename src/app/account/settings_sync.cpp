@@ -1,15 +1,7 @@
 #include "app/account/settings_sync.h"
 
-#include "core/camera_mappings.h"
-
 namespace mavlix::app {
 namespace {
-
-// Mappings written by hand or by an older station may hold a microphone's numbers out of range or as texts.
-Json normal_form(SharedSetting setting, Json value) {
-    if (setting.shape != core::SettingShape::Mappings) return value;
-    return core::normalize_camera_mappings(std::move(value));
-}
 
 Task<bool> sync_setting(BackendContext context, const std::string& club_id, SharedSetting setting) {
     auto theirs = co_await backend::fetch_setting(context.api, club_id, setting.name);
@@ -23,33 +15,25 @@ Task<bool> sync_setting(BackendContext context, const std::string& club_id, Shar
                          core::shape_name(setting.shape));
         co_return false;
     }
-    core::StampedSetting ours{normal_form(setting, context.settings.get(setting.store_key)),
-                              json_value_text(context.settings.get(store::keys::stamp_of(setting.store_key)))};
+    const auto stamp_key = store::keys::stamp_of(setting.store_key);
+    core::StampedSetting ours{context.settings.get(setting.store_key),
+                              json_value_text(context.settings.get(stamp_key))};
     const auto step = core::decide_sync(ours, *theirs);
     if (step == core::SyncStep::Nothing) co_return true;
 
     auto& winner = step == core::SyncStep::Push ? ours : *theirs;
     if (!parse_iso_timestamp(winner.stamp)) winner.stamp = iso_timestamp(wall_now());
-    std::ignore = store_setting(context.settings, setting, winner);
+    // The backend's copy is stored as it came: the mappings' reader normalises them, and writes them back.
+    if (step == core::SyncStep::Pull) std::ignore = context.settings.set(setting.store_key, winner.value);
+    std::ignore = context.settings.set(stamp_key, winner.stamp);
     if (step == core::SyncStep::Pull) co_return true;
     co_return co_await push_setting(context, club_id, setting, std::move(winner));
 }
 
 }  // namespace
 
-Result<> store_setting(store::SettingsStore& settings, SharedSetting setting, core::StampedSetting copy) {
-    return settings.set_stamped(setting.store_key, normal_form(setting, std::move(copy.value)), copy.stamp);
-}
-
 Task<bool> push_setting(BackendContext context, std::string club_id, SharedSetting setting, core::StampedSetting copy) {
-    const auto write_value = [&value = copy.value](JsonWriter& out) { out.value(value); };
-    co_return co_await push_setting(context, std::move(club_id), setting, write_value, std::move(copy.stamp));
-}
-
-Task<bool> push_setting(BackendContext context, std::string club_id, SharedSetting setting,
-                        backend::WriteValue write_value, std::string stamp) {
-    const auto sent =
-        co_await backend::send_setting(context.api, club_id, setting.name, std::move(write_value), std::move(stamp));
+    const auto sent = co_await backend::send_setting(context.api, club_id, setting.name, std::move(copy));
     if (!sent) context.log.error("Error syncing {} to DB: {}", setting.store_key, sent.error());
     co_return sent.has_value();
 }

@@ -20,15 +20,8 @@ inline constexpr SharedSetting cameras{store::keys::camera_list, {"camera-detail
 inline constexpr SharedSetting mappings{store::keys::camera_mappings, {"camera-mappings", "cameraMappings"}, Mappings};
 }  // namespace shared_settings
 
-/// Keeps a copy with its stamp, in the form that the station reads it in.
-Result<> store_setting(store::SettingsStore& settings, SharedSetting setting, core::StampedSetting copy);
-
 /// Sends the station's copy to the backend. A failure is logged, and the next sync makes up for it.
 Task<bool> push_setting(BackendContext context, std::string club_id, SharedSetting setting, core::StampedSetting copy);
-
-/// As `push_setting`, with the value written straight into the request, as a long list of cameras is.
-Task<bool> push_setting(BackendContext context, std::string club_id, SharedSetting setting,
-                        backend::WriteValue write_value, std::string stamp);
 
 /// Gives both sides the newer copy of each shared setting.
 Task<> sync_settings(BackendContext context, std::string club_id);

@@ -42,9 +42,9 @@ void ButtonEvents::button_pressed(const std::string& button) {
     ui_.show_toast(text, link::ToastKind::Info);
     ui_.push_button_log(with_time(text, now), false);
     presses_unkept_.insert(++presses_taken_);
-    spawn(
-        strand_, "button-clip",
-        button_clip_task({button, {.time = local_timestamp(now), .press = now, .press_instant = at}}, presses_taken_));
+    spawn(strand_, "button-clip",
+          button_clip_task({button, {.time = local_timestamp(now), .press = now, .footage = core::footage::Live{at}}},
+                           presses_taken_));
 }
 
 void ButtonEvents::heartbeat() {

@@ -44,11 +44,35 @@ Task<Result<std::string>> upload_club(const CommandContext& context, backend::Cl
     co_return fail("Oops! Could not save club details!");
 }
 
+/// "court Centre", or "the new court".
+std::string record_of(std::string_view kind, const Json& stored) {
+    if (stored.is_null()) return fmt::format("the new {}", kind);
+    return core::record_name(kind, json_field_text(stored, "name"));
+}
+
+/// Checks a record's name unless the stored record holds it already: a name stored before its limit, or by the
+/// backend, comes back unchanged with every save of the record, and must not block it.
+Result<> check_changed_name(std::string_view name, const core::TextLimit& limit, const Json& stored,
+                            std::string_view kind) {
+    if (!stored.is_null() && json_string(json_field(stored, "name")) == name) return {};
+    return core::check_length(name, limit, record_of(kind, stored));
+}
+
+/// The stored record of that "_id", or null.
+Json stored_record(const Json& records, std::string_view id) {
+    for (const auto& record : json_array_or_empty(records))
+        if (!id.empty() && json_string(json_field(record, "_id")) == id) return record;
+    return nullptr;
+}
+
 Task<> save_club(const CommandContext& context, const link::SaveClub& command) {
     using namespace core::text_limits;
-    if (context.refuses(core::check_length(command.name, club_name)) ||
-        context.refuses(core::check_length(command.address, club_address)))
-        co_return;
+    const auto stored = context.settings.club_details();
+    for (const auto& [text, key, limit] :
+         {std::tuple{&command.name, "name", club_name}, {&command.address, "address", club_address}})
+        if (json_string(json_field(stored, key)) != *text &&
+            context.refuses(core::check_length(*text, limit, "the club")))
+            co_return;
     const auto form = core::validate_club_form(command.name, command.lat, command.lng);
     if (!form) co_return context.show_error(form.error());
     if (!context.api) co_return context.show_error("This build has no API key, so it cannot save the club.");
@@ -106,8 +130,12 @@ Task<> handle(const CommandContext& context, const link::SaveClub& command) {
 Task<> handle(const CommandContext& context, const link::SaveCourt& command) {
     const auto club_id = context.club_at_backend();
     if (!club_id) co_return context.show_error(no_club_text);
-    if (context.refuses(core::check_length(command.name, core::text_limits::court_name))) co_return;
     const auto courts = context.settings.get(store::keys::courts_list);
+    const auto stored = stored_record(courts, command.id);
+    if (stored.is_null() &&
+        context.refuses(check_count(json_array_or_empty(courts).size() + 1, link::list_bounds::courts, "courts")))
+        co_return;
+    if (context.refuses(check_changed_name(command.name, core::text_limits::court_name, stored, "court"))) co_return;
     const auto button = core::validate_court(command.id, command.name, command.button, courts);
     if (!button) co_return context.show_error(button.error());
 
@@ -130,10 +158,15 @@ Task<> handle(const CommandContext& context, const link::DeleteCourt& command) {
 Task<> handle(const CommandContext& context, const link::SaveSponsor& command) {
     const auto club_id = context.club_at_backend();
     if (!club_id) co_return context.show_error("Save your club details before adding sponsors.");
-    if (context.refuses(core::check_length(command.name, core::text_limits::sponsor_name))) co_return;
+    const auto sponsors = context.settings.get(store::keys::sponsors_list);
+    const auto stored = stored_record(sponsors, command.id);
+    if (stored.is_null() &&
+        context.refuses(check_count(json_array_or_empty(sponsors).size() + 1, link::list_bounds::sponsors, "sponsors")))
+        co_return;
+    if (context.refuses(check_changed_name(command.name, core::text_limits::sponsor_name, stored, "sponsor")))
+        co_return;
     const auto valid =
-        core::validate_sponsor(command.id, command.name, command.court_id, command.image_path.has_value(),
-                               context.settings.get(store::keys::sponsors_list));
+        core::validate_sponsor(command.id, command.name, command.court_id, command.image_path.has_value(), sponsors);
     if (!valid) co_return context.show_error(valid.error());
     auto image = co_await read_image(command.image_path);
     if (!image) co_return context.show_error(image.error());

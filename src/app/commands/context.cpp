@@ -32,6 +32,11 @@ Task<> CommandContext::reconfigure_notifier() const {
     show_notifier_state(notifier, ui);
 }
 
+Result<> check_count(std::size_t count, std::size_t bound, std::string_view what) {
+    if (count <= bound) return {};
+    return fail("The station keeps at most {} {}.", bound, what);
+}
+
 void show_notifier_state(const Notifier& notifier, link::UiState& ui) {
     ui.set_notifications(notifier.has_agent() ? "backend link on" : "logged only (no API key or club)");
 }

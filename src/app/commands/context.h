@@ -2,6 +2,7 @@
 
 #include "app/account/backend_context.h"
 #include "core/station_config.h"
+#include "link/command.h"
 #include "link/ui_state.h"
 #include "runtime/runtime_handle.h"
 
@@ -51,6 +52,9 @@ struct CommandContext {
     /// Points the notifier at the stored club.
     Task<> reconfigure_notifier() const;
 };
+
+/// Fails with a sentence for the operator when a list of `count` entries is longer than `bound`. `what` is plural.
+Result<> check_count(std::size_t count, std::size_t bound, std::string_view what);
 
 /// Tells the operator whether alerts reach the backend.
 void show_notifier_state(const Notifier& notifier, link::UiState& ui);

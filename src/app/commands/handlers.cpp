@@ -3,9 +3,10 @@
 namespace mavlix::app::commands {
 namespace {
 
-/// The event loop takes these. Any other command without a handler does not compile.
+/// The event loop takes the first two, and the link the last. Any other command without a handler does not compile.
 template <class Case>
-constexpr bool needs_no_handler = std::same_as<Case, link::Quit> || std::same_as<Case, link::Restart>;
+constexpr bool needs_no_handler =
+    std::same_as<Case, link::Quit> || std::same_as<Case, link::Restart> || std::same_as<Case, link::Shown>;
 
 template <class Case>
 Task<> dispatch(const CommandContext& context, Case command) {

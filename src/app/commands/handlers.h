@@ -17,7 +17,7 @@ Task<> handle(const CommandContext& context, const link::SetPrivacy& command);
 Task<> handle(const CommandContext& context, const link::SetPreviewMode& command);
 Task<> handle(const CommandContext& context, const link::RestartStreams& command);
 Task<> handle(const CommandContext& context, const link::Discover& command);
-Task<> handle(const CommandContext& context, link::SaveCameras command);
+Task<> handle(const CommandContext& context, const link::SaveCameras& command);
 Task<> handle(const CommandContext& context, const link::SaveMappings& command);
 Task<> handle(const CommandContext& context, const link::WindowInfo& command);
 Task<> handle(const CommandContext& context, const link::MoveToApplications& command);

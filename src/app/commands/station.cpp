@@ -13,17 +13,12 @@
 namespace mavlix::app::commands {
 namespace {
 
-/// Stores the value first, so that it holds whether or not the backend takes it. Only a push needs a copy of its own,
-/// which for a long list is the most that a command costs.
+/// Stores the value first, so that it holds whether or not the backend takes it.
 Task<> change_setting(const CommandContext& context, SharedSetting setting, Json value) {
     core::StampedSetting copy{std::move(value), iso_timestamp(wall_now())};
-    const auto club_id = context.club_at_backend();
-    if (!club_id) {
-        std::ignore = store_setting(context.settings, setting, std::move(copy));
-        co_return;
-    }
-    std::ignore = store_setting(context.settings, setting, copy);
-    co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
+    std::ignore = context.settings.set_normalized(setting.store_key, copy.value, copy.stamp);
+    if (const auto club_id = context.club_at_backend())
+        co_await push_setting(context.backend(), *club_id, setting, std::move(copy));
 }
 
 /// A text that the operator picks from a few, shared with the backend, and shown in the window.
@@ -58,30 +53,47 @@ Task<> discover_task(Logger log, link::UiState& ui) {
     ui.set_discovered(std::move(entries));
 }
 
-Result<> check_lengths(const link::CameraEntry& camera) {
+/// Checks the texts that the entry changes: one that the stored camera of that host holds already passes, however long,
+/// as the window sends back every camera with each save.
+Result<> check_changed_lengths(const link::CameraEntry& camera, const Json& stored_cameras) {
     using namespace core::text_limits;
-    for (const auto& [text, limit] : {std::pair{&camera.hostname, camera_host},
-                                      {&camera.port, camera_port},
-                                      {&camera.username, camera_username},
-                                      {&camera.password, camera_password}})
-        if (auto checked = core::check_length(*text, limit); !checked) return checked;
+    const auto records = json_array_or_empty(stored_cameras);
+    const auto stored = std::ranges::find_if(
+        records, [&](const Json& record) { return core::camera_text(record, "hostname") == camera.hostname; });
+    const auto record =
+        stored == records.end() ? std::string{"a new camera"} : core::record_name("camera", camera.hostname);
+    for (const auto& [key, text, limit] : {std::tuple{"hostname", &camera.hostname, camera_host},
+                                           {"port", &camera.port, camera_port},
+                                           {"username", &camera.username, camera_username},
+                                           {"password", &camera.password, camera_password}}) {
+        if (stored != records.end() && core::camera_text(*stored, key) == *text) continue;
+        if (auto checked = core::check_length(*text, limit, record); !checked) return checked;
+    }
     return {};
 }
 
-core::StoredCamera stored_form(link::CameraEntry camera) {
-    return {.hostname = std::move(camera.hostname),
-            .port = std::move(camera.port),
-            .username = std::move(camera.username),
-            .password = std::move(camera.password)};
+Json stored_form(const link::CameraEntry& camera) {
+    return {{"hostname", camera.hostname},
+            {"port", camera.port},
+            {"username", camera.username},
+            {"password", camera.password}};
+}
+
+/// A list that came cut at its bound is counted as one longer.
+template <class T, std::size_t Bound>
+Result<> check_length_of(const link::BoundedList<T, Bound>& list, std::string_view what) {
+    return check_count(list.items.size() + (list.too_long ? 1 : 0), Bound, what);
 }
 
 }  // namespace
 
 Task<> handle(const CommandContext& context, const link::SaveClip& command) {
     const auto [at, now] = moment_now();
-    co_await context.runtime.send(runtime::ClipForPort{
-        command.port,
-        {.time = local_timestamp(now), .press = now, .by = core::Requester::Operator, .press_instant = at}});
+    co_await context.runtime.send(runtime::ClipForPort{command.port,
+                                                       {.time = local_timestamp(now),
+                                                        .press = now,
+                                                        .by = core::Requester::Operator,
+                                                        .footage = core::footage::Live{at}}});
 }
 
 Task<> handle(const CommandContext& context, const link::SetProtocol& command) {
@@ -118,37 +130,34 @@ Task<> handle(const CommandContext& context, const link::Discover&) {
     spawn(make_strand(co_await this_strand), "discovery", discover_task(context.log, context.ui));
 }
 
-Task<> handle(const CommandContext& context, link::SaveCameras command) {
-    for (const auto& camera : command.cameras)
-        if (context.refuses(check_lengths(camera))) co_return;
-    // The command is used up on the way to the stored form, as the two together are most of what a long one costs.
-    core::CameraList entered;
-    entered.reserve(command.cameras.size());
-    for (auto& camera : std::exchange(command.cameras, {})) entered.push_back(stored_form(std::move(camera)));
+Task<> handle(const CommandContext& context, const link::SaveCameras& command) {
+    if (context.refuses(check_length_of(command.cameras, "cameras"))) co_return;
+    const auto stored = context.settings.get(store::keys::camera_list);
+    for (const auto& camera : command.cameras.items)
+        if (context.refuses(check_changed_lengths(camera, stored))) co_return;
+    Json::array_t entered;
+    for (const auto& camera : command.cameras.items) entered.push_back(stored_form(camera));
+    auto cameras = core::merge_cameras_by_hostname(stored, std::move(entered));
+    // A list stored longer, before the bound, may still be changed, but not made longer.
+    if (cameras.size() > json_array_or_empty(stored).size() &&
+        context.refuses(check_count(cameras.size(), link::list_bounds::cameras, "cameras")))
+        co_return;
 
-    // Saved before the window's list is made, as the text of the save is as long as the list.
-    const auto stamp = iso_timestamp(wall_now());
-    std::ignore = context.settings.merge_cameras(std::move(entered), stamp);
-    context.ui.set_cameras(camera_entries(context.settings.cameras()));
-    if (const auto club_id = context.club_at_backend()) {
-        // The request is written before anything else runs on the strand, so the list cannot change meanwhile.
-        const auto write_cameras = [&cameras = context.settings.cameras()](JsonWriter& out) {
-            core::write_json(out, cameras);
-        };
-        co_await push_setting(context.backend(), *club_id, shared_settings::cameras, write_cameras, stamp);
-    }
+    context.ui.set_cameras(camera_entries(cameras));
+    co_await change_setting(context, shared_settings::cameras, std::move(cameras));
     context.show_success("Successfully saved camera configurations!");
 }
 
 Task<> handle(const CommandContext& context, const link::SaveMappings& command) {
+    if (context.refuses(check_length_of(command.mappings, "mappings"))) co_return;
     auto mappings =
-        core::validate_mappings(command.mappings, {.courts = context.settings.get(store::keys::courts_list),
-                                                   .cameras = context.settings.get(store::keys::camera_list),
-                                                   .mappings = context.settings.get(store::keys::camera_mappings)});
+        core::validate_mappings(command.mappings.items, {.courts = context.settings.get(store::keys::courts_list),
+                                                         .cameras = context.settings.get(store::keys::camera_list),
+                                                         .mappings = context.settings.camera_mappings()});
     if (!mappings) co_return context.show_error(mappings.error());
 
     co_await change_setting(context, shared_settings::mappings, std::move(*mappings));
-    context.ui.set_mappings(command.mappings);
+    context.ui.set_mappings(command.mappings.items);
     context.show_success("Successfully saved mappings!");
     context.ui.show_toast("Starting streams for the saved mappings...", link::ToastKind::Success);
     context.live.broadcast(core::LiveStopReason::MappingsSaved);

@@ -1,6 +1,7 @@
 #include "app/commands/stored_view.h"
 
 #include "app/streams/branding.h"
+#include "core/setup/camera_forms.h"
 #include "core/setup/club_forms.h"
 
 namespace mavlix::app {
@@ -12,7 +13,6 @@ template <class Convert>
 auto convert_each(const Json& list, Convert convert) {
     std::vector<decltype(convert(list))> converted;
     if (!list.is_array()) return converted;
-    // Read in place: a list of cameras as long as a frame holds costs more as JSON than as entries.
     converted.reserve(list.size());
     for (const auto& record : list) converted.push_back(convert(record));
     return converted;
@@ -54,12 +54,11 @@ link::ClubEntry club_entry(const Json& club, const fs::path& directory) {
 
 }  // namespace
 
-std::vector<link::CameraEntry> camera_entries(const core::CameraList& cameras) {
-    std::vector<link::CameraEntry> entries;
-    entries.reserve(cameras.size());
-    for (const auto& camera : cameras)
-        entries.push_back({camera.hostname, camera.port, camera.username, camera.password});
-    return entries;
+std::vector<link::CameraEntry> camera_entries(const Json& cameras) {
+    return convert_each(cameras, [](const Json& camera) {
+        return link::CameraEntry{core::camera_text(camera, "hostname"), core::camera_text(camera, "port"),
+                                 core::camera_text(camera, "username"), core::camera_text(camera, "password")};
+    });
 }
 
 void sync_ui_from_store(store::SettingsStore& settings, const core::StationConfig& config, link::UiState& ui) {
@@ -70,7 +69,7 @@ void sync_ui_from_store(store::SettingsStore& settings, const core::StationConfi
         .club_entry = club_entry(settings.get(store::keys::club_details), directory),
         .privacy = settings.youtube_privacy(),
         .protocol = settings.stream_protocol(),
-        .cameras = camera_entries(settings.cameras()),
+        .cameras = camera_entries(settings.get(store::keys::camera_list)),
         .courts = convert_each(courts, court_pair),
         .mappings = convert_each(settings.get(store::keys::camera_mappings), mapping_pair),
         .court_buttons = convert_each(courts, court_button),

@@ -7,7 +7,7 @@
 // The stored records as the window lists them. Whatever is missing or malformed shows as empty.
 namespace mavlix::app {
 
-std::vector<link::CameraEntry> camera_entries(const core::CameraList& cameras);
+std::vector<link::CameraEntry> camera_entries(const Json& cameras);
 
 /// Makes the window show what the store holds.
 void sync_ui_from_store(store::SettingsStore& settings, const core::StationConfig& config, link::UiState& ui);

@@ -9,11 +9,10 @@ namespace {
 
 /// Forgets the window's link when its session ends, however it ends, unless a later window's has taken its place.
 struct Forget {
-    using Ends = std::pair<host::Endpoint, host::Endpoint>;
-    Guarded<std::optional<Ends>>& window_link;
-    Ends ends;
+    Guarded<std::shared_ptr<link::LinkActivity>>& window_link;
+    std::shared_ptr<link::LinkActivity> ours;
     ~Forget() {
-        if (const auto known = window_link.lock(); *known == ends) known->reset();
+        if (const auto known = window_link.lock(); ours && *known == ours) known->reset();
     }
 };
 
@@ -29,8 +28,7 @@ void OperatorWindow::spawn_ui_child() {
     const auto& executable = host::executable_path();
     if (!executable) return;
     if (const auto earlier = child_.copy(); earlier && process_id_ == earlier->id()) {
-        log_.warn("[Window] Ending window process {}, which did not link in time or stopped reading its link",
-                  earlier->id());
+        log_.warn("[Window] Ending window process {}, which did not link or answer in time", earlier->id());
         earlier->kill();
     }
     auto child = host::LaunchedProgram::launch(*executable, command_line_.ui_args());
@@ -50,29 +48,23 @@ void OperatorWindow::spawn_ui_child() {
 }
 
 void OperatorWindow::show(const Executor& strand) {
+    // An answer that comes after this look answers this request.
+    const auto window = window_link_.copy();
+    const auto answered = window ? window->shown.load() : 0;
     link_.ui_state.request_show();
     // The link of a window that has just ended may not have noticed yet.
-    if (const auto window = window_link_.copy(); window && process_id_ != 0) {
-        if (!hang_check_->running()) hang_check_ = spawn(strand, "window hang check", replace_if_hung(*window));
+    if (window && process_id_ != 0) {
+        if (!hang_check_->running())
+            hang_check_ = spawn(strand, "window hang check", replace_if_hung(window, answered));
     } else if (starts_.lock()->should_start(false, process_id_ != 0, monotonic_now())) {
         spawn_ui_child();
     }
 }
 
-Task<> OperatorWindow::replace_if_hung(Ends window) {
-    if (co_await hangs(window) && *window_link_.lock() == window) spawn_ui_child();
-}
-
-Task<bool> OperatorWindow::hangs(Ends window) {
-    using core::WindowHang;
-    const WindowHang watch{monotonic_now()};
-    co_await sleep_for(WindowHang::first_look_after);
-    for (;;) {
-        const auto unread = co_await blocking([&] { return host::unread_by_peer(window.first, window.second); });
-        const auto verdict = watch.on_look(unread, monotonic_now());
-        if (verdict != WindowHang::Verdict::LookAgain) co_return verdict == WindowHang::Verdict::Hangs;
-        co_await sleep_for(WindowHang::look_period);
-    }
+Task<> OperatorWindow::replace_if_hung(std::shared_ptr<link::LinkActivity> window, std::uint64_t answered) {
+    const bool answers = co_await window->shown_changed.wait_until(
+        [window, answered] { return window->shown > answered; }, monotonic_now() + core::window_answer_limit);
+    if (!answers && *window_link_.lock() == window) spawn_ui_child();
 }
 
 Task<bool> OperatorWindow::adopt(host::TcpSocket socket, std::uint64_t came) {
@@ -87,23 +79,18 @@ Task<bool> OperatorWindow::adopt(host::TcpSocket socket, std::uint64_t came) {
     if (!slot) co_return false;
     slot->gave_way.cancel();
     const auto strand = socket.get_executor();
-    auto session =
-        spawn(strand, "ui-link", serve(std::move(socket), ours ? ends : std::nullopt, slot->id, std::move(activity)));
+    auto session = spawn(strand, "ui-link", serve(std::move(socket), ours, slot->id, std::move(activity)));
     if (!slots_.lock()->started(slot->id, session)) session.cancel();
     co_return true;
 }
 
-Task<> OperatorWindow::serve(host::TcpSocket socket, std::optional<Ends> window, std::uint64_t slot,
+Task<> OperatorWindow::serve(host::TcpSocket socket, bool window, std::uint64_t slot,
                              std::shared_ptr<link::LinkActivity> activity) {
     // However the session ends, a panic or cancellation included, or the slot would stay taken for ever.
     const Release release{slots_, slot};
-    if (window) {
-        *window_link_.lock() = window;
-        const Forget forget{window_link_, *window};
-        co_await link::serve_session(std::move(socket), link_, log_, *activity);
-    } else {
-        co_await link::serve_session(std::move(socket), link_, log_, *activity);
-    }
+    if (window) *window_link_.lock() = activity;
+    const Forget forget{window_link_, window ? activity : nullptr};
+    co_await link::serve_session(std::move(socket), link_, log_, *activity);
 }
 
 Task<> OperatorWindow::dismiss() {

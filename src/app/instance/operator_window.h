@@ -4,7 +4,6 @@
 #include "base/guarded.h"
 #include "base/logger.h"
 #include "core/command_line.h"
-#include "core/window_hang.h"
 #include "core/window_starts.h"
 #include "host/program.h"
 #include "host/tcp.h"
@@ -26,7 +25,7 @@ public:
     void spawn_ui_child();
 
     /// Raises every linked window, and starts one when ours is neither linked nor on its way. When ours is linked but
-    /// leaves what it was sent unread, it hangs, and a new one takes its place; that is looked into on `strand`.
+    /// does not answer in time, it hangs, and a new one takes its place; that is waited for on `strand`.
     void show(const Executor& strand);
 
     /// Serves a link of our own user, the `came`th to be accepted, in a task on the socket's strand. False, and the
@@ -40,12 +39,8 @@ public:
     std::optional<host::ProcessId> process_id() const;
 
 private:
-    using Ends = std::pair<host::Endpoint, host::Endpoint>;
-
-    Task<> serve(host::TcpSocket socket, std::optional<Ends> window, std::uint64_t slot,
-                 std::shared_ptr<link::LinkActivity> activity);
-    Task<bool> hangs(Ends window);
-    Task<> replace_if_hung(Ends window);
+    Task<> serve(host::TcpSocket socket, bool window, std::uint64_t slot, std::shared_ptr<link::LinkActivity> activity);
+    Task<> replace_if_hung(std::shared_ptr<link::LinkActivity> window, std::uint64_t answered);
 
     const core::CommandLine& command_line_;
     link::LinkShared& link_;
@@ -53,7 +48,7 @@ private:
     Guarded<LinkSlots> slots_;
     std::atomic<host::ProcessId> process_id_ = 0;
     Guarded<std::optional<host::LaunchedProgram>> child_;
-    Guarded<std::optional<Ends>> window_link_;  ///< while our window is linked
+    Guarded<std::shared_ptr<link::LinkActivity>> window_link_;  ///< while our window is linked
     Guarded<core::WindowStarts> starts_;
     ScopedTask hang_check_;  // one at a time, however many ask for the window
 };

@@ -123,6 +123,11 @@ Task<> LiveSession::perform(live::CancelTimer cancel) {
     co_return;
 }
 
+Task<> LiveSession::perform(live::MeasureBacklog measure) {
+    const auto bytes = co_await context_.runtime.live_backlog(port_, measure.attempt);
+    events_.sender.try_send(live::Backlog{measure.attempt, bytes});
+}
+
 Task<> LiveSession::perform(live::GoLiveAttempt attempt) {
     status_poll_ = spawn(co_await this_strand, "broadcast poll", status_poll_task(attempt.number));
 }

@@ -30,6 +30,7 @@ private:
     Task<> perform(core::live::StopAttempt stop);
     Task<> perform(core::live::StartTimer start);
     Task<> perform(core::live::CancelTimer cancel);
+    Task<> perform(core::live::MeasureBacklog measure);
     Task<> perform(core::live::GoLiveAttempt attempt);
     Task<> perform(core::live::EndBroadcast);
     Task<> perform(core::live::EndOrDeleteBroadcast);

@@ -145,7 +145,7 @@ Task<> Service::start_maintenance() {
     uploads_->start_retention(launch_.clip_dir());
 
     remote_restart::accept_requests(restart_context_, *settings_);
-    const auto cameras = json_array_or_empty(settings_->get(store::keys::camera_mappings)).size();
+    const auto cameras = json_array_or_empty(settings_->camera_mappings()).size();
     spawn(strand, "no-stream monitor", no_stream_monitor_task(restart_context_, cameras, outputs_->stream_started));
     scheduled_restart::schedule(strand, restart_context_);
 }

@@ -11,7 +11,7 @@ namespace mavlix::app {
 std::uint16_t first_stream_port() { return host::env_port("MAVLIX_FIRST_PORT", 9001); }
 
 Task<> Streams::start_streams() {
-    active_ = core::assign_ports(context_.settings.get(store::keys::camera_mappings), context_.first_port);
+    active_ = core::assign_ports(context_.settings.camera_mappings(), context_.first_port);
     context_.log.info("[Streams] starting {} camera(s)", active_.size());
     show_tiles();
 

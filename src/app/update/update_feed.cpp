@@ -161,24 +161,25 @@ net::HttpRequest update_check_request(std::string feed_url, net::Fields headers)
             .follow_redirects = true};
 }
 
-Task<FeedAnswer> check_for_update(std::string feed_url, net::Fields headers) {
+Task<core::FeedAnswer> check_for_update(std::string feed_url, net::Fields headers) {
+    using core::FeedFailure;
     const auto answer = co_await net::fetch(update_check_request(std::move(feed_url), std::move(headers)));
     if (!answer && answer.error().kind == net::HttpError::Kind::Timeout)
         co_return FeedFailure{fmt::format(
             "Update check failed: no answer within {} s; the update waits for the next start", check_limit.count())};
     if (!answer) co_return FeedFailure{"Update check failed: " + answer.error().message};
-    if (answer->status == no_content) co_return NoUpdate{};
+    if (answer->status == no_content) co_return core::NoUpdate{};
     if (!answer->ok()) co_return FeedFailure{fmt::format("Update check failed: HTTP {}", answer->status)};
 
-    auto release = core::newer_release(answer->body, app_version());
-    if (!release) co_return FeedFailure{"Update check failed: " + release.error()};
-    if (!*release) co_return NoUpdate{};
-    co_return std::move(**release);
+    auto offered = core::newer_release(answer->body, app_version());
+    if (auto* failure = std::get_if<FeedFailure>(&offered)) failure->error.insert(0, "Update check failed: ");
+    co_return offered;
 }
 
-Task<Result<PackageDownload>> download_update(const core::Release& release, const core::MinisignSignature& signature,
-                                              std::filesystem::path folder,
-                                              std::function<void(std::uint8_t)> on_progress, const Logger& log) {
+Task<DownloadAnswer> download_update(const core::Release& release, const core::MinisignSignature& signature,
+                                     std::filesystem::path folder, std::function<void(std::uint8_t)> on_progress,
+                                     const Logger& log) {
+    const auto failure = [](std::string error) { return DownloadFailure{"Update download failed: " + error}; };
     const auto path = part_file(folder, release);
     std::uint64_t have = 0;
     const auto prepared = co_await blocking([&]() -> Result<> {
@@ -190,7 +191,7 @@ Task<Result<PackageDownload>> download_update(const core::Release& release, cons
         return {};
     });
     if (!prepared)
-        co_return fail("Update download failed: cannot keep the package in {}: {}", folder.string(), prepared.error());
+        co_return failure(fmt::format("cannot keep the package in {}: {}", folder.string(), prepared.error()));
 
     auto part = co_await fetch_part(release.url, path, have, on_progress);
     if (part.refused_range) {
@@ -203,28 +204,31 @@ Task<Result<PackageDownload>> download_update(const core::Release& release, cons
         part = co_await fetch_part(release.url, path, have, on_progress);
     }
     const auto& answer = part.answer;
+    const auto tell_resumed = [&] {
+        if (part.resumed_from > 0)
+            log.info("[Updater] Resumed the download of {} after {} bytes", release.version, part.resumed_from);
+    };
 
-    PackageDownload download{.file = path, .resumed_from = part.resumed_from};
     std::error_code unknown;
-    download.size = std::filesystem::file_size(path, unknown);
-    if (unknown) download.size = 0;
+    auto size = std::filesystem::file_size(path, unknown);
+    if (unknown) size = 0;
     if (!answer && answer.error().kind == net::HttpError::Kind::Timeout) {
-        download.stopped = answer.error().message;
-        co_return download;  // not complete: the next start goes on from here
+        tell_resumed();
+        co_return PartPackage{.size = size, .stopped = answer.error().message};
     }
-    if (!answer) co_return fail("Update download failed: {}", answer.error().message);
+    if (!answer) co_return failure(answer.error().message);
     // A 416 says that nothing is left to fetch: an earlier start had all of it, but no time to check it.
     if (!answer->ok() && !(have > 0 && answer->status == range_not_satisfiable))
-        co_return fail("Update download failed: HTTP {}", answer->status);
+        co_return failure(fmt::format("HTTP {}", answer->status));
 
     const auto verified = co_await blocking([&] { return verify_file(path, signature); });
     if (!verified) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        co_return fail("Update download failed: {}", verified.error());
+        co_return failure(verified.error());
     }
-    download.complete = true;
-    co_return download;
+    tell_resumed();
+    co_return Package{.file = path, .size = size};
 }
 
 }  // namespace mavlix::app

@@ -22,7 +22,7 @@ enum class UpdateOutcome {
 /// What becomes of the record of the version that last ran.
 enum class VersionRecord {
     Kept,      ///< the new build reports the change from it
-    Saved,     ///< nothing is reported by a build that does not check for updates
+    Saved,     ///< saved without a report
     Reported,  ///< a change since the last start is reported, once, and then saved
 };
 
@@ -34,8 +34,8 @@ struct OutcomeTelling {
     VersionRecord version;
 };
 
-// Whatever the feed answers, a build that goes on running is the one that reports its own arrival: a failed check
-// that went unreported would leave the change untold for good, since the next start finds the version saved.
+// A build that goes on running reports its own arrival once the feed has answered. A failed check saves the version
+// without a report: every health snapshot carries the version that runs anyway.
 constexpr OutcomeTelling telling(UpdateOutcome outcome) {
     using enum VersionRecord;
     switch (outcome) {
@@ -45,7 +45,7 @@ constexpr OutcomeTelling telling(UpdateOutcome outcome) {
     case UpdateOutcome::PutOff:
         return {LogLevel::Info, "Update downloading; it is installed at the next start.", 1s, Reported};
     case UpdateOutcome::Installed: return {LogLevel::Info, "", 0s, Kept};
-    case UpdateOutcome::Failed: return {LogLevel::Error, "Error checking for updates.", 2s, Reported};
+    case UpdateOutcome::Failed: return {LogLevel::Error, "Error checking for updates.", 2s, Saved};
     }
     std::unreachable();
 }

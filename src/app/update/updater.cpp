@@ -46,7 +46,7 @@ std::vector<WallTime> times_of(const Json& list) {
 
 UpdateStep failed(std::string error) { return {UpdateOutcome::Failed, std::move(error)}; }
 
-std::string not_downloaded(const std::string& version, const PackageDownload& package) {
+std::string not_downloaded(const std::string& version, const PartPackage& package) {
     return fmt::format("Update {} not downloaded ({} bytes so far: {}); the next start goes on from there", version,
                        package.size, package.stopped);
 }
@@ -54,13 +54,26 @@ std::string not_downloaded(const std::string& version, const PackageDownload& pa
 /// Fetches the package for as long as its limits allow, and tells the start of the outcome if it still waits;
 /// otherwise it is told here.
 Task<> download_task(core::Release release, core::MinisignSignature signature, std::filesystem::path folder,
-                     std::function<void(std::uint8_t)> on_progress, Sender<Result<PackageDownload>> waiting,
-                     const Logger& log) {
-    auto package = co_await download_update(release, signature, std::move(folder), std::move(on_progress), log);
-    if (waiting.try_send(package) == SendStatus::Sent) co_return;
-    if (!package) co_return log.error("[Updater] {}", package.error());
-    if (!package->complete) co_return log.warn("[Updater] {}", not_downloaded(release.version, *package));
+                     std::function<void(std::uint8_t)> on_progress, Sender<DownloadAnswer> waiting, const Logger& log) {
+    auto answer = co_await download_update(release, signature, std::move(folder), std::move(on_progress), log);
+    if (waiting.try_send(answer) == SendStatus::Sent) co_return;
+    if (const auto* failure = std::get_if<DownloadFailure>(&answer))
+        co_return log.error("[Updater] {}", failure->error);
+    if (const auto* part = std::get_if<PartPackage>(&answer))
+        co_return log.warn("[Updater] {}", not_downloaded(release.version, *part));
     log.info("[Updater] Update {} downloaded and verified; it is installed at the next start", release.version);
+}
+
+/// The download goes on past what the courts wait.
+struct StillDownloading {};
+
+using DownloadWait = std::variant<Package, PartPackage, DownloadFailure, StillDownloading>;
+
+Task<DownloadWait> wait_for_download(Receiver<DownloadAnswer>& done, Instant until) {
+    auto answer = co_await done.next(until);
+    if (answer) co_return std::visit([](auto& each) -> DownloadWait { return std::move(each); }, *answer);
+    if (done.ended()) co_return DownloadFailure{"Update download failed: the download stopped"};
+    co_return StillDownloading{};
 }
 
 }  // namespace
@@ -129,7 +142,7 @@ Task<UpdateStep> Updater::check_and_install(bool follows_install) {
     log_.info("[Updater] Checking {}", feed_url);
     const auto found = co_await check_for_update(
         feed_url, update_request_headers(load_machine_id(launch_.user_data_dir), settings_.club_id()));
-    if (const auto* failure = std::get_if<FeedFailure>(&found)) co_return failed(failure->error);
+    if (const auto* failure = std::get_if<core::FeedFailure>(&found)) co_return failed(failure->error);
     const auto* release = std::get_if<core::Release>(&found);
     if (!release) co_return UpdateStep{UpdateOutcome::NoUpdate, "No update"};
 
@@ -156,14 +169,13 @@ Task<UpdateStep> Updater::download_and_install(const core::Release& release, con
     auto on_progress = [ui = &ui_, shown](std::uint8_t percent) {
         if (*shown) ui->set_updater_progress(percent);
     };
-    auto done = make_channel<Result<PackageDownload>>(1);
+    auto done = make_channel<DownloadAnswer>(1);
     download_ = spawn(co_await this_strand, "update download",
                       download_task(release, signature, launch_.user_data_dir / "updates", std::move(on_progress),
                                     std::move(done.sender), log_));
     // The task shares this strand: nothing can be sent between the end of the wait and the close.
-    auto waited = co_await done.receiver.next(start + download_wait);
-    if (!waited && done.receiver.ended()) co_return failed("Update download failed: the download stopped");
-    if (!waited) {
+    auto waited = co_await wait_for_download(done.receiver, start + download_wait);
+    if (std::holds_alternative<StillDownloading>(waited)) {
         *shown = false;
         done.receiver.close();
         co_return UpdateStep{
@@ -172,11 +184,10 @@ Task<UpdateStep> Updater::download_and_install(const core::Release& release, con
                         "is installed at the next start",
                         release.version, download_wait.count())};
     }
-    if (!*waited) co_return failed(waited->error());
-    const auto package = std::move(**waited);
-    if (package.resumed_from > 0)
-        log_.info("[Updater] Resumed the download of {} after {} bytes", release.version, package.resumed_from);
-    if (!package.complete) co_return UpdateStep{UpdateOutcome::PutOff, not_downloaded(release.version, package)};
+    if (const auto* failure = std::get_if<DownloadFailure>(&waited)) co_return failed(failure->error);
+    if (const auto* part = std::get_if<PartPackage>(&waited))
+        co_return UpdateStep{UpdateOutcome::PutOff, not_downloaded(release.version, *part)};
+    const auto package = std::get<Package>(std::move(waited));
 
     log_.info("[Updater] Downloaded {:.1f} MB in {:.1f} s", package.size / bytes_per_mb, seconds_since(start));
     ui_.set_updater_progress(100);
@@ -188,7 +199,7 @@ Task<UpdateStep> Updater::download_and_install(const core::Release& release, con
     co_return UpdateStep{UpdateOutcome::Installed, "Update installed; relaunching", release.version};
 }
 
-Task<Result<>> Updater::install(const core::Release& release, const PackageDownload& package) {
+Task<Result<>> Updater::install(const core::Release& release, const Package& package) {
     // Without the note, the next start would neither skip its install nor know a version that did not come up.
     if (const auto noted = record_install(release.version); !noted)
         co_return fail("Update {} not installed: the install cannot be noted: {}", release.version, noted.error());

@@ -38,7 +38,7 @@ private:
     bool updates_enabled() const;
     Task<UpdateStep> check_and_install(bool follows_install);
     Task<UpdateStep> download_and_install(const core::Release& release, const core::MinisignSignature& signature);
-    Task<Result<>> install(const core::Release& release, const PackageDownload& package);
+    Task<Result<>> install(const core::Release& release, const Package& package);
     core::InstallHistory install_history(bool follows_install) const;
     Result<> record_install(const std::string& version);
     void report_version_change();

@@ -85,10 +85,10 @@ Arguments live_output_args(const LiveOutputArgs& live) {
         sound.map,
         live_encoder_args(live.encoder, scoreboard.has_value()),
         {"-c:a", "aac", "-b:a", "128k", "-ar", "44100"},
-        {"-flags", "+global_header", "-f", "flv", "-flvflags", "no_duration_filesize+no_metadata"},
-        // A send buffer left to grow takes a minute of a quiet picture when the ingest stops reading, and the
-        // encoder's progress hides the stall for as long. This one still carries 10 Mbit/s over a 200 ms path.
-        {"-send_buffer_size", "262144", live.rtmp_url},
+        // No fixed send buffer: it caps what the connection carries at its size per round trip, and a far ingest
+        // then falls behind. The system grows it with the congestion window, so a stalled ingest still stops the
+        // encoder's progress within a few round trips of the stream.
+        {"-flags", "+global_header", "-f", "flv", "-flvflags", "no_duration_filesize+no_metadata", live.rtmp_url},
     });
 }
 

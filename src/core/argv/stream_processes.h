@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/clock.h"
 #include "core/argv/arguments.h"
 
 #include <cstdint>
@@ -21,6 +22,12 @@ constexpr std::string_view display_name(StreamProcessKind kind) {
     return kind == StreamProcessKind::Ravure ? "Ravure" : "Hls";
 }
 
+/// How long the recorder makes its segments, unless a camera's key frames come more rarely: see `StreamArgs::hls_time`.
+inline constexpr Duration recorder_segment = 2s;
+
+/// How often the fan-out hub passes on to its readers what the recast has sent it.
+inline constexpr Duration hub_beat = 250ms;
+
 /// What a stream's command lines are made from. The addresses hold the camera's password.
 struct StreamArgs {
     std::string rtsp_url;
@@ -28,7 +35,8 @@ struct StreamArgs {
     std::filesystem::path hls_dir;
     // A recorder holds the segment that it writes in memory, so one that is killed loses it: short segments lose
     // little, and leave the newest file on disk young while the next recorder starts. Fifty keep 100 s, two clips.
-    std::uint32_t hls_time = 2;  ///< Seconds per segment, or a key-frame interval where that is longer.
+    std::uint32_t hls_time =
+        recorder_segment / 1s;  ///< Seconds per segment, or a key-frame interval where that is longer.
     std::uint32_t hls_list_size = 50;
     bool tcp = true;
     bool full_preview = false;  ///< Decode every frame, not just the key frames.

@@ -1,13 +1,12 @@
 #include "core/camera/mapping_ports.h"
 
 #include "base/text.h"
-#include "core/camera_mappings.h"
 
 namespace mavlix::core {
 
 std::vector<PortMapping> assign_ports(const Json& mappings, std::uint16_t first_port) {
     std::vector<PortMapping> numbered;
-    for (auto port = first_port; auto& mapping : json_array_or_empty(normalize_camera_mappings(mappings)))
+    for (auto port = first_port; auto& mapping : json_array_or_empty(mappings))
         numbered.push_back({port++, std::move(mapping)});
     return numbered;
 }

@@ -15,8 +15,7 @@ struct PortMapping {
     Json mapping;
 };
 
-/// A court's port is its place in the stored list, so removing a mapping renumbers those behind it. The mappings
-/// come normalised, whatever form they were stored in.
+/// A court's port is its place in the stored list, so removing a mapping renumbers those behind it.
 std::vector<PortMapping> assign_ports(const Json& mappings, std::uint16_t first_port);
 
 /// None when the mapping has no camera address.

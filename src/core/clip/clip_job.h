@@ -21,9 +21,7 @@ struct ClipRequest {
     WallTime press;
     Requester by = Requester::Button;
     std::optional<PressId> stored;  ///< None when the store could not take it, and for the operator's requests.
-    FootageSource footage = footage::Live{};
-    /// The press on the monotonic clock, which the footage is placed by. None for a press of an earlier run.
-    std::optional<Instant> press_instant;
+    FootageSource footage;
 };
 
 enum class ClipStage { Waiting, Cutting, Merged, ExportingWithOverlays, ExportingPlain };

@@ -55,8 +55,8 @@ Export export_with_overlays(ClipId id, ClipJob& job, const VideoEncoderChoice& e
 /// of this run are compared on the monotonic clock, which a step of the wall clock leaves alone. One of an earlier run
 /// has only its wall-clock time, taken either way round, or a clock put back an hour would refuse that hour's presses.
 std::optional<Duration> cooldown_left(const PressMoment& last, const ClipRequest& request) {
-    const auto since =
-        last.instant && request.press_instant ? *request.press_instant - *last.instant : request.press - last.wall;
+    const auto instant = press_instant(request.footage);
+    const auto since = last.instant && instant ? *instant - *last.instant : request.press - last.wall;
     if (std::chrono::abs(since) >= cooldown) return std::nullopt;
     return cooldown - since;
 }
@@ -101,7 +101,7 @@ ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, 
         return effects;
     }
 
-    cooldowns_[port] = {request.press, request.press_instant};
+    cooldowns_[port] = {request.press, press_instant(request.footage)};
     const auto extras = config_.extras.contains(port) ? config_.extras.at(port) : ClipExtras{};
     const auto delay = footage_wait(request.footage).before_cut;
     jobs_.emplace(++clip_counter_, ClipJob{mapping, extras, std::move(request), clip_dir / name});
@@ -125,12 +125,7 @@ ClipEffects ClipPipeline::on_waited(ClipId id) {
     if (!job) return {};
     if (const auto buffer = check_buffer(id); !buffer) return on_cut_done(id, Failure{buffer.error()});
     job->stage = ClipStage::Cutting;
-    Cut cut{id,
-            job->mapping.port,
-            job->request.press,
-            job->request.press_instant,
-            work_file_stem(*job),
-            job->request.footage};
+    Cut cut{id, job->mapping.port, job->request.press, work_file_stem(*job), job->request.footage};
     if (!is_live(cut.footage)) return {std::move(cut)};
     return {MarkStreamClip{job->mapping.port}, std::move(cut)};
 }

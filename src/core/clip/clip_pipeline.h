@@ -22,7 +22,6 @@ struct Cut {
     ClipId id;
     std::uint16_t port;
     WallTime press;
-    std::optional<Instant> press_instant;  ///< As the request has it.
     std::string work_file_stem;
     FootageSource footage;
 };

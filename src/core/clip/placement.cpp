@@ -81,11 +81,11 @@ std::vector<LogLine> segment_range(std::uint16_t port, const MergedFootage& foot
             fmt::format("Clip window: {:+.2f} s to {:+.2f} s from the press, cut after {:.2f} s",
                         to_seconds(reach - clip.duration), to_seconds(reach), to_seconds(footage.merged_at - press))),
     };
-    // The clip is still made of its own moment, but holds that much less footage than it lasts.
-    constexpr Duration longest_unremarked_hole = 2s;
+    // The clip is still made of its own moment, but holds that much less footage than it lasts, or ends that early.
+    constexpr Duration longest_unremarked_shortfall = 2s;
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
         const auto place = to_seconds(entry->span.start - press);
-        if (entry != entries.begin() && entry->span.start - (entry - 1)->span.end() > longest_unremarked_hole) {
+        if (entry != entries.begin() && entry->span.start - (entry - 1)->span.end() > longest_unremarked_shortfall) {
             lines.push_back(stream_line(LogLevel::Warn, port,
                                         fmt::format("The clip's footage has a hole of {:.1f} s, up to {:+.2f} s from "
                                                     "the press",
@@ -97,6 +97,11 @@ std::vector<LogLine> segment_range(std::uint16_t port, const MergedFootage& foot
                                                     "{:.1f} s, which the clip skips",
                                                     place, to_seconds(entry->leap))));
         }
+    }
+    if (press + clip_tail - footage.selection.window_end > longest_unremarked_shortfall) {
+        lines.push_back(stream_line(LogLevel::Warn, port,
+                                    fmt::format("The clip's footage ends {:.1f} s before the press",
+                                                to_seconds(press - footage.selection.window_end))));
     }
     if (footage.truncated) {
         lines.push_back(stream_line(

@@ -1,6 +1,7 @@
 #include "core/clip/timeline.h"
 
 #include "base/text.h"
+#include "core/argv/stream_processes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,16 +12,28 @@ namespace mavlix::core {
 namespace {
 
 constexpr char ts_sync_byte = 0x47;
-// What a segment without a duration is taken to last: the recorder is told to cut at 2 s.
-constexpr Duration usual_segment = 2s;
+// What a segment without a duration is taken to last.
+constexpr Duration usual_segment = recorder_segment;
+// How far apart the playlist's date-times of two files of one recording may be.
 constexpr Duration run_tolerance = 250ms;
 
-// Footage is placed by when its files came, and spaced by the camera's timestamps only where the two agree. What
-// decides it, and what that assumes:
-// - A file is written once its footage has come, give or take the hub's beat of 250 ms and a frame or two, so files
-//   within `on_time_tolerance` of each other's lateness came alike.
-// - The recorder cuts at the first key frame after 2 s, and cameras send one at least every 4 s: a file that plays
-//   longer than `longest_plain_segment`, and came sooner than it plays, holds a leap of the camera's timestamps.
+// The one statement of how footage is placed, and of what that assumes.
+//
+// A file's footage is what its own timestamps say it holds: its duration in the playlist. When it came is observed,
+// not inferred: the station sees each file the moment that the recorder renames it, whole, into the buffer, on the
+// monotonic clock (`SegmentArrivals`). Footage is placed by when its files came, and spaced by the camera's timestamps
+// only where the two agree:
+// - A file comes once the key frame after its footage has come, give or take the hub's beat (`hub_beat`) and the
+//   watch's wake-up, a few milliseconds: so however rarely or unevenly a camera sends, and however long it sends
+//   nothing, each file comes as long after the one before as it plays, and is as late as the one before. Files
+//   within `on_time_tolerance` of each other's lateness came alike; the tolerance is four times the grain of the
+//   observation, the hub's beat, to spare a busy machine.
+// - Files grow later only where footage was held up on its way, where the recorder's input had a hole that ffmpeg
+//   closed without marking it, or where the camera's timestamps leapt back. Only held-up footage then comes faster
+//   than it plays, until it has caught up: that is what tells a queue from a camera that sends rarely or stalls.
+// - The recorder cuts at the first key frame after `recorder_segment`, so a file plays as long as the camera's key
+//   frames are apart, however long that is. A file that plays longer than `longest_plain_segment`, and came sooner
+//   than it plays by more than the tolerance, holds a leap of the camera's timestamps.
 // - Footage that queued while the station stood still comes faster than it plays, by 1.05 to 10 times on the links
 //   that cameras have: each file is less late than the one before, by 5% to 90% of its length. A camera whose clock
 //   is 1% fast looks the same at 1%, so a queue is told from `slowest_catch_up` on, by a line through the files of

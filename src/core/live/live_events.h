@@ -49,6 +49,12 @@ struct GoLiveDone {
     Result<> outcome;
 };
 
+/// What the ingest has not acknowledged of what the encoder sent, when the system says.
+struct Backlog {
+    AttemptId attempt;
+    std::optional<std::size_t> bytes;
+};
+
 struct CameraReconnect {};
 
 struct Stop {
@@ -82,6 +88,11 @@ struct CancelTimer {
     LiveTimer timer;
 };
 
+/// Answered by `Backlog`.
+struct MeasureBacklog {
+    AttemptId attempt;
+};
+
 /// Waits for YouTube to receive the stream, and shows it to the viewers. Answered by `GoLiveDone`.
 struct GoLiveAttempt {
     unsigned number;
@@ -101,12 +112,13 @@ struct Notify {
 }  // namespace live
 
 using LiveInput = std::variant<live::SetupDone, live::TimerFired, live::Started, live::OutputLine, live::Exited,
-                               live::GoLiveDone, live::CameraReconnect, live::Stop>;
+                               live::GoLiveDone, live::Backlog, live::CameraReconnect, live::Stop>;
 
 /// A `LogLine` among them has no tag yet, and may quote secrets.
-using LiveAction = std::variant<live::PauseHealthChecks, live::ResumeHealthChecks, live::StartAttempt,
-                                live::StopAttempt, live::StartTimer, live::CancelTimer, live::GoLiveAttempt,
-                                live::EndBroadcast, live::EndOrDeleteBroadcast, LogLine, live::Notify>;
+using LiveAction =
+    std::variant<live::PauseHealthChecks, live::ResumeHealthChecks, live::StartAttempt, live::StopAttempt,
+                 live::StartTimer, live::CancelTimer, live::MeasureBacklog, live::GoLiveAttempt, live::EndBroadcast,
+                 live::EndOrDeleteBroadcast, LogLine, live::Notify>;
 
 using LiveActions = std::vector<LiveAction>;
 

@@ -1,6 +1,7 @@
 #include "core/live/live_supervisor.h"
 
 #include "base/overloaded.h"
+#include "core/stream/ffmpeg_output.h"
 
 #include <utility>
 
@@ -12,12 +13,19 @@ constexpr auto go_live_check_delay = 30s;
 constexpr auto retry_delay = 10s;
 constexpr std::uint32_t max_go_live_attempts = 5;
 constexpr std::size_t stderr_tail_lines = 8;
-// The operator is told of an encoder that keeps ending at its second restart, and again once the picture is back.
-constexpr unsigned told_after_restarts = 2;
-// An encoder writes a progress line twice a second. Its ingest holds it up when it stops reading: the encoder then
-// writes nothing at all, and is replaced by the time the check after the limit comes.
+// The one rule by which an encoder counts as stalled, whatever holds it up: an ingest that stops reading, one that
+// never answers the handshake, a camera feed that never comes. It is checked this often for the whole broadcast.
 constexpr auto progress_check_period = 2s;
+// An encoder writes a progress line twice a second. When its ingest stops reading, the encoder's writes block once
+// the send buffer is full, and it writes nothing at all.
 constexpr auto stall_limit = 8s;
+// The system sizes that buffer by the path, and a quiet picture takes long to fill a large one: the ingest also counts
+// as stalled once it has left this much of the stream unacknowledged for twice as long. A healthy path holds a round
+// trip of it; one that holds more is slower than the stream, or has stopped.
+constexpr auto backlog_limit = 2s;
+// Before its first progress it studies 20 s of its camera, prints each input it has studied, and then connects.
+constexpr auto study_limit = 30s;
+constexpr auto first_progress_limit = 15s;  // after the last input it studied: connecting, and the first frames
 // A run of progress counts as reaching the ingest only once it has lasted longer than the socket buffers on the way
 // could take of the stream; a quieter spell than this begins the run again.
 constexpr auto delivery_proof = 20s;
@@ -29,12 +37,11 @@ struct Patience {
     const char* reconnect_reason;
     Duration health_pause;
     Duration reconnect_cooldown;
-    Duration quiet_limit;
 };
 
-constexpr Patience plain{"youtube-ffmpeg-startup", "camera-reconnect-stabilization", 120s, 60s, 45s};
+constexpr Patience plain{"youtube-ffmpeg-startup", "camera-reconnect-stabilization", 120s, 60s};
 constexpr Patience with_scoreboard{"youtube-ffmpeg-startup-scoreboard", "camera-reconnect-scoreboard-stabilization",
-                                   180s, 120s, 90s};
+                                   180s, 120s};
 
 const Patience& patience(bool scoreboard) { return scoreboard ? with_scoreboard : plain; }
 
@@ -61,82 +68,132 @@ LiveActions LiveSupervisor::handle(const LiveInput& input, Instant now) {
     return std::exchange(actions_, {});
 }
 
-void LiveSupervisor::on(const live::SetupDone& setup, Instant) {
+void LiveSupervisor::on(const live::SetupDone& setup, Instant now) {
     if (!setup.outcome) return give_up(setup.outcome.error());
     state_ = LiveState::Starting;
     const auto& limits = patience(scoreboard_);
     add(live::PauseHealthChecks{limits.startup_reason, limits.health_pause});
-    start_attempt("start");
+    start_attempt("start", now);
     add(live::StartTimer{LiveTimer::GoLiveCheck, go_live_check_delay});
+    add(live::StartTimer{LiveTimer::ProgressCheck, progress_check_period});
 }
 
 void LiveSupervisor::on(live::TimerFired fired, Instant now) {
     if (fired.timer == LiveTimer::GoLiveCheck && state_ == LiveState::Starting) {
         state_ = LiveState::GoingLive;
-        if (!attempt_.last_progress || !attempt_.running) start_attempt("go-live-unhealthy-feed");
+        if (!works(attempt_.state, now)) start_attempt("go-live-unhealthy-feed", now);
         retry_.attempt = 1;
         add(live::GoLiveAttempt{retry_.attempt});
     } else if (fired.timer == LiveTimer::Retry && state_ == LiveState::GoingLive) {
-        start_attempt(fmt::format("go-live-retry-{}", retry_.attempt));
+        start_attempt(fmt::format("go-live-retry-{}", retry_.attempt), now);
         add(live::GoLiveAttempt{retry_.attempt});
     } else if (fired.timer == LiveTimer::Duration && state_ == LiveState::Live) {
         log("Stream duration elapsed; stopping");
         stop("Stream finished");
     } else if (fired.timer == LiveTimer::ReconnectCooldown) {
         revive_encoder(now);
-    } else if (fired.timer == LiveTimer::EncoderRestart && state_ == LiveState::Live && restart_due_) {
-        start_attempt("unexpected-exit");
+    } else if (fired.timer == LiveTimer::EncoderRestart && restart_due_) {
+        start_attempt("unexpected-exit", now);
     } else if (fired.timer == LiveTimer::ProgressCheck) {
         check_progress(now);
     }
 }
 
-void LiveSupervisor::on(live::Started started, Instant) {
-    if (started.attempt == attempt_.id) attempt_.running = true;
+std::optional<Duration> LiveSupervisor::stalled_for(const EncoderState& state, Instant now) {
+    const auto since = [&](Instant moment, Duration limit) {
+        return now - moment >= limit ? std::optional{now - moment} : std::nullopt;
+    };
+    return std::visit(Overloaded{[&](const Preparing& preparing) {
+                                     return since(preparing.started, preparing.due - preparing.started);
+                                 },
+                                 [&](const Sending& sending) { return since(sending.last, stall_limit); },
+                                 [&](const Delivering& delivering) { return since(delivering.last, stall_limit); },
+                                 [](const auto&) { return std::optional<Duration>{}; }},
+                      state);
+}
+
+bool LiveSupervisor::works(const EncoderState& state, Instant now) {
+    const bool ended = std::holds_alternative<HeldUp>(state) || std::holds_alternative<Ended>(state);
+    return !ended && !stalled_for(state, now);
+}
+
+void LiveSupervisor::on(live::Started started, Instant now) {
+    if (auto* preparing = std::get_if<Preparing>(&attempt_.state); preparing && started.attempt == attempt_.id)
+        *preparing = {.started = now, .due = now + study_limit};
 }
 
 void LiveSupervisor::on(const live::OutputLine& line, Instant now) {
     if (line.attempt != attempt_.id) return;
-    last_output_ = now;
-    if (!line.text.contains("frame=")) {
-        if (attempt_.stderr_tail.size() == stderr_tail_lines) attempt_.stderr_tail.pop_front();
-        return attempt_.stderr_tail.push_back(line.text);
+    if (line.text.contains("frame=")) {
+        if (const auto kbps = number_after_key(line.text, "bitrate=")) attempt_.kbps = kbps;
+        on_progress(now);
+        if (auto remark = attempt_.speed.check_speed(line.text, now)) log(std::move(*remark));
+        return;
     }
-
-    if (!attempt_.last_progress) log("YouTube FFmpeg receiving data from TCP server");
-    if (!attempt_.last_progress || now - *attempt_.last_progress > progress_gap) attempt_.progress_since = now;
-    attempt_.last_progress = now;
-    if (!attempt_.delivering && now - attempt_.progress_since >= delivery_proof) {
-        attempt_.delivering = true;
-        if (std::exchange(told_no_picture_, false)) add(live::Notify{"YouTube receives the picture again", true});
-        restarts_.on_progress();
-    }
-    if (auto remark = attempt_.speed.check_speed(line.text, now)) log(std::move(*remark));
+    if (auto* preparing = std::get_if<Preparing>(&attempt_.state); preparing && line.text.starts_with("Input #"))
+        preparing->due = now + first_progress_limit;
+    if (attempt_.stderr_tail.size() == stderr_tail_lines) attempt_.stderr_tail.pop_front();
+    attempt_.stderr_tail.push_back(line.text);
 }
 
-void LiveSupervisor::on(live::Exited exited, Instant) {
+void LiveSupervisor::on_progress(Instant now) {
+    const auto run_since = [&](Instant since, Instant last) { return now - last > progress_gap ? now : since; };
+    std::visit(Overloaded{[&](const Preparing&) {
+                              log("YouTube FFmpeg receiving data from TCP server");
+                              attempt_.state = Sending{now, now};
+                          },
+                          [&](Sending& sending) { sending = {run_since(sending.since, sending.last), now}; },
+                          [&](Delivering& delivering) {
+                              if (now - delivering.last > progress_gap)
+                                  attempt_.state = Sending{now, now};
+                              else
+                                  delivering.last = now;
+                          },
+                          // Stopped already, or ended.
+                          [](const auto&) {}},
+               attempt_.state);
+    const auto* sending = std::get_if<Sending>(&attempt_.state);
+    if (!sending || now - sending->since < delivery_proof) return;
+    attempt_.state = Delivering{.last = now};
+    if (std::exchange(told_no_picture_, false)) add(live::Notify{"YouTube receives the picture again", true});
+    restarts_.on_progress();
+}
+
+void LiveSupervisor::on(live::Exited exited, Instant now) {
     if (exited.attempt != attempt_.id) return;
-    attempt_.running = false;
     log_stderr_tail();
-    if (attempt_.held_up) return;  // its replacement is under way
+    if (std::holds_alternative<HeldUp>(attempt_.state)) return;  // its replacement is under way
+    attempt_.state = Ended{};
 
     // Without its camera a new encoder would be no use; `CameraReconnect` starts one.
-    if (state_ != LiveState::Live || exited.camera_dropped) return;
-    replace_encoder("exited unexpectedly");
+    if (exited.camera_dropped) return;
+    replace_encoder("exited unexpectedly", now);
 }
 
 void LiveSupervisor::check_progress(Instant now) {
-    if (state_ != LiveState::Live) return;
     add(live::StartTimer{LiveTimer::ProgressCheck, progress_check_period});
-    // One that has not begun has no stall to tell: it may still be studying its input.
-    if (!attempt_.running || !attempt_.last_progress || now - *attempt_.last_progress < stall_limit) return;
+    if (const auto still = stalled_for(attempt_.state, now))
+        return hold_up(fmt::format("made no progress for {} s", *still / 1s), now);
+    // Until then it may still be catching up on what it studied.
+    if (std::holds_alternative<Delivering>(attempt_.state)) add(live::MeasureBacklog{attempt_.id});
+}
+
+void LiveSupervisor::on(const live::Backlog& backlog, Instant now) {
+    auto* delivering = std::get_if<Delivering>(&attempt_.state);
+    if (backlog.attempt != attempt_.id || !delivering || !backlog.bytes || !attempt_.kbps || *attempt_.kbps <= 0)
+        return;
+    const auto behind = std::chrono::duration<double>{*backlog.bytes * 8 / (*attempt_.kbps * 1000)};
+    if (behind < backlog_limit) return delivering->behind_since.reset();
+    if (!delivering->behind_since) delivering->behind_since = now;
+    if (now - *delivering->behind_since < 2 * backlog_limit) return;
+    hold_up(fmt::format("has {:.0f} s of its stream that the ingest has not taken", behind.count()), now);
+}
+
+void LiveSupervisor::hold_up(std::string why, Instant now) {
     add(live::StopAttempt{attempt_.id});
-    attempt_.running = false;
-    attempt_.held_up = true;
+    attempt_.state = HeldUp{};
     log_stderr_tail();
-    // Unlike an ending, a stall is the ingest's doing for certain: the operator is told at once.
-    if (!told_no_picture_) tell_no_picture();
-    replace_encoder(fmt::format("made no progress for {} s", (now - *attempt_.last_progress) / 1s));
+    replace_encoder(why, now);
 }
 
 void LiveSupervisor::log_stderr_tail() {
@@ -148,13 +205,13 @@ void LiveSupervisor::tell_no_picture() {
     add(live::Notify{"YouTube receives no picture; the encoder is being started again"});
 }
 
-void LiveSupervisor::replace_encoder(std::string_view why) {
+void LiveSupervisor::replace_encoder(std::string_view why, Instant now) {
     const auto wait = restarts_.on_exit();
     const auto when = wait == 0s ? std::string{"now"} : fmt::format("in {} s", wait / 1s);
     log(fmt::format("YouTube FFmpeg {}; starting it again {} (restart {})", why, when, restarts_.count()));
-    // The first restart may just mend a broken connection; one that did not take means a picture that stays away.
-    if (restarts_.count() == told_after_restarts && !told_no_picture_) tell_no_picture();
-    if (wait == 0s) return start_attempt("unexpected-exit");
+    // Even a replacement at once studies its camera before it sends: the viewers miss some 20 s at least.
+    if (!told_no_picture_) tell_no_picture();
+    if (wait == 0s) return start_attempt("unexpected-exit", now);
     restart_due_ = true;
     add(live::StartTimer{LiveTimer::EncoderRestart, wait});
 }
@@ -180,7 +237,7 @@ void LiveSupervisor::on(live::Stop request, Instant) {
 
 void LiveSupervisor::revive_encoder(Instant now) {
     const auto& limits = patience(scoreboard_);
-    if (attempt_.running && last_output_ && now - *last_output_ <= limits.quiet_limit) return;
+    if (works(attempt_.state, now)) return;
 
     // Put off, not dropped: a camera that stays up from now on gives no further occasion.
     if (last_reconnect_ && now - *last_reconnect_ < limits.reconnect_cooldown) {
@@ -188,13 +245,13 @@ void LiveSupervisor::revive_encoder(Instant now) {
         return add(live::StartTimer{LiveTimer::ReconnectCooldown, rest});
     }
     last_reconnect_ = now;
-    start_attempt("camera-reconnect");
+    start_attempt("camera-reconnect", now);
 }
 
-void LiveSupervisor::start_attempt(std::string reason) {
+void LiveSupervisor::start_attempt(std::string reason, Instant now) {
     // Even one that does not seem to run: the news of its start may still be on the way.
     const auto previous = attempt_.id == 0 ? std::nullopt : std::optional{attempt_.id};
-    attempt_ = {.id = attempt_.id + 1};
+    attempt_ = {.id = attempt_.id + 1, .state = Preparing{.started = now, .due = now + study_limit}};
     restart_due_ = false;
     add(live::StartAttempt{previous, std::move(reason), attempt_.id});
 }
@@ -213,7 +270,6 @@ void LiveSupervisor::went_live() {
     log("Live on YouTube");
     add(live::Notify{"Live on YouTube", true});
     if (duration_) add(live::StartTimer{LiveTimer::Duration, *duration_});
-    add(live::StartTimer{LiveTimer::ProgressCheck, progress_check_period});
 }
 
 void LiveSupervisor::give_up(std::string reason) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace mavlix::core {
 namespace {
@@ -66,6 +67,22 @@ Result<Json> build_mapping(const std::string& court_id, const std::string& hostn
 }  // namespace
 
 std::string camera_text(const Json& camera, std::string_view key) { return json_value_text(json_field(camera, key)); }
+
+Json merge_cameras_by_hostname(const Json& stored, Json::array_t cameras) {
+    auto merged = json_array_or_empty(stored);
+    std::unordered_map<std::string, std::size_t> places;  // where each host name first stands
+    for (std::size_t place = 0; place < merged.size(); ++place)
+        places.try_emplace(json_field_text(merged[place], "hostname"), place);
+    for (auto& camera : cameras) {
+        auto hostname = json_field_text(camera, "hostname");
+        if (trim(hostname).empty()) continue;
+        if (const auto [namesake, added] = places.try_emplace(std::move(hostname), merged.size()); added)
+            merged.push_back(std::move(camera));
+        else
+            merged[namesake->second] = std::move(camera);
+    }
+    return merged;
+}
 
 Result<Json> validate_mappings(Pairs pairs, const StoredSetup& stored) {
     if (const auto distinct = check_nothing_is_shared(pairs); !distinct) return fail(distinct.error());

@@ -10,6 +10,9 @@ namespace mavlix::core {
 /// One text of a stored camera: a string as it is, a number as its JSON text, anything else as empty.
 std::string camera_text(const Json& camera, std::string_view key);
 
+/// The stored list with each of `cameras` in place of its namesake, or appended. One without a host name is left out.
+Json merge_cameras_by_hostname(const Json& stored, Json::array_t cameras);
+
 /// What is stored about the club's courts and cameras.
 struct StoredSetup {
     Json courts;

@@ -42,6 +42,7 @@ bool RtspStream::restarting() const {
 RuntimeCommands RtspStream::start(Instant now) {
     auto out = commands();
     out.add(command::PrepareStream{port_});
+    out.add(command::WatchSegments{port_, segment_arrivals()});
     health_.start_timers(now, out);
     start_processes(now, first_startup_timeout, out);
     return out.take();
@@ -164,7 +165,7 @@ bool RtspStream::holds_back_duplicate(Instant now, std::string_view reason, bool
             reason, processes_[Ravure].alive, processes_[Hls].alive, processes_.alive_count());
         return false;
     }
-    if (auto* dropped = std::get_if<Dropped>(&state_)) dropped->checks_stand_still = false;
+    clear_drop_flag(state_, &Dropped::checks_stand_still);
     if (auto* stopping = std::get_if<Stopping>(&state_)) stopping->checks_stand_still = false;
     out.info("Stream-dropped already emitted, skipping duplicate");
     if (!health_.timers_running()) health_.start_timers(now, out);

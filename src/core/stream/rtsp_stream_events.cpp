@@ -168,7 +168,7 @@ void RtspStream::on_exited(const event::Exited& exit, Instant now, CommandList& 
 
 void RtspStream::on_group_stopped(Instant now, CommandList& out) {
     processes_.mark_all_ended();
-    if (auto* dropped = std::get_if<Dropped>(&state_)) dropped->group_stopping = false;
+    clear_drop_flag(state_, &Dropped::group_stopping);
     if (std::holds_alternative<Stopping>(state_)) prepare_recreate(now, out);
 }
 

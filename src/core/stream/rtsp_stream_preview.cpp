@@ -30,8 +30,6 @@ bool RtspStream::main_stream_flows(Instant now) const {
 
 bool RtspStream::may_restart_preview() const {
     if (!first_data_seen_) return false;
-    if (const auto* dropped = std::get_if<Dropped>(&state_))
-        return dropped->is_over() && std::holds_alternative<Running>(dropped->before);
     return std::holds_alternative<Running>(state_);
 }
 

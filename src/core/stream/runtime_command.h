@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/logger.h"
 #include "core/stream/events.h"
+#include "core/stream/segment_arrivals.h"
 #include "core/stream/stream_alert.h"
 
 #include <cstdint>
@@ -61,6 +62,13 @@ struct RecastDied {
 /// Makes and empties the stream's HLS directory before the next command runs.
 struct PrepareStream {
     std::uint16_t port;
+};
+
+/// Watches the stream's HLS directory for as long as the camera lasts, or until the next such command, and tells
+/// `arrivals` of each segment as it comes.
+struct WatchSegments {
+    std::uint16_t port;
+    SharedArrivals arrivals;
 };
 
 /// Answered by `event::HlsScanned`.
@@ -131,10 +139,10 @@ struct Alert {
 
 using RuntimeCommand =
     std::variant<LogLine, command::StartTimer, command::StartInterval, command::CancelTimer, command::Spawn,
-                 command::KillPid, command::StopGroup, command::RecastDied, command::PrepareStream, command::ScanHls,
-                 command::ReportRuntimePause, command::StreamStatus, command::ProbeCamera, command::FetchStreamUris,
-                 command::SyncCameraTime, command::CameraNotice, command::CameraInitFailed, command::CameraConnected,
-                 command::Alert>;
+                 command::KillPid, command::StopGroup, command::RecastDied, command::PrepareStream,
+                 command::WatchSegments, command::ScanHls, command::ReportRuntimePause, command::StreamStatus,
+                 command::ProbeCamera, command::FetchStreamUris, command::SyncCameraTime, command::CameraNotice,
+                 command::CameraInitFailed, command::CameraConnected, command::Alert>;
 
 using RuntimeCommands = std::vector<RuntimeCommand>;
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/guarded.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,39 +17,40 @@ struct ScannedSegment {
     std::optional<WallTime> written;  ///< Its last write, when that could be read.
 };
 
-/// When each segment file of a stream reached the station, on the monotonic clock: the one reading of it that both the
+/// When each segment file of a stream reached the station, on the monotonic clock: the one record of it that both the
 /// checks of the recorder and the cut of a clip go by.
 ///
-/// A file carries the wall-clock time of its last write, and the wall clock may be set either way while the station
-/// runs. So a file's arrival is worked out once, by the first listing that holds it, as the time since that write by
-/// the wall clock as it then reads, and kept from then on. When the clock was set since the listing before, each new
-/// file was written either before the step or after it, so its age is read one way or the other: the recorder writes
-/// its files in the order of their numbers, and the step falls where that order of arrivals holds.
+/// The recorder writes each file under a passing name and renames it once it is whole, and the station watches the
+/// folder for that: a file came when the watch saw it, within the time that the watch takes to wake. Only a file that
+/// the watch did not see (it could not be watched, or the file was there before) is dated by its last write, as the
+/// time since then by the wall clock when a listing finds it. A step of the wall clock moves nothing else.
 class SegmentArrivals {
 public:
-    /// Whether a listing holds every file of the folder, or only some of them.
-    enum class Listing { Whole, Part };
+    /// The watch saw the file come.
+    void saw(std::string name, Instant at);
 
-    /// Takes in a listing of the folder taken at `taken`. Files that a whole listing lacks are forgotten.
-    void note(std::span<const ScannedSegment> files, Moment taken, Listing listing = Listing::Whole);
+    /// Takes in a whole listing of the folder, taken at `taken`: files that it lacks are forgotten, and those written
+    /// since the watch saw them, or the listing before found them, are dated anew.
+    void note(std::span<const ScannedSegment> files, Moment taken);
 
     std::optional<Instant> arrival(std::string_view name) const;
-    /// When the newest of the files of the last listing came.
+    /// When the newest of the files came.
     std::optional<Instant> newest() const;
 
 private:
     struct Arrival {
         std::string name;
-        WallTime written;
         Instant came;
+        std::optional<WallTime> written;  ///< As a listing first found it: a later write is a file written anew.
     };
 
-    std::vector<Arrival>::const_iterator find(std::string_view name) const;
-    /// How far apart files are usually written, by their own times: a step of the clock makes one gap of many odd.
-    static Duration median_gap(std::span<const Arrival> files);
+    template <class Files>
+    static auto find(Files& files, std::string_view name);
 
-    std::optional<Moment> last_listing_;
     std::vector<Arrival> files_;  ///< In the order that they were written.
 };
+
+/// The arrivals of a stream's segments, shared by its watch, its checks and the cuts of its clips.
+using SharedArrivals = std::shared_ptr<Guarded<SegmentArrivals>>;
 
 }  // namespace mavlix::core

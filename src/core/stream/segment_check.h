@@ -1,10 +1,7 @@
 #pragma once
 
-#include "base/guarded.h"
 #include "core/stream/hls_failure_tracker.h"
 #include "core/stream/segment_arrivals.h"
-
-#include <memory>
 
 namespace mavlix::core {
 
@@ -13,9 +10,6 @@ struct HlsRestart {
     std::string reason;
     bool force = false;  ///< Even when the stream has just been reported dropped.
 };
-
-/// The arrivals of a stream's segments, shared by its checks and the cuts of its clips.
-using SharedArrivals = std::shared_ptr<Guarded<SegmentArrivals>>;
 
 /// Judges the recorder by the age of its segment files, as their arrivals tell it.
 class SegmentCheck {

@@ -23,7 +23,8 @@ struct Running {};
 /// What a drop report can cut short. A start that it cuts short is still judged when its time is up.
 using Before = std::variant<Starting, Recreated, Running>;
 
-/// Reported dropped: the processes are being killed, and the owner of the stream is to restart them.
+/// Reported dropped: the processes are being killed, and the owner of the stream is to restart them. Never with
+/// both flags cleared: `clear_drop_flag` then puts back the state it cut short.
 struct Dropped {
     Before before;
     /// Until the restart, unless a second report was held back because the recast and the recorder still ran.
@@ -31,9 +32,6 @@ struct Dropped {
     /// The `StopGroup` of the report is under way: any end may be its doing, and a process started now would hold it
     /// up.
     bool group_stopping = true;
-
-    /// The report was held back and its kill is over: the stream goes on as before.
-    bool is_over() const { return !checks_stand_still && !group_stopping; }
 };
 
 /// Its owner restarts the processes in place: the group stops first.
@@ -58,6 +56,10 @@ decltype(auto) with_start_state(Lifecycle& state, F f) {
     if (auto* dropped = std::get_if<lifecycle::Dropped>(&state)) return f(dropped->before);
     return f(state);
 }
+
+/// Clears one flag of a drop. One that has neither left is over: a report held back, and its kill done, leave the
+/// stream as it was before.
+void clear_drop_flag(StreamLifecycle& state, bool lifecycle::Dropped::* flag);
 
 /// Whether the end of a process was no doing of ours.
 bool died_unasked(const StreamLifecycle& state, const event::Exited& exit);

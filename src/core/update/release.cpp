@@ -9,20 +9,20 @@
 
 namespace mavlix::core {
 
-Result<std::optional<Release>> newer_release(std::string_view manifest, std::string_view running_version) {
+FeedAnswer newer_release(std::string_view manifest, std::string_view running_version) {
     const auto running = SemanticVersion::parse(running_version);
-    if (!running) return fail("bad version {}: {}", running_version, running.error());
+    if (!running) return FeedFailure{fmt::format("bad version {}: {}", running_version, running.error())};
 
     const auto fields = parse_json(manifest);
-    if (!fields) return fail("bad manifest: {}", fields.error());
+    if (!fields) return FeedFailure{fmt::format("bad manifest: {}", fields.error())};
     Release release{json_field_text(*fields, "version"), json_field_text(*fields, "url"),
                     json_field_text(*fields, "signature")};
 
     const auto offered = SemanticVersion::parse(release.version);
-    if (!offered) return fail("bad manifest: \"version\" is {}", offered.error());
-    if (*offered <= *running) return std::nullopt;
-    if (!is_trusted_address(release.url)) return fail("bad manifest: \"url\" is not an https address");
-    if (release.signature.empty()) return fail("bad manifest: it has no \"signature\"");
+    if (!offered) return FeedFailure{fmt::format("bad manifest: \"version\" is {}", offered.error())};
+    if (*offered <= *running) return NoUpdate{};
+    if (!is_trusted_address(release.url)) return FeedFailure{"bad manifest: \"url\" is not an https address"};
+    if (release.signature.empty()) return FeedFailure{"bad manifest: it has no \"signature\""};
     return release;
 }
 

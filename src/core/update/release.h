@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace mavlix::core {
@@ -17,8 +18,19 @@ struct Release {
     std::string signature;
 };
 
+/// The feed offers nothing newer than this build.
+struct NoUpdate {};
+
+/// The check went wrong; `error` says how.
+struct FeedFailure {
+    std::string error;
+};
+
+/// What the feed was found to offer.
+using FeedAnswer = std::variant<NoUpdate, Release, FeedFailure>;
+
 /// The release in the feed's answer, if it is newer than the running version.
-Result<std::optional<Release>> newer_release(std::string_view manifest, std::string_view running_version);
+FeedAnswer newer_release(std::string_view manifest, std::string_view running_version);
 
 /// Whether the signature vouches for the release that the manifest offers: a feed can change its manifest, but only the
 /// key can sign a version, so an older build cannot be offered as a newer one.

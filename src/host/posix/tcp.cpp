@@ -74,7 +74,6 @@ struct Lookup {
     enum class Outcome { Found, Missing, Unavailable } outcome;
     std::optional<uid_t> owner;  ///< when found and still held by a process
     std::uint64_t inode = 0;
-    std::uint32_t unread = 0;  ///< bytes that have arrived and wait to be read
 };
 
 // The kernel answers while the request is sent; this only guards against one that never does.
@@ -127,7 +126,7 @@ Lookup look_up_socket(const Endpoint& from, const Endpoint& to) {
     const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
     // A socket that its process has closed has no inode, and may be listed as root's.
     if (found->idiag_inode == 0) return {Lookup::Outcome::Found, {}};
-    return {Lookup::Outcome::Found, found->idiag_uid, found->idiag_inode, found->idiag_rqueue};
+    return {Lookup::Outcome::Found, found->idiag_uid, found->idiag_inode};
 }
 
 /// IPv4 in IPv6 form is asked for as IPv4, where the kernel keeps such connections.
@@ -174,12 +173,6 @@ bool peer_is_process(const Endpoint& ours, const Endpoint& theirs, ProcessId pro
         if (std::filesystem::read_symlink(entry.path(), unreadable) == wanted) return true;
     }
     return false;
-}
-
-std::optional<std::size_t> unread_by_peer(const Endpoint& ours, const Endpoint& theirs) {
-    const auto peer = look_up_socket(plain(theirs), plain(ours));
-    if (peer.outcome != Lookup::Outcome::Found) return std::nullopt;
-    return peer.unread;
 }
 
 }  // namespace mavlix::host

@@ -61,9 +61,6 @@ bool peer_is_process(const Endpoint& ours, const Endpoint& theirs, ProcessId pro
     return process_connected(theirs, ours) == process;
 }
 
-// The system keeps no count of a connection's unread bytes that a process of this user may read.
-std::optional<std::size_t> unread_by_peer(const Endpoint& /*ours*/, const Endpoint& /*theirs*/) { return std::nullopt; }
-
 bool peer_is_same_user(const Endpoint& ours, const Endpoint& theirs) {
     const auto peer_id = process_connected(theirs, ours);
     if (!peer_id) return false;

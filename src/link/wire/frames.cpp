@@ -63,15 +63,20 @@ Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, co
         activity.in_frame = true;
         auto frame = co_await with_timeout(frame_limit, read_rest_of_frame(socket, type->front()));
         activity.in_frame = false;
+        if (!frame && notes.allows(monotonic_now()))
+            log.warn("[Link] A frame did not come whole within {} s, so its link was closed", frame_limit.count());
         if (!frame || !*frame) break;
         if ((*frame)->type != FrameType::Command) continue;
         auto command = decode_command((*frame)->body);
         const auto size = (*frame)->body.size();
         // Else a long body would stay for as long as its command takes to handle.
         frame.reset();
-        if (command)
+        if (command && std::holds_alternative<Shown>(*command)) {
+            ++activity.shown;
+            activity.shown_changed.notify();
+        } else if (command) {
             co_await commands.send(std::move(*command));
-        else if (notes.allows(monotonic_now()))  // its content may hold a password
+        } else if (notes.allows(monotonic_now()))  // its content may hold a password
             log.warn("[Link] A command frame of {} bytes could not be read", size);
     }
 }

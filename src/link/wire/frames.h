@@ -2,6 +2,7 @@
 
 #include "base/channel.h"
 #include "base/rate_limit.h"
+#include "base/wakeup.h"
 #include "host/tcp.h"
 #include "link/command.h"
 
@@ -27,9 +28,12 @@ Task<Result<>> write_frame(host::TcpSocket& socket, FrameType type, std::string_
 /// Fails when the stream ends, or announces a body of more than 16 MiB.
 Task<Result<Frame>> read_frame(host::TcpSocket& socket);
 
-/// Whether a peer is in the middle of sending a frame, for whoever must choose a link to close.
+/// What a peer is doing: whether it is in the middle of sending a frame, for whoever must choose a link to close; and
+/// how often it has answered that it showed itself, for whoever asked it to.
 struct LinkActivity {
     std::atomic<bool> in_frame = false;
+    std::atomic<std::uint64_t> shown = 0;
+    Wakeup shown_changed;
 };
 
 /// A window writes a whole frame at once, so one that has not come whole by then never will: its peer holds a link,
@@ -37,8 +41,8 @@ struct LinkActivity {
 inline constexpr auto frame_limit = 10s;
 
 /// The service's side: passes the commands on until a read fails, or a frame takes longer than `frame_limit`. What is
-/// no command is passed over unread. A command that cannot be read is dropped, and said in `log` by its size alone, as
-/// often as `notes` allows.
+/// no command is passed over unread, and `Shown` is counted in `activity`. A command that cannot be read is dropped,
+/// and said in `log` by its size alone; a frame too slow, too. Both as often as `notes` allows.
 Task<> read_command_frames(host::TcpSocket& socket, Sender<Command> commands, const Logger& log, RateLimit& notes,
                            LinkActivity& activity);
 

@@ -5,6 +5,31 @@
 
 #include <functional>
 
+namespace mavlix {
+
+template <class T, std::size_t Bound>
+struct Form<link::BoundedList<T, Bound>> {
+    using List = link::BoundedList<T, Bound>;
+
+    static void write(const List& list, std::string& out) { write_form(list.items, out); }
+
+    static bool read(JsonReader& in, List& list) {
+        if (!in.take('[')) return false;
+        if (in.take(']')) return true;
+        do {
+            if (list.items.size() == Bound) {
+                list.too_long = true;
+                if (!in.skip_value()) return false;
+            } else if (!read_form(in, list.items.emplace_back())) {
+                return false;
+            }
+        } while (in.take(','));
+        return in.take(']');
+    }
+};
+
+}  // namespace mavlix
+
 namespace mavlix::link {
 
 // These lists are the wire format: their names are the keys, in this order.
@@ -57,6 +82,7 @@ MAVLIX_DESCRIBE_CASE(Restart)
 MAVLIX_DESCRIBE_CASE(MoveToApplications)
 MAVLIX_DESCRIBE_CASE(MoveQuestion, answer)
 MAVLIX_DESCRIBE_CASE(Quit)
+MAVLIX_DESCRIBE_CASE(Shown)
 
 namespace {
 
@@ -125,24 +151,15 @@ std::string bounded_text(std::string text) {
     return std::string{first_characters(text, max_text_characters - 1)} + "\u2026";
 }
 
-std::optional<std::string> encode_whole_snapshot(const Snapshot& snapshot) {
-    auto body = json_of(snapshot);
-    if (body.size() > max_frame_body) return std::nullopt;
-    return body;
-}
-
-std::string encode_cut_down(Snapshot snapshot) {
-    // Only a station with far more entries than any club has, or a text stored before its length was bounded, comes
-    // here.
-    Trim trim{snapshot};
-    while (trim.cut_the_longest())
-        if (auto body = encode_whole_snapshot(snapshot)) return std::move(*body);
-    return json_of(snapshot);
-}
-
 std::string encode_snapshot(const Snapshot& snapshot) {
-    if (auto whole = encode_whole_snapshot(snapshot)) return std::move(*whole);
-    return encode_cut_down(snapshot);
+    auto body = json_of(snapshot);
+    if (body.size() <= max_frame_body) return body;
+    // The lists are bounded, so only texts stored before their limits, or many of the widest characters, come here.
+    Snapshot cut{snapshot};
+    Trim trim{cut};
+    while (trim.cut_the_longest())
+        if (body = json_of(cut); body.size() <= max_frame_body) return body;
+    return json_of(cut);
 }
 
 std::optional<Snapshot> decode_snapshot(std::string_view body) { return parse_form<Snapshot>(body); }

@@ -19,9 +19,6 @@ std::string bounded_text(std::string text);
 
 /// Whole, when it fits in a frame. Otherwise its longest lists and texts are cut, and `partial` names them.
 std::string encode_snapshot(const Snapshot& snapshot);
-/// The two steps of `encode_snapshot`: the first, none when the state is too long for a frame; then the second.
-std::optional<std::string> encode_whole_snapshot(const Snapshot& snapshot);
-std::string encode_cut_down(Snapshot snapshot);
 std::optional<Snapshot> decode_snapshot(std::string_view body);
 
 std::string encode_command(const Command& command);

@@ -4,11 +4,39 @@
 #include "core/argv/clip_steps.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace mavlix::media {
 namespace {
 
 constexpr Duration audio_probe_limit = 20s;
+
+// ffmpeg's last lines say what went wrong.
+constexpr std::size_t cause_lines = 10;
+
+/// The version, build and libraries that ffmpeg names at the start of every run, and its counts of what it wrote.
+bool tells_no_cause(std::string_view line) {
+    return line.starts_with("ffmpeg version ") || line.starts_with("built with ") ||
+           line.starts_with("configuration: ") || (line.starts_with("lib") && line.contains(" / ")) ||
+           line.starts_with("frame=") || line.starts_with("size=") || line.contains("muxing overhead");
+}
+
+/// The last lines of a failed run, without the banner, the streams' description and the counts, which would push the
+/// cause out of sight: once ffmpeg has said that it runs, only what it said after that.
+std::vector<std::string> cause_of_failure(const std::vector<std::string>& stderr_tail) {
+    const auto told_from = [&](std::vector<std::string>::const_iterator first) {
+        std::vector<std::string> cause;
+        std::copy_if(first, stderr_tail.end(), std::back_inserter(cause), std::not_fn(tells_no_cause));
+        cause.erase(cause.begin(), cause.end() - std::min(cause.size(), cause_lines));
+        return cause;
+    };
+    const auto running = std::ranges::find_if(
+        stderr_tail, [](const std::string& line) { return line.starts_with("Press [q] to stop"); });
+    if (running != stderr_tail.end())
+        if (auto since = told_from(running + 1); !since.empty()) return since;
+    return told_from(stderr_tail.begin());
+}
 
 /// Waiting for the end lets the caller remove what the child was writing.
 Task<> kill_and_wait(ChildProc& child) {
@@ -38,7 +66,8 @@ Task<Result<>> FfmpegRunner::run_ffmpeg(core::argv::Arguments args, Duration lim
     const auto& exit = outcome->exit;
     if (!exit) co_return fail("timed out after {} seconds", limit / 1s);
     if (exit->code != 0)
-        co_return fail("exited with code {}: {}", exit_code_text(exit->code), join(exit->stderr_tail, "\n"));
+        co_return fail("exited with code {}: {}", exit_code_text(exit->code),
+                       join(cause_of_failure(exit->stderr_tail), "\n"));
 
     // When the disk fills under its last writes, ffmpeg 5 still exits with 0, and leaves a file that nothing can play.
     const auto lost_the_end = [](const std::string& line) { return line.contains("Error writing trailer"); };

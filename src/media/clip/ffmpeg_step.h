@@ -23,7 +23,8 @@ public:
     /// Fails only when there is no exit to report: ffmpeg did not start, or was lost.
     Task<Result<StepOutcome>> run_to_end(core::argv::Arguments args, Duration limit) const;
 
-    /// Succeeds on exit code 0. The error for a run over its limit begins with "timed out".
+    /// Succeeds on exit code 0. The error for a run over its limit begins with "timed out"; that of a failed run ends
+    /// with the last lines in which ffmpeg says what went wrong.
     Task<Result<>> run_ffmpeg(core::argv::Arguments args, Duration limit) const;
 
     Task<core::AudioAnswer> probe_audio(std::filesystem::path file) const;

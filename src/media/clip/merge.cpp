@@ -2,7 +2,7 @@
 
 #include "core/argv/clip_steps.h"
 #include "core/argv/stream_processes.h"
-#include "core/clip/footage_source.h"
+#include "core/clip/cut_decision.h"
 #include "host/file_time.h"
 #include "host/files.h"
 
@@ -16,8 +16,7 @@ constexpr Duration frame_check_limit = 30s;
 
 fs::path with_suffix(fs::path path, std::string_view suffix) { return path += suffix; }
 
-std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<const core::PlaylistSegment> playlist,
-                                             const std::optional<core::ArrivalClock>& clock) {
+std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<const core::PlaylistSegment> playlist) {
     std::vector<core::SegmentFile> files;
     for (const auto& segment : playlist) {
         const auto path = hls_dir / segment.name;
@@ -26,38 +25,32 @@ std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<
         const auto head = host::read_file(path, 1).value_or("");
         files.push_back({segment.name, *modified, head.empty() ? std::nullopt : std::optional{head.front()}});
     }
-    if (clock) core::date_by_arrival(files, *clock->arrivals->lock(), clock->press, moment_now());
     return files;
 }
 
-/// Empty only while the recorder catches up.
-Result<core::Timeline> read_timeline(const fs::path& hls_dir, const std::optional<core::ArrivalClock>& clock) {
-    const auto text = host::read_file(hls_dir / core::playlist_name);
+/// Looks at the buffer, and asks what to do.
+Result<core::CutDecision> look_at_buffer(const MergeRequest& request, bool wait_over) {
+    const auto text = host::read_file(request.hls_dir / core::playlist_name);
     if (!text) return fail("HLS playlist not found");
     const auto playlist = core::parse_playlist(*text);
-    auto timeline = core::plan_cut(playlist, segment_files(hls_dir, playlist, clock));
-    if (timeline.entries.empty() && !timeline.catching_up) return fail("No HLS segments found");
-    return timeline;
+    const auto files = segment_files(request.hls_dir, playlist);
+    const core::BufferLook look{playlist, files, moment_now(), wait_over};
+    if (!request.arrivals) return core::decide_cut(look, nullptr, request.footage, request.press);
+    return core::decide_cut(look, &*request.arrivals->lock(), request.footage, request.press);
 }
 
 /// Waits for the recording to reach the window's end, and failing that settles for what there is.
 Task<Result<core::MergedFootage>> choose_segments(const MergeRequest& request) {
     const auto deadline = monotonic_now() + request.wait_limit;
     for (;; co_await sleep_for(core::FootageWait::poll)) {
-        const auto timeline = co_await blocking([&] { return read_timeline(request.hls_dir, request.arrival_clock); });
-        if (!timeline) co_return Failure{timeline.error()};
-        const auto& entries = timeline->entries;
-        const bool truncated = entries.empty() || entries.back().span.end() < request.window_end;
-        if (truncated && monotonic_now() < deadline) continue;
-        // Footage that ends before the window only because the rest is still on its way is of another moment.
-        if (entries.empty() || (truncated && timeline->catching_up))
-            co_return fail("The recorder is still catching up on footage that queued on its way");
-        const auto footage_end = std::min(entries.back().span.end(), request.window_end);
-        auto selection = core::select_segments(entries, footage_end).value();
-        // The buffer outlasts an outage, so the nearest footage may be of another match.
-        if (!selection.overlaps_window(request.window_end)) co_return fail("Nothing was recorded around the press");
+        const bool wait_over = monotonic_now() >= deadline;
+        auto decision = co_await blocking([&] { return look_at_buffer(request, wait_over); });
+        if (!decision) co_return Failure{decision.error()};
+        if (std::holds_alternative<core::cut::Wait>(*decision)) continue;
+        if (auto* failed = std::get_if<core::cut::Fail>(&*decision)) co_return fail(std::move(failed->reason));
+        auto& take = std::get<core::cut::Take>(*decision);
         co_return core::MergedFootage{
-            .selection = std::move(selection), .merged_at = wall_now(), .truncated = truncated};
+            .selection = std::move(take.selection), .merged_at = wall_now(), .truncated = take.truncated};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "media/fanout/fanout_hub.h"
 
 #include "base/channel.h"
+#include "core/argv/stream_processes.h"
 #include "media/fanout/consumer_lag.h"
 
 #include <array>
@@ -13,7 +14,7 @@ using Chunk = std::shared_ptr<const std::string>;
 constexpr std::size_t chunk_bytes = 192 * 1024;  // a beat of a 6 Mbit/s camera
 
 // ffmpeg writes every frame by itself. Letting them collect, with all courts on one beat, saves nearly every wake-up.
-constexpr auto beat = 250ms;
+constexpr auto beat = core::hub_beat;
 
 // A reader is checked as it connects, by one question to the system (on Windows a walk over the machine's connections,
 // which takes longer the more it has), so only a flood can fill these; its oldest then give way, socket and all.

@@ -51,6 +51,12 @@ void ProcessGroup::carry_out(const core::command::RecastDied&) const {
                         seconds_since(youngest->started));
 }
 
+std::optional<host::ProcessId> ProcessGroup::live_pid(LiveKey key) const {
+    for (const auto& member : members_)
+        if (member.live_key == key) return member.child.pid();
+    return std::nullopt;
+}
+
 std::optional<host::Endpoint> ProcessGroup::live_addr() const {
     if (!hub_) return std::nullopt;
     return hub_->live_addr();

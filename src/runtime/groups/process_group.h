@@ -38,6 +38,7 @@ public:
     void stop_live(LiveKey key);
     void carry_out(const core::command::RecastDied& news) const;
     std::optional<host::Endpoint> live_addr() const;
+    std::optional<host::ProcessId> live_pid(LiveKey key) const;
 
 private:
     struct Member {

@@ -1,6 +1,9 @@
 #include "store/jobs/clip_queue.h"
 
+#include "base/text.h"
 #include "host/files.h"
+
+#include <set>
 
 namespace mavlix::store {
 
@@ -8,7 +11,10 @@ namespace fs = std::filesystem;
 using core::JobRow;
 
 ClipQueue::ClipQueue(const fs::path& user_data_dir, Logger log)
-    : database_path_{user_data_dir / "jobs.db"}, ticket_dir_{user_data_dir / "pending-uploads"}, log_{std::move(log)} {}
+    : database_path_{user_data_dir / "jobs.db"},
+      ticket_dir_{user_data_dir / "pending-uploads"},
+      forgotten_dir_{user_data_dir / "forgotten-presses"},
+      log_{std::move(log)} {}
 
 template <class T, class Work>
 Result<T> ClipQueue::with_store(Work work) {
@@ -58,17 +64,44 @@ Result<std::int64_t> ClipQueue::store_press(const std::string& button, const std
         log_.warn("[Jobs] too many presses wait for their clips; button {} is not stored", button);
         return fail("too many presses wait for their clips");
     }
+    // The ids start again in a rebuilt file: a mark left from the old one is not this press's.
+    std::error_code ignored;
+    fs::remove(forgotten_path(**id), ignored);
     return **id;
 }
 
 Result<std::vector<core::StoredPress>> ClipQueue::stored_presses() {
-    return with_store<std::vector<core::StoredPress>>([](JobStore& store) { return store.presses(); });
+    auto presses = with_store<std::vector<core::StoredPress>>([](JobStore& store) { return store.presses(); });
+    if (!presses) return presses;
+    std::set<std::int64_t> stored;
+    for (const auto& press : *presses) stored.insert(press.id);
+    for (const auto& mark : host::list_directory(forgotten_dir_)) {
+        const auto press = parse_integer<std::int64_t>(mark.path().filename().string());
+        std::error_code ignored;
+        if (!press || !stored.contains(*press)) fs::remove(mark.path(), ignored);
+    }
+    std::erase_if(*presses, [this](const core::StoredPress& press) {
+        std::error_code unknown;
+        if (!fs::exists(forgotten_path(press.id), unknown)) return false;
+        log_.info("[Jobs] press {} was settled before this start; its row is removed now", press.id);
+        forget_press(press.id);
+        return true;
+    });
+    return presses;
 }
 
-// A press that stays has no clip: it is cut again at the next start, and fails again or gives its clip then.
 void ClipQueue::forget_press(std::int64_t press) {
     const auto forgotten = with_store<void>([&](JobStore& store) { return store.forget_press(press); });
-    if (!forgotten) log_.warn("[Jobs] could not forget press {}: {}", press, forgotten.error());
+    if (forgotten) {
+        std::error_code ignored;
+        fs::remove(forgotten_path(press), ignored);
+        return;
+    }
+    if (const auto marked = host::write_file(forgotten_path(press), ""); !marked)
+        log_.warn("[Jobs] could not forget press {}, and the next start takes it up again: {}", press,
+                  forgotten.error());
+    else
+        log_.warn("[Jobs] could not forget press {} yet: {}", press, forgotten.error());
 }
 
 void ClipQueue::keep_cut(std::int64_t press, const core::CutOutput& cut) {
@@ -108,6 +141,7 @@ Result<> ClipQueue::remove(std::int64_t id) {
 Result<> ClipQueue::ensure_open() {
     if (store_) return {};
     std::ignore = host::create_directories(database_path_.parent_path());
+    std::ignore = host::create_directories(forgotten_dir_);  // while there is room for a folder
 
     auto opened = JobStore::open(database_path_);
     if (!opened && std::exchange(last_open_error_, opened.error().text) != opened.error().text)
@@ -152,6 +186,8 @@ Failure ClipQueue::note(const JobStoreError& error) {
 }
 
 fs::path ClipQueue::ticket_path(const std::string& clip_name) const { return ticket_dir_ / (clip_name + ".json"); }
+
+fs::path ClipQueue::forgotten_path(std::int64_t press) const { return forgotten_dir_ / std::to_string(press); }
 
 bool ClipQueue::write_ticket(const std::string& clip_name, const Waiting& clip) const {
     const Json ticket{{"record", parse_json(clip.payload).value_or(Json{})}, {"press", json_or_null(clip.press)}};

@@ -33,7 +33,10 @@ public:
 
     /// Keeps a press until its clip is added or `forget_press` is called. Fails, saying why, when it is not stored.
     Result<std::int64_t> store_press(const std::string& button, const std::string& time, WallTime pressed);
+    /// Those that wait for their clips; one that was forgotten is not among them, and its row goes now.
     Result<std::vector<core::StoredPress>> stored_presses();
+    /// Where the row cannot be removed, as on a full disk, a mark beside the file, an empty file that such a disk
+    /// still takes, keeps the press from being taken up again at the next start and reported twice.
     void forget_press(std::int64_t press);
     /// Keeps with a press the footage merged for it. A failure is logged: the press is then cut again after a crash.
     void keep_cut(std::int64_t press, const core::CutOutput& cut);
@@ -62,11 +65,13 @@ private:
     };
 
     std::filesystem::path ticket_path(const std::string& clip_name) const;
+    std::filesystem::path forgotten_path(std::int64_t press) const;
     bool write_ticket(const std::string& clip_name, const Waiting& clip) const;
     void read_tickets();
 
     const std::filesystem::path database_path_;
     const std::filesystem::path ticket_dir_;
+    const std::filesystem::path forgotten_dir_;  ///< a file for each press whose row could not be removed
     const Logger log_;
 
     std::mutex mutex_;

@@ -25,7 +25,7 @@ bool App::can_submit_auth() const {
 
 void App::send_command(link::Command command) const {
     const auto& sender = link.commands.sender;
-    const bool must_go = std::holds_alternative<link::Quit>(command);
+    const bool must_go = std::holds_alternative<link::Quit>(command) || std::holds_alternative<link::Shown>(command);
     if ((must_go ? sender.push(std::move(command)) : sender.try_send(std::move(command))) == SendStatus::Full)
         link.ui_state.show_toast("The station is busy; try again", link::ToastKind::Error);
 }

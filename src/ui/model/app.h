@@ -35,8 +35,9 @@ struct App {
     bool offers(Tab wanted) const { return has_club() || wanted == Tab::Club || wanted == Tab::Settings; }
     bool can_submit_auth() const;
 
-    /// Says so in a toast when the station has too many commands waiting. A request to quit always goes. Dropped
-    /// without a word when the link has ended, which also ends the window.
+    /// Says so in a toast when the station has too many commands waiting. A request to quit always goes, and so does
+    /// the answer to a request to show the window. Dropped without a word when the link has ended, which also ends
+    /// the window.
     void send_command(link::Command command) const;
 
     /// A list that came only in part is not saved, or the part would replace the whole.

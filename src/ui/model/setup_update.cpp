@@ -69,7 +69,7 @@ Effect handle(App& app, const CamerasMessage& message, Instant) {
         [&](CameraAddPressed) { rows.emplace_back(); },
         [&](const CameraFieldEdited& edit) { field_of(rows[edit.row], edit.field) = edit.text; },
         [&](CamerasSavePressed) {
-            if (!app.refuses_partial("cameras")) app.send_command(link::SaveCameras{rows});
+            if (!app.refuses_partial("cameras")) app.send_command(link::SaveCameras{{rows}});
         });
 }
 
@@ -82,7 +82,7 @@ Effect handle(App& app, const MappingsMessage& message, Instant) {
         [&](const MappingCourtPicked& pick) { rows[pick.row].first = pick.court_id; },
         [&](const MappingCameraPicked& pick) { rows[pick.row].second = pick.hostname; },
         [&](MappingsSavePressed) {
-            if (!app.refuses_partial("mappings")) app.send_command(link::SaveMappings{rows});
+            if (!app.refuses_partial("mappings")) app.send_command(link::SaveMappings{{rows}});
         });
 }
 

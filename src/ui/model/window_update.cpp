@@ -15,6 +15,7 @@ Effect on_tick(App& app, Instant now) {
     if (app.snapshot.service_stopped) return Exit{};
     if (app.snapshot.show_requested) {
         app.link.ui_state.clear_show_request();
+        app.send_command(link::Shown{});
         app.window_open = true;
         return ShowWindow{};
     }

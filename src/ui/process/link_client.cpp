@@ -7,22 +7,18 @@ namespace mavlix::ui {
 namespace {
 
 constexpr auto connect_limit = 5s;
-constexpr auto hang_look_period = 100ms;
 
-void apply_frame(const link::Frame& frame, link::LinkShared& shared) {
+void apply_frame(const link::Frame& frame, link::LinkShared& shared, const ShowRelay& relay) {
     if (frame.type == link::FrameType::Snapshot) {
-        if (auto snapshot = link::decode_snapshot(frame.body)) shared.ui_state.apply_snapshot(std::move(*snapshot));
+        auto snapshot = link::decode_snapshot(frame.body);
+        if (!snapshot) return;
+        const bool show = snapshot->show_requested;
+        shared.ui_state.apply_snapshot(std::move(*snapshot));
+        if (show) relay.pass();
     } else if (frame.type == link::FrameType::Preview) {
         if (const auto preview = link::decode_preview(frame.body))
             shared.previews.put(preview->port, std::string{preview->image});
     }
-}
-
-/// Until the window's thread runs, and something has come to read.
-Task<Result<>> wait_for_frame(host::TcpSocket& socket, const UiPulse& pulse) {
-    auto readable = co_await host::wait_until_readable(socket);
-    while (readable && !pulse.alive(monotonic_now())) co_await sleep_for(hang_look_period);
-    co_return readable;
 }
 
 }  // namespace
@@ -36,16 +32,11 @@ Task<Result<host::TcpSocket>> connect_to_service(host::Endpoint service) {
     co_return std::move(*socket);
 }
 
-Task<> run_client(host::TcpSocket socket, link::LinkShared& shared, const UiPulse& pulse) {
+Task<> run_client(host::TcpSocket socket, link::LinkShared& shared, const ShowRelay& relay) {
     // Not a race: after its last command the window reads on until the service hangs up, and so knows it arrived.
     const ScopedTask writer =
         spawn(co_await this_strand, "link-writer", link::write_command_frames(socket, shared.commands.receiver));
-    for (;;) {
-        if (!co_await wait_for_frame(socket, pulse)) break;
-        const auto frame = co_await link::read_frame(socket);
-        if (!frame) break;
-        apply_frame(*frame, shared);
-    }
+    while (const auto frame = co_await link::read_frame(socket)) apply_frame(*frame, shared, relay);
 
     shared.ui_state.mark_service_stopped();
     writer->cancel();

@@ -2,7 +2,7 @@
 
 #include "host/tcp.h"
 #include "link/shared.h"
-#include "ui/process/ui_pulse.h"
+#include "ui/process/show_relay.h"
 
 namespace mavlix::ui {
 
@@ -10,8 +10,7 @@ namespace mavlix::ui {
 Task<Result<host::TcpSocket>> connect_to_service(host::Endpoint service);
 
 /// The window's side of the link: keeps `shared` up to date and sends its commands. It never reconnects;
-/// when the link ends, the service counts as stopped. While `pulse` says that the window's thread has hung, what the
-/// service sends is left unread.
-Task<> run_client(host::TcpSocket socket, link::LinkShared& shared, const UiPulse& pulse);
+/// when the link ends, the service counts as stopped. A request to show the window is passed on to `relay`.
+Task<> run_client(host::TcpSocket socket, link::LinkShared& shared, const ShowRelay& relay);
 
 }  // namespace mavlix::ui

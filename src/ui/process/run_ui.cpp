@@ -45,18 +45,23 @@ private:
 /// Joins the app to Qt: every message updates the app, the window is brought in line, and the effect is carried out.
 class Shell {
 public:
-    Shell(link::LinkShared& shared, ClosePolicy policy, UiPulse& pulse)
-        : app_{shared, policy, monotonic_now()}, pulse_{pulse} {
+    Shell(link::LinkShared& shared, ClosePolicy policy, ShowRelay& relay)
+        : app_{shared, policy, monotonic_now()}, relay_{relay} {
         QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
         window_.present(app_);
         carry_out(ShowWindow{});
         deliver(SystemInfoReceived{renderer().backend, renderer().adapter});
         ticker_.start();
+        // A tick of its own, which looks at the request that has come.
+        relay_.attach([this] { QMetaObject::invokeMethod(&ticker_, [this] { tick(); }, Qt::QueuedConnection); });
     }
+
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+    ~Shell() { relay_.detach(); }
 
 private:
     void tick() {
-        pulse_.beat(monotonic_now());
         deliver(Tick{});
         if (frame_path_ && app_.window_open) write_frame_ppm(window_.grab(), *frame_path_);
     }
@@ -85,7 +90,7 @@ private:
     }
 
     App app_;
-    UiPulse& pulse_;
+    ShowRelay& relay_;
     Outbox send_{[this](const Message& message) { deliver(message); }};
     MainWindow window_{send_};
     RedrawCounter redraws_{window_, app_.redraws};
@@ -95,10 +100,10 @@ private:
 
 }  // namespace
 
-void run_ui(link::LinkShared& shared, ClosePolicy policy, UiPulse& pulse) {
+void run_ui(link::LinkShared& shared, ClosePolicy policy, ShowRelay& relay) {
     const auto application =
         start_toolkit([](std::string_view reason) { host::exit_saying(1, fmt::format("\nUI error: {}", reason)); });
-    Shell shell{shared, policy, pulse};
+    Shell shell{shared, policy, relay};
     QApplication::exec();
 }
 

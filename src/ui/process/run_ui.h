@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/model/app.h"
-#include "ui/process/ui_pulse.h"
+#include "ui/process/show_relay.h"
 
 namespace mavlix::ui {
 
 /// Runs the window on the calling thread until it ends. When it cannot be shown, the process exits with code 1.
-/// `pulse` is told of each tick.
-void run_ui(link::LinkShared& shared, ClosePolicy policy, UiPulse& pulse);
+/// What `relay` is passed is taken at once.
+void run_ui(link::LinkShared& shared, ClosePolicy policy, ShowRelay& relay);
 
 }  // namespace mavlix::ui

@@ -33,11 +33,11 @@ void run_ui_process(const host::Endpoint& service) {
 
     // This frame is never left, so the link may refer to it for as long as it runs.
     link::LinkShared shared;
-    UiPulse pulse{monotonic_now()};
+    ShowRelay relay;
     const auto strand = (*socket)->get_executor();
-    const auto client = spawn(strand, "link", run_client(std::move(**socket), shared, pulse));
+    const auto client = spawn(strand, "link", run_client(std::move(**socket), shared, relay));
 
-    run_ui(shared, {.exit_on_close = true, .close_after = close_after_from_environment()}, pulse);
+    run_ui(shared, {.exit_on_close = true, .close_after = close_after_from_environment()}, relay);
 
     // The last command, most likely Quit, may still be on its way.
     shared.commands.sender = {};

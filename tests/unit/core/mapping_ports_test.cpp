@@ -5,15 +5,6 @@
 namespace mavlix::core {
 namespace {
 
-TEST(AssignPorts, NumbersTheMappingsInTheFormThatTheStationReads) {
-    const auto ports = assign_ports(*parse_json(R"([{"microphone":{"label":"USB","gain":"0.5"}},{}])"), 9001);
-    ASSERT_EQ(ports.size(), 2U);
-    EXPECT_EQ(ports[0].port, 9001);
-    EXPECT_EQ(json_text(ports[0].mapping), R"({"microphone":{"label":"USB","gain":0.5,"delayMs":0}})");
-    EXPECT_EQ(ports[1].port, 9002);
-    EXPECT_EQ(json_text(ports[1].mapping), R"({"microphone":null})");
-}
-
 TEST(CameraDeviceEntry, FallsBackToTheUsualOnvifPort) {
     const std::pair<Json, int> cases[]{{8080, 8080}, {"+554", 554}, {" 554 ", 554}, {"-1", 80},
                                        {"", 80},     {70'000, 80},  {nullptr, 80}};

@@ -25,10 +25,12 @@ TEST(Release, IsOfferedOnlyWhenNewerAndSafeToFetch) {
     const auto offer = [](const char* version, const char* url) {
         return newer_release(json_text({{"version", version}, {"url", url}, {"signature", "x"}}), "3.0.8");
     };
-    EXPECT_EQ(offer("3.0.10", "https://a.example/p").value()->version, "3.0.10");
-    EXPECT_FALSE(offer("3.0.8+rebuilt", "https://a.example/p").value());
-    EXPECT_FALSE(offer("3.0.10", "http://a.example/p"));
-    EXPECT_FALSE(offer("latest", "https://a.example/p"));
+    const auto offered = offer("3.0.10", "https://a.example/p");
+    ASSERT_TRUE(std::holds_alternative<Release>(offered));
+    EXPECT_EQ(std::get<Release>(offered).version, "3.0.10");
+    EXPECT_TRUE(std::holds_alternative<NoUpdate>(offer("3.0.8+rebuilt", "https://a.example/p")));
+    EXPECT_TRUE(std::holds_alternative<FeedFailure>(offer("3.0.10", "http://a.example/p")));
+    EXPECT_TRUE(std::holds_alternative<FeedFailure>(offer("latest", "https://a.example/p")));
 }
 
 constexpr auto public_key = test::minisign_public_key;

@@ -2,6 +2,8 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "core/setup/text_limits.h"
+#include "link/command.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,37 @@ TEST(SnapshotJson, WhatTheWindowCanSaveBackComesWhole) {
     EXPECT_EQ(decode_snapshot(encode_snapshot(snapshot)), snapshot);
 }
 
+TEST(SnapshotJson, TheLargestStateThatTheBoundsAllowFitsOneFrame) {
+    using namespace core::text_limits;
+    // Each text at its limit, of two-byte characters, as names in most alphabets are; a record id as the backend's.
+    const auto text = [](std::size_t characters) {
+        std::string text;
+        for (std::size_t n = 0; n < characters; ++n) text += "\u00e9";
+        return text;
+    };
+    const auto shown = text(max_text_characters), id = text(24);
+    Snapshot state;
+    for (auto* each : {&state.club, &state.notifications, &state.user_email, &state.auth_message}) *each = shown;
+    state.club_entry = {id, text(club_name.characters), text(club_address.characters), shown, shown, shown};
+    state.cameras.assign(list_bounds::cameras, {text(camera_host.characters), text(camera_port.characters),
+                                                text(camera_username.characters), text(camera_password.characters)});
+    state.discovered.assign(128, {shown, shown, shown, shown});
+    state.mappings.assign(list_bounds::mappings, {id, text(camera_host.characters)});
+    for (CourtPort port = 1; port <= list_bounds::mappings; ++port)
+        state.tiles[port] = {
+            port, shown, id, TileStatus::Live, shown, shown, true, shown, ScoreboardTile{shown, shown, shown}};
+    state.courts.assign(list_bounds::courts, {id, text(court_name.characters)});
+    state.court_buttons.assign(list_bounds::courts, {id, "99"});
+    state.sponsors.assign(list_bounds::sponsors, {id, text(sponsor_name.characters), id, shown});
+    state.toasts.assign(5, {shown, ToastKind::Error, 0});
+    state.button_log.assign(20, {shown, true});
+    state.address_suggestions.assign(128, {shown, shown});
+
+    const auto body = encode_snapshot(state);
+    EXPECT_LE(body.size(), max_frame_body);
+    EXPECT_EQ(decode_snapshot(body), state);
+}
+
 TEST(SnapshotJson, ASnapshotTooLargeForAFrameNamesTheListsThatCameInPart) {
     auto json = Json::parse(full_snapshot);
     json["discovered"] = json["cameras"];
@@ -164,7 +197,8 @@ TEST(CommandJson, EveryCommandIsWrittenAsItIsRead) {
         R"("MoveToApplications")",
         R"({"MoveQuestion":"Asked"})",
         R"({"MoveQuestion":{"Answered":"no"}})",
-        R"("Quit")"};
+        R"("Quit")",
+        R"("Shown")"};
     std::set<std::size_t> seen;
     for (const auto body : bodies) {
         const auto command = decode_command(body);
@@ -173,6 +207,24 @@ TEST(CommandJson, EveryCommandIsWrittenAsItIsRead) {
         seen.insert(command->index());
     }
     EXPECT_EQ(seen.size(), std::variant_size_v<Command>);
+}
+
+TEST(CommandJson, ListsAreReadNoFurtherThanTheirBound) {
+    const auto cameras = [](std::size_t count) {
+        std::string body = R"({"SaveCameras":[)";
+        for (std::size_t n = 0; n < count; ++n)
+            body += fmt::format(R"({}{{"hostname":"h{}","port":"","username":"","password":""}})", n ? "," : "", n);
+        return body + "]}";
+    };
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1000}, std::size_t{1001}, std::size_t{40'000}}) {
+        const auto command = decode_command(cameras(count));
+        ASSERT_TRUE(command) << count;
+        const auto& list = std::get<SaveCameras>(*command).cameras;
+        EXPECT_EQ(list.items.size(), std::min<std::size_t>(count, 1000)) << count;
+        EXPECT_EQ(list.too_long, count > 1000) << count;
+    }
+    // Passed over, but read: a list that is no JSON is still refused.
+    EXPECT_FALSE(decode_command(cameras(1001).insert(30'000, "]")));
 }
 
 TEST(CommandJson, ReadingIsLenientAboutLayout) {

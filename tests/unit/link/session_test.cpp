@@ -10,14 +10,16 @@
 namespace mavlix::link {
 namespace {
 
+LinkActivity unwatched;
+
 /// The window's end of a new session.
-Task<host::TcpSocket> open_session(LinkShared& shared, TaskHandle& session, Logger log = test::CapturedLog{}.logger()) {
+Task<host::TcpSocket> open_session(LinkShared& shared, TaskHandle& session, Logger log = test::CapturedLog{}.logger(),
+                                   LinkActivity& activity = unwatched) {
     const auto strand = co_await this_strand;
     auto listener = host::listen_on(strand, host::loopback(0)).value();
     auto window = (co_await host::connect_to(listener.local_endpoint())).value();
-    static LinkActivity unwatched;
     session =
-        spawn(strand, "session", serve_session(co_await host::accept_next(listener, log, ""), shared, log, unwatched));
+        spawn(strand, "session", serve_session(co_await host::accept_next(listener, log, ""), shared, log, activity));
     co_return window;
 }
 
@@ -109,6 +111,24 @@ Task<> raise_two_windows() {
 }
 
 TEST(LinkSession, EveryLinkPassesOnEachRequestToShowItsWindow) { test::run(raise_two_windows()); }
+
+Task<> answer_requests_to_show(LinkActivity& activity) {
+    LinkShared shared;
+    TaskHandle session;
+    auto window = co_await open_session(shared, session, test::CapturedLog{}.logger(), activity);
+    for (const auto& command : {Command{Shown{}}, Command{Shown{}}, Command{Discover{}}})
+        co_await write_frame(window, FrameType::Command, encode_command(command));
+    EXPECT_EQ(co_await shared.commands.receiver.next(), Command{Discover{}});
+    window.close();
+    EXPECT_TRUE(co_await session.join());
+    EXPECT_EQ(shared.commands.receiver.try_next(), std::nullopt);
+}
+
+TEST(LinkSession, CountsTheAnswersToRequestsToShowAndPassesThemNoFurther) {
+    LinkActivity activity;
+    test::run(answer_requests_to_show(activity));
+    EXPECT_EQ(activity.shown, 2);
+}
 
 Task<> send_unreadable_commands(const test::CapturedLog& log) {
     LinkShared shared;

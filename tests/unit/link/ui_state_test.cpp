@@ -96,6 +96,16 @@ TEST(UiState, CutsWhatPeersSendForDisplayAndKeepsWhatCanBeSavedWhole) {
     EXPECT_EQ(shown.courts.front().second, long_text);
 }
 
+TEST(UiState, AStoredListLongerThanACommandMaySaveIsShownInPart) {
+    UiState ui;
+    ui.set_cameras(std::vector<CameraEntry>(1001));
+    ui.set_mappings(TextPairs(1000));
+    EXPECT_EQ(ui.snapshot().cameras.size(), 1000u);
+    EXPECT_EQ(ui.snapshot().partial, std::vector<std::string>{"cameras"});
+    ui.set_cameras(std::vector<CameraEntry>(2));
+    EXPECT_TRUE(ui.snapshot().partial.empty());
+}
+
 TEST(UiState, CountsAddressPicksUntilASignOut) {
     UiState ui;
     ui.set_encoder("libx264");

@@ -97,6 +97,27 @@ TEST_F(ClipQueueTest, APressIsKeptThroughARestartUntilItsClipIsQueuedOrItIsForgo
     EXPECT_EQ(claim(now), "a.mp4");
 }
 
+TEST_F(ClipQueueTest, APressWhoseRowCouldNotBeRemovedIsNotTakenUpAgain) {
+    const auto kept = queue->store_press("3", "2024-05-01T18:30:12", now).value();
+    const auto failed = queue->store_press("4", "2024-05-01T18:30:13", now + 1s).value();
+    {
+        SQLite::Database other{(dir / "jobs.db").string(), SQLite::OPEN_READWRITE};
+        other.exec("BEGIN EXCLUSIVE");
+        queue->forget_press(failed);
+    }
+    EXPECT_THAT(log.lines().back(), testing::HasSubstr("could not forget press 2 yet"));
+    // The next start removes the row; the one after finds it gone.
+    for (int start = 0; start < 2; ++start) {
+        restart();
+        const auto presses = queue->stored_presses().value();
+        ASSERT_EQ(presses.size(), 1) << start;
+        EXPECT_EQ(presses[0].id, kept) << start;
+    }
+    SQLite::Database jobs{(dir / "jobs.db").string()};
+    EXPECT_EQ(jobs.execAndGet("SELECT count(*) FROM presses").getInt(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "forgotten-presses"));
+}
+
 TEST_F(ClipQueueTest, AClipQueuedWhileTheFileIsLockedTakesItsPressWithItWhenItIsStored) {
     const auto press = [&] { return queue->store_press("3", "2024-05-01T18:30:12", now).value(); };
     const Json record{{"file", (clip_dir / "a.mp4").string()}, {"filename", "a.mp4"}};

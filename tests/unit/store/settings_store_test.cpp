@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace mavlix::store {
 namespace {
 
@@ -35,7 +37,7 @@ protected:
 TEST_F(SettingsStoreTest, KeepsOrderAndStampsAndForgetsAllButTheView) {
     auto store = open("");
     ASSERT_TRUE(store.set(keys::preview_mode, "keyframe"));
-    ASSERT_TRUE(store.set_stamped(keys::camera_mappings, Json::array({{{"microphone", nullptr}}}), "now"));
+    ASSERT_TRUE(store.set_normalized(keys::camera_mappings, Json::array({Json::object()}), "now"));
     ASSERT_TRUE(store.set(keys::preview_mode, "full"));
     EXPECT_EQ(
         *host::read_file(path),
@@ -47,27 +49,61 @@ TEST_F(SettingsStoreTest, KeepsOrderAndStampsAndForgetsAllButTheView) {
     EXPECT_THAT(log.lines(), ElementsAre("[Settings] NoKey"));
 }
 
-TEST_F(SettingsStoreTest, KeepsTheCameraListTypedInItsPlaceAndWritesItAsBefore) {
-    const auto file = R"({"a":1,"camera-list":[{"hostname":"h","port":554,"name":"n"},null],"b":[2]})";
-    ASSERT_TRUE(host::write_file(path, file));
-    auto store = open("");
-    EXPECT_EQ(store.cameras().at(0).port, "554");
-    EXPECT_EQ(json_text(store.get(keys::camera_list)), R"([{"hostname":"h","port":554,"name":"n"},null])");
-    ASSERT_TRUE(store.set("b", 3));
-    EXPECT_EQ(*host::read_file(path), pretty_json_text(*parse_json(R"({"a":1,"camera-list":)"
-                                                                   R"([{"hostname":"h","port":554,"name":"n"},null],)"
-                                                                   R"("b":3})")));
-
-    ASSERT_TRUE(store.merge_cameras({{.hostname = "h", .port = "1", .username = "u", .password = "p"}}, "now"));
-    EXPECT_EQ(json_text(open("").get(keys::camera_list)),
-              R"([{"hostname":"h","port":"1","username":"u","password":"p"},null])");
-    EXPECT_EQ(open("").get(keys::stamp_of(keys::camera_list)), "now");
-    ASSERT_TRUE(store.set(keys::camera_list, "not a list"));
-    EXPECT_TRUE(store.cameras().empty());
-    EXPECT_EQ(open("").get(keys::camera_list), "not a list");
-    ASSERT_TRUE(store.set(keys::camera_list, Json::array()));
-    ASSERT_TRUE(store.forget_all_but_view_keys());
-    EXPECT_EQ(*host::read_file(path), "{}");
+TEST_F(SettingsStoreTest, TheAccessorsStoreDefaultsAndNormaliseTheMappingsInOnePlace) {
+    using Read = std::function<Json(SettingsStore&)>;
+    const Read mappings = [](SettingsStore& store) { return store.camera_mappings(); };
+    const auto set_then = [](std::string_view key, const char* value, Read read) -> Read {
+        return [=](SettingsStore& store) {
+            EXPECT_TRUE(store.set(key, *parse_json(value)));  // as the settings sync stores the backend's copy
+            return read ? read(store) : Json();
+        };
+    };
+    const struct {
+        const char* stored;  ///< Null for no file.
+        Read read;
+        const char *gives, *file;  ///< The file null when it is not to be written.
+    } cases[]{
+        {nullptr, [](SettingsStore& store) { return store.club_details(); },
+         R"({"_id":null,"name":"","address":"","location":[]})",
+         R"({"club-details":{"_id":null,"name":"","address":"","location":[]}})"},
+        {R"({"club-details":{"_id":"c"}})", [](SettingsStore& store) { return store.club_details(); }, R"({"_id":"c"})",
+         nullptr},
+        {R"({"a":1})", mappings, "[]", R"({"a":1,"camera-mappings":[]})"},
+        {R"({"camera-mappings":0})", mappings, "[]", R"({"camera-mappings":[]})"},
+        {R"({"camera-mappings":[{},7]})", mappings, R"([{"microphone":null},7])",
+         R"({"camera-mappings":[{"microphone":null},7]})"},
+        {R"({"camera-mappings":[{"microphone":{"gain":1.0,"delayMs":0}}]})", mappings,
+         R"([{"microphone":{"gain":1,"delayMs":0}}])",
+         R"({"camera-mappings":[{"microphone":{"gain":1,"delayMs":0}}]})"},
+        {R"({"camera-mappings":[{"microphone":{"delayMs":0,"gain":1}}]})", mappings,
+         R"([{"microphone":{"delayMs":0,"gain":1}}])", nullptr},
+        {"{}", set_then(keys::camera_mappings, R"([{"microphone":{"gain":2}}])", nullptr), "null",
+         R"({"camera-mappings":[{"microphone":{"gain":2}}]})"},
+        {R"({"camera-mappings":[{"microphone":{"gain":2}}]})", mappings, R"([{"microphone":{"gain":1,"delayMs":0}}])",
+         R"({"camera-mappings":[{"microphone":{"gain":1,"delayMs":0}}]})"},
+        {R"({"stream-protocol":"TCP","b":2})",
+         [](SettingsStore& store) {
+             EXPECT_TRUE(store.set_normalized(keys::stream_protocol, " UDP", "t"));
+             EXPECT_TRUE(
+                 store.set_normalized(keys::camera_mappings, *parse_json(R"([{"microphone":{"delayMs":"9"}}])"), "u"));
+             return Json();
+         },
+         "null",
+         R"({"stream-protocol":" UDP","b":2,"stream-protocol-lastModified":"t",)"
+         R"("camera-mappings":[{"microphone":{"delayMs":9,"gain":0.75}}],"camera-mappings-lastModified":"u"})"},
+    };
+    for (const auto& [stored, read, gives, file] : cases) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        if (stored) ASSERT_TRUE(host::write_file(path, stored));
+        auto store = open("");
+        if (stored) std::filesystem::remove(path);  // so that any write shows
+        EXPECT_EQ(json_text(read(store)), gives) << (stored ? stored : "no file");
+        if (file)
+            EXPECT_EQ(json_text(*parse_json(host::read_file(path).value_or("missing"))), file) << gives;
+        else
+            EXPECT_FALSE(std::filesystem::exists(path)) << gives;
+    }
 }
 
 TEST_F(SettingsStoreTest, FallsBackWhereAValueIsUnsetOrOfTheWrongKind) {
@@ -80,10 +116,11 @@ TEST_F(SettingsStoreTest, FallsBackWhereAValueIsUnsetOrOfTheWrongKind) {
     EXPECT_EQ(open("").get("a"), "fallback");
 }
 
-TEST_F(SettingsStoreTest, ReadsWithoutWriting) {
+TEST_F(SettingsStoreTest, TheTypedGettersReadWithoutWriting) {
     const auto store = open();
-    EXPECT_EQ(json_text(store.club_details()), R"({"_id":null,"name":"","address":"","location":[]})");
     EXPECT_EQ(store.stream_protocol(), "TCP");
+    EXPECT_EQ(store.youtube_privacy(), "Private");
+    EXPECT_EQ(store.club_id(), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

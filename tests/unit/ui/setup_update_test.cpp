@@ -85,7 +85,7 @@ TEST_F(SetupUpdate, RefusesToSaveAListThatCameInPartAndSaysWhy) {
     update(CamerasSavePressed{});
     open(Tab::StreamMaps);
     update(MappingsSavePressed{});
-    EXPECT_EQ(sent(), (Commands{link::Discover{}, link::SaveMappings{station.mappings}}));  // the tab asks for a scan
+    EXPECT_EQ(sent(), (Commands{link::Discover{}, link::SaveMappings{{station.mappings}}}));  // the tab asks for a scan
     const auto toasts = shared.ui_state.snapshot().toasts;
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts.front().text,
@@ -105,7 +105,7 @@ TEST_F(SetupUpdate, AddsDiscoveredCamerasOnceAndKeepsWhatWasTyped) {
     publish();
     update(CamerasSavePressed{});
     const link::SaveCameras all{
-        {{"10.0.0.1", "80"}, {"10.0.0.2", "80", "", "secret"}, {"10.0.0.3"}, {"10.0.0.4", "80"}}};
+        {{{"10.0.0.1", "80"}, {"10.0.0.2", "80", "", "secret"}, {"10.0.0.3"}, {"10.0.0.4", "80"}}}};
     EXPECT_EQ(sent(), (Commands{link::Discover{}, all}));
 }
 

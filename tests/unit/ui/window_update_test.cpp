@@ -16,10 +16,11 @@ bool is(const Effect& effect) {
 
 using WindowUpdate = test::AppFixture;
 
-TEST_F(WindowUpdate, KeepsAShowRequestUntilATickHandlesIt) {
+TEST_F(WindowUpdate, KeepsAShowRequestUntilATickHandlesItAndAnswersItOnce) {
     shared.ui_state.apply_snapshot({.show_requested = true});
     EXPECT_TRUE(is<ShowWindow>(publish()));
     EXPECT_TRUE(is<std::monostate>(update(Tick{})));
+    EXPECT_EQ(sent(), Commands{link::Shown{}});
 
     station.show_requested = station.service_stopped = true;
     EXPECT_TRUE(is<Exit>(publish()));
@@ -107,11 +108,14 @@ TEST_F(WindowUpdate, SignsOutOnlyWhenConfirmed) {
     EXPECT_EQ(sent(), Commands{link::SignOut{}});
 }
 
-TEST_F(WindowUpdate, SaysWhenTheStationIsTooBusyForACommandButQuitsAnyway) {
+TEST_F(WindowUpdate, SaysWhenTheStationIsTooBusyForACommandButAnswersAndQuitsAnyway) {
     for (std::size_t n = 0; n <= link::LinkShared::command_queue_size; ++n) update(RefreshStreamsPressed{});
+    station.show_requested = true;
+    publish();
     update(QuitPressed{});
     const auto commands = sent();
-    EXPECT_EQ(commands.size(), link::LinkShared::command_queue_size + 1);
+    EXPECT_EQ(commands.size(), link::LinkShared::command_queue_size + 2);
+    EXPECT_EQ(commands.end()[-2], link::Command{link::Shown{}});
     EXPECT_EQ(commands.back(), link::Command{link::Quit{}});
     const auto toasts = shared.ui_state.snapshot().toasts;
     ASSERT_EQ(toasts.size(), 1);

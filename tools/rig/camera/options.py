@@ -29,6 +29,7 @@ class Options:
     key_frame_seconds: float = 1  # most cameras send one every 2 s
     picture_delay: float = 0  # seconds by which a picture is sent after the sound of its moment, as encoding takes
     kbps: int | None = None  # pads the main stream to this constant bit rate
+    grain: int = 0  # levels of noise on each picture, as a real sensor's: an encoder then spends its whole bit rate
     # Every `period` s, its RTP timestamps leap `by` s ahead for `lasting` s and back, while it sends at an even pace,
     # as the clocks of some cameras do: [period, by, lasting]
     timestamp_jumps: list | None = None

@@ -59,7 +59,7 @@ class RtspServer:
         Gst.init(None)
         self._options = options
         self._state = state
-        self._scene = functools.cache(lambda size: Scene(size, options.label))
+        self._scene = functools.cache(lambda size: Scene(size, options.label, options.grain))
         self._server = GstRtspServer.RTSPServer(address=options.host, service=str(options.rtsp_port))
         self._server.get_thread_pool().set_max_threads(-1)  # a viewer waiting on a stalled stream holds up no other
         self._server.set_auth(_digest_login(options))

@@ -105,7 +105,9 @@ class _Sprite:
 class Scene:
     _ENDS = (2.5, 17.5)  # where the two players stand
 
-    def __init__(self, size, label):
+    def __init__(self, size, label, grain=0):
+        self._grain = grain
+        self._noise = np.random.default_rng(zlib.crc32(label.encode()))
         self._court = [plane.astype(np.uint8) for plane in _to_yuv(_paint_court(size, label))]
         self._head_start = zlib.crc32(label.encode()) % 1000  # or all courts would play the same rally
         self._ball = _Sprite(_paint_ball(size[1] / 40))
@@ -124,6 +126,8 @@ class Scene:
         self._players[1].stand(frame, self._player(1, strokes))
         self._ball.stand(frame, (ball[0] + 0.4, ball[1], 1.1 + 1.4 * math.sin(math.pi * flown)))
         self._players[0].stand(frame, self._player(0, strokes))
+        if self._grain:
+            frame[0] += self._noise.integers(0, self._grain, frame[0].shape, np.uint8)
         time_code.draw(frame[0], moment)
         return b"".join(frame)
 

@@ -29,7 +29,8 @@ class Broadcast:
 
 
 class YouTube(Area):
-    """Every club has the same `credentials`. `reports` are what the backend was told."""
+    """Every club has the same `credentials`. `reports` are what the backend was told. Ingests listen on the `far`
+    side of a `LongPath` when one is set."""
 
     def __init__(self, folder):
         self.credentials = {"client_id": "rig", "client_secret": "rig s3cret&", "refresh_token": "1//rig-refresh"}
@@ -37,6 +38,7 @@ class YouTube(Area):
         self.broadcasts = []
         self.reports = []
         self._folder = folder
+        self.far = None
         self._streams = {}
         self._playlists = {}
 
@@ -103,7 +105,7 @@ class YouTube(Area):
 
     def _insert_stream(self, _sent):
         stream_id = f"stream-{len(self._streams) + 1}"
-        sink = self._streams[stream_id] = RtmpSink(self._folder / stream_id, secrets.token_hex(10))
+        sink = self._streams[stream_id] = RtmpSink(self._folder / stream_id, secrets.token_hex(10), self.far)
         ingestion = {"ingestionAddress": sink.address, "streamName": sink.stream_key}
         return {"id": stream_id, "cdn": {"ingestionInfo": ingestion}}
 

@@ -35,7 +35,7 @@ TEST(UpdateDownload, ResumesOnlyWhereTheRangeFitsAndOtherwiseBeginsAgainAtOnce) 
             sent)};
     };
     const Case cases[] = {
-        {range("bytes 3-6/7", "kage"), 1, {}},
+        {range("bytes 3-6/7", "kage"), 1, {"[Updater] Resumed the download of 3.0.9 after 3 bytes"}},
         {range("bytes 1-6/7", "ackage"), 2, whole(R"(Content-Range "bytes 1-6/7")")},  // "ackage" after "pac"
         {{.status = 206, .body = "kage"}, 2, whole("no Content-Range")},
         {{.body = "package"}, 1, {}},  // the whole, from a server that ignores ranges
@@ -51,11 +51,11 @@ TEST(UpdateDownload, ResumesOnlyWhereTheRangeFitsAndOtherwiseBeginsAgainAtOnce) 
             return test::run(download_update(release, *signature, folder.path(), [](auto) {}, log.logger()));
         };
 
-        ASSERT_FALSE(download());  // cut off after "pac", which is kept
+        ASSERT_TRUE(std::holds_alternative<DownloadFailure>(download()));  // cut off after "pac", which is kept
         const auto resumed_download = download();
-        ASSERT_TRUE(resumed_download) << resumed_download.error();
-        EXPECT_TRUE(resumed_download->complete);
-        EXPECT_EQ(host::read_file(resumed_download->file).value_or(""), "package");
+        const auto* package = std::get_if<Package>(&resumed_download);
+        ASSERT_TRUE(package);
+        EXPECT_EQ(host::read_file(package->file).value_or(""), "package");
 
         const auto seen = server.requests();
         ASSERT_EQ(seen.size(), 1 + requests);

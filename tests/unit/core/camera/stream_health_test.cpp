@@ -360,9 +360,12 @@ TEST(SegmentCheck, ASegmentWrittenJustBeforeTheWallClockWasSetIsJudgedByItsTrueA
             return said;
         };
 
+        // The watch sees each file come, so the step moves neither.
         files.push_back({"segment_00000.ts", wall_at(28s)});
+        check.arrivals()->lock()->saw("segment_00000.ts", start + 28s);
         EXPECT_THAT(scan_at(30s, wall_at(30s)), testing::HasSubstr("healthy (2s since")) << set_by.count();
         files.push_back({"segment_00001.ts", wall_at(58s)});  // then the clock is set, and the recorder stalls
+        check.arrivals()->lock()->saw("segment_00001.ts", start + 58s);
         EXPECT_THAT(scan_at(60s, wall_at(60s) + set_by), testing::HasSubstr("healthy (2s since")) << set_by.count();
         EXPECT_THAT(scan_at(90s, wall_at(90s) + set_by), testing::HasSubstr("STALE")) << set_by.count();
     }

@@ -23,7 +23,10 @@ protected:
     Clips() { pipeline.replace_config(config); }
 
     ClipEffects press(const ClipMapping& court, Duration after = 0s, bool recording = true) {
-        return pipeline.save(court, {"2024-05-01T18:30:12", evening + after}, "out", recording);
+        // Read on both clocks alike: the wall clock stands where the monotonic one puts it.
+        const ClipRequest request{
+            .time = "2024-05-01T18:30:12", .press = evening + after, .footage = footage::Live{Instant{24h} + after}};
+        return pipeline.save(court, request, "out", recording);
     }
 
     ClipId accepted(const ClipMapping& court, Duration after = 0s) {
@@ -75,10 +78,11 @@ TEST_F(Clips, AClockThatIsPutBackDoesNotLockTheButton) {
 TEST_F(Clips, TheCooldownOfThisRunsPressesGoesByTheMonotonicClockWhereverTheWallClockIsSet) {
     const Instant first{100s};
     const auto press_at = [&](Duration after, Duration wall_step) {
-        return pipeline.save(
-            centre,
-            {.time = "2024-05-01T18:30:12", .press = evening + after + wall_step, .press_instant = first + after},
-            "out", true);
+        return pipeline.save(centre,
+                             {.time = "2024-05-01T18:30:12",
+                              .press = evening + after + wall_step,
+                              .footage = footage::Live{first + after}},
+                             "out", true);
     };
     struct Case {
         Duration after, wall_step;

@@ -1,4 +1,4 @@
-#include "core/clip/arrival_clock.h"
+#include "core/clip/cut_decision.h"
 #include "core/clip/placement.h"
 
 #include <fmt/format.h>
@@ -107,8 +107,10 @@ TEST(Timeline, LeavesOutFootageThatQueuedUntilItCanBePlaced) {
     }
 }
 
-/// What befell a camera's footage on its way to a recorder that cuts at 2 s.
+/// What befell a camera's footage on its way to a recorder that cuts at 2 s, and how far apart its key frames were.
 struct Way {
+    std::vector<Duration> segments{2s};        ///< In turn: a camera that sends rarely or unevenly makes longer ones.
+    Duration silent_at = 0s, silent_for = 0s;  ///< The camera sent nothing, and kept the connection.
     Duration stood_still_at = 0s, stood_still_for = 0s;  ///< The station, while the camera filmed on.
     double drain = 1;                                    ///< How much faster than it plays the queue came then.
     Duration burst = 0s;  ///< Of the queue that came ten times as fast first, as the network's buffers held it.
@@ -138,7 +140,14 @@ std::vector<Recorded> recorded(const Way& way, Duration until) {
     std::vector<Recorded> files;
     WallTime stamp = noon - 3s;  // a recorder dates its footage by when it started
     bool leapt = false;
-    for (Duration filmed = 0s, length = 2s; came_at(filmed) <= until; filmed += length, length = 2s) {
+    const auto segment_length = [&](std::size_t file, Duration filmed) {
+        const auto length = way.segments[file % way.segments.size()];
+        // The first key frame after the silence closes the file that was open.
+        const bool silent = way.silent_for > 0s && filmed <= way.silent_at && way.silent_at < filmed + length;
+        return length + (silent ? way.silent_for : 0s);
+    };
+    for (Duration filmed = 0s, length = segment_length(0, 0s); came_at(filmed) <= until;
+         filmed += length, length = segment_length(files.size(), filmed)) {
         PlaylistSegment segment{fmt::format("segment_{:05}.ts", files.size()), length, stamp};
         if (way.restarted_at != 0s && filmed == way.restarted_at) {
             filmed += 2s;
@@ -204,13 +213,27 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
         {"wall clock -3 s", {.stepped_at = 60s, .wall_step = -3s}},
         {"wall clock +9 s", {.stepped_at = 60s, .wall_step = 9s}},
         {"wall clock -9 s", {.stepped_at = 60s, .wall_step = -9s}},
+        {"wall clock +5 s", {.stepped_at = 60s, .wall_step = 5s}},
+        {"wall clock -5 s", {.stepped_at = 60s, .wall_step = -5s}},
+        {"wall clock +1 h", {.stepped_at = 60s, .wall_step = 1h}},
         {"wall clock -1 h", {.stepped_at = 60s, .wall_step = -1h}},
         {"camera +10 s", {.leapt_at = 60s, .leap = 10s}},
         {"camera -10 s", {.leapt_at = 60s, .leap = -10s}},
         {"recorder restarted", {.restarted_at = 60s}},
+        {"key frames 4 s apart, as a camera at 1 frame a second", {.segments = {4s}}},
+        {"key frames 8 s apart, as a camera at 0.5 frames a second", {.segments = {8s}}},
+        {"key frames 50 s apart, at 0.5 frames a second", {.segments = {50s}}},
+        {"frames 40 to 1,500 ms apart", {.segments = {2040ms, 3460ms, 2500ms, 2100ms, 3500ms, 2040ms}}},
+        {"nothing for 5 s", {.silent_at = 70s, .silent_for = 5s}},
+        {"nothing for 8 s, at 1 frame a second", {.segments = {4s}, .silent_at = 70s, .silent_for = 8s}},
     };
     for (const auto& [name, way] : cases) {
         SCOPED_TRACE(name);
+        // Seen by the watch as each came.
+        const auto seen = [&](SegmentArrivals& arrivals, std::span<const Recorded> files, Duration until) {
+            for (const auto& file : files)
+                if (file.came_at <= until) arrivals.saw(file.segment.name, Instant{} + file.came_at);
+        };
         const Duration caught_up = way.stood_still_for == 0s
                                        ? 0s
                                        : way.stood_still_at + std::chrono::round<Duration>(
@@ -220,9 +243,11 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
         const auto files = recorded(way, last_read);
         SegmentArrivals arrivals;
         for (Duration read_at = 10s; read_at <= last_read && placed_right; read_at += 4s) {
-            auto buffer = listed_at(way, files, read_at);
-            date_by_arrival(buffer.files, arrivals, buffer.read, buffer.read);
-            const auto timeline = plan_cut(buffer.playlist, buffer.files);
+            const auto buffer = listed_at(way, files, read_at);
+            seen(arrivals, files, read_at);
+            const BufferLook look{buffer.playlist, buffer.files, buffer.read};
+            const auto timeline =
+                plan_cut(buffer.playlist, date_files(look, &arrivals, footage::Live{buffer.read.at}, buffer.read.wall));
             // Each placed file ends where its footage was filmed, so no hole is seen that was not there; a clip of a
             // window that is left out waits.
             const auto misplaced = std::ranges::find_if(timeline.entries, [&](const TimelineEntry& entry) {
@@ -236,6 +261,40 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
                       timeline.entries.back().name == buffer.playlist.back().name;
         }
         EXPECT_TRUE(settled) << "the newest footage is placed once it comes on time again";
+    }
+}
+
+TEST(CutDecision, AStepOfTheWallClockAroundAPressMovesNeitherItsFootageNorItsEnd) {
+    constexpr Duration pressed = 60s, cut_at = pressed + 10s;
+    for (const Duration step :
+         std::initializer_list<Duration>{500ms, 1200ms, -1200ms, 1500ms, -1500ms, 1900ms, -1900ms, 3s, -3s}) {
+        for (const Duration after_press : std::initializer_list<Duration>{-3s, 1s, 2s, 3s}) {
+            SCOPED_TRACE(fmt::format("{} ms, {} s after the press", step.count(), after_press / 1s));
+            const Way way{.stepped_at = pressed + after_press, .wall_step = step};
+            const auto files = recorded(way, cut_at);
+            SegmentArrivals arrivals;
+            for (const auto& file : files) arrivals.saw(file.segment.name, Instant{} + file.came_at);
+            const auto buffer = listed_at(way, files, cut_at);
+            const auto press = listed_at(way, files, pressed).read;
+
+            const auto decision = decide_cut({buffer.playlist, buffer.files, buffer.read}, &arrivals,
+                                             footage::Live{press.at}, press.wall);
+            ASSERT_TRUE(std::holds_alternative<cut::Take>(decision));
+            const auto& selection = std::get<cut::Take>(decision).selection;
+            EXPECT_EQ(selection.window_end, press.wall + clip_tail);
+            // Filmed by the clock as the press read it, each file ends where it is placed, and the last holds the
+            // window's end.
+            const auto filmed_until = [&](const TimelineEntry& entry) {
+                return press.wall - pressed + std::ranges::find(files, entry.name, [](const Recorded& file) {
+                                                  return file.segment.name;
+                                              })->filmed_until;
+            };
+            for (const auto& entry : selection.entries)
+                EXPECT_LE(std::chrono::abs(entry.span.end() - filmed_until(entry)), 500ms) << entry.name;
+            const auto& last = selection.entries.back();
+            EXPECT_GE(filmed_until(last), press.wall + clip_tail);
+            EXPECT_LT(filmed_until(last) - last.span.length, press.wall + clip_tail);
+        }
     }
 }
 
@@ -298,6 +357,13 @@ TEST(Placement, WarnsOfEachHoleAndLeapInTheClipsFootage) {
     EXPECT_THAT(warnings(leapt, 70'500ms),
                 ElementsAre("[RtspStream 9001] At -20.50 s from the press the camera's timestamps jumped by 9.8 s, "
                             "which the clip skips"));
+    // The recorder could not write from 60 to 74 s: a window that ends in that hole ends where the footage does.
+    const auto stopped = recording(20, 12, 14s);
+    EXPECT_THAT(warnings(stopped, 60s), testing::IsEmpty()) << "1.5 s short";
+    EXPECT_THAT(warnings(stopped, 61s),
+                ElementsAre("[RtspStream 9001] The clip's footage ends 1.0 s before the press"));
+    EXPECT_THAT(warnings(stopped, 66s),
+                ElementsAre("[RtspStream 9001] The clip's footage ends 6.0 s before the press"));
 }
 
 TEST(Placement, ReadsTheVideosSpanFromItsPackets) {

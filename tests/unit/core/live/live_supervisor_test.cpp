@@ -58,19 +58,24 @@ struct Broadcast {
     AttemptId attempt = 0;
 };
 
-TEST(LiveSupervisor, ReplacesAnEncoderThatIsNotDeliveringAtTheCheckAndAlwaysStopsTheOldOne) {
+TEST(LiveSupervisor, ReplacesAnEncoderThatDoesNotWorkAtTheCheckAndAlwaysStopsTheOldOne) {
     const struct {
-        std::vector<LiveInput> news;
+        std::vector<std::pair<Duration, LiveInput>> news;  ///< after the start
         bool replaced;
     } cases[]{
-        {{Started{1}, OutputLine{1, "frame=1"}}, false},
+        {{{0s, Started{1}}, {20s, OutputLine{1, "Input #0"}}, {29s, OutputLine{1, "frame=1"}}}, false},
+        {{{0s, Started{1}}, {20s, OutputLine{1, "Input #0"}}}, false},  // the first progress is not yet due
+        {{{0s, Started{1}}, {10s, OutputLine{1, "Input #0"}}}, true},
         {{}, true},
-        {{Started{1}, OutputLine{1, "Input #0"}}, true},
-        {{Started{1}, OutputLine{1, "frame=1"}, Exited{1}}, true},
     };
     for (const auto& [news, replaced] : cases) {
         Broadcast broadcast;
-        for (const auto& input : news) EXPECT_FALSE(holds<StartAttempt>(broadcast.hear(input)));
+        const auto start = broadcast.now;
+        for (const auto& [after, input] : news) {
+            broadcast.now = start + after;
+            EXPECT_FALSE(holds<StartAttempt>(broadcast.hear(input)));
+        }
+        broadcast.now = start + 30s;
         const auto actions = broadcast.hear(TimerFired{LiveTimer::GoLiveCheck});
         EXPECT_EQ(only<GoLiveAttempt>(actions).at(0).number, 1);
         ASSERT_EQ(holds<StartAttempt>(actions), replaced) << news.size();
@@ -122,6 +127,7 @@ TEST(LiveSupervisor, ReplacesADeadEncoderAtOnceThenAtAPaceThatProgressStartsOver
     EXPECT_EQ(logged(died).front(), "YouTube FFmpeg stderr: 2");
     EXPECT_EQ(logged(died).back(), "YouTube FFmpeg exited unexpectedly; starting it again now (restart 1)");
     EXPECT_EQ(only<StartAttempt>(died).at(0).reason, "unexpected-exit");
+    EXPECT_EQ(only<Notify>(died).at(0).text, "YouTube receives no picture; the encoder is being started again");
     EXPECT_TRUE(broadcast.hear(OutputLine{1, "frame=9"}).empty()) << "late news of the old one";
 
     // An ingest that stays away: each new encoder ends before any progress.
@@ -137,7 +143,7 @@ TEST(LiveSupervisor, ReplacesADeadEncoderAtOnceThenAtAPaceThatProgressStartsOver
         EXPECT_EQ(only<StartAttempt>(restarted).at(0).reason, "unexpected-exit");
     }
     EXPECT_EQ(waits, (std::vector<Duration>{2s, 4s, 8s, 16s, 32s, 1min, 1min, 1min}));
-    EXPECT_EQ(notices, Lines{"YouTube receives no picture; the encoder is being started again"});
+    EXPECT_EQ(notices, Lines{}) << "told once";
     EXPECT_EQ(logged(broadcast.hear(Exited{broadcast.attempt})).back(),
               "YouTube FFmpeg exited unexpectedly; starting it again in 60 s (restart 10)");
     broadcast.hear(TimerFired{LiveTimer::EncoderRestart}, 1min);
@@ -168,7 +174,7 @@ TEST(LiveSupervisor, ReplacesAnEncoderThatItsIngestHoldsUpOnlyWhenItHasStoodStil
 
 TEST(LiveSupervisor, TellsOfAStalledIngestAtOnceAndOfThePictureOnlyOnceProgressHasLasted) {
     Broadcast broadcast;
-    EXPECT_EQ(only<StartTimer>(broadcast.go_live()).at(0).timer, LiveTimer::ProgressCheck);
+    broadcast.go_live();
     broadcast.progress_for(1min);
 
     const auto stalled = broadcast.hear(TimerFired{LiveTimer::ProgressCheck}, 12s);
@@ -196,6 +202,81 @@ TEST(LiveSupervisor, TellsOfAStalledIngestAtOnceAndOfThePictureOnlyOnceProgressH
     EXPECT_EQ(only<Notify>(broadcast.progress_for(1s)).at(0).text, "YouTube receives the picture again");
 }
 
+TEST(LiveSupervisor, CountsAnEncoderWithoutItsFirstProgressAsStalledWhileItGoesLiveToo) {
+    const struct {
+        std::vector<std::pair<Duration, std::string>> lines;  ///< after the start
+        Duration checked;                                     ///< after the start
+        bool stalled;
+    } cases[]{
+        {{}, 29'999ms, false},
+        {{}, 30s, true},
+        {{{20s, "Input #0, mpegts, from 'tcp://127.0.0.1:1':"}}, 34'999ms, false},
+        {{{20s, "Input #0, mpegts, from 'tcp://127.0.0.1:1':"}}, 35s, true},
+        {{{20s, "Input #0, mpegts"}, {28s, "Input #1, image2pipe"}}, 42'999ms, false},
+        {{{20s, "Input #0, mpegts"}, {28s, "Input #1, image2pipe"}}, 43s, true},
+    };
+    for (const auto& [lines, checked, stalled] : cases) {
+        LiveSupervisor supervisor{9001, std::nullopt, false};
+        const Instant start;
+        const auto setup = supervisor.handle(SetupDone{}, start);
+        EXPECT_EQ(only<StartTimer>(setup).at(1).timer, LiveTimer::ProgressCheck);
+        supervisor.handle(Started{1}, start);
+        for (const auto& [after, text] : lines) supervisor.handle(OutputLine{1, text}, start + after);
+        const auto check = supervisor.handle(TimerFired{LiveTimer::ProgressCheck}, start + checked);
+        ASSERT_EQ(holds<StopAttempt>(check), stalled) << checked.count();
+        if (!stalled) continue;
+        EXPECT_EQ(
+            logged(check).back(),
+            fmt::format("YouTube FFmpeg made no progress for {} s; starting it again now (restart 1)", checked / 1s));
+        EXPECT_EQ(only<Notify>(check).at(0).text, "YouTube receives no picture; the encoder is being started again");
+        EXPECT_EQ(only<StartAttempt>(check).at(0).previous, 1);
+    }
+}
+
+TEST(LiveSupervisor, ReplacesAnEncoderThatEndsBeforeTheBroadcastIsLiveAndTellsTheOperator) {
+    for (const bool checked : {false, true}) {
+        Broadcast broadcast;
+        broadcast.encoder_works();
+        if (checked) broadcast.hear(TimerFired{LiveTimer::GoLiveCheck});
+        const auto died = broadcast.hear(Exited{1});
+        EXPECT_EQ(only<StartAttempt>(died).at(0).reason, "unexpected-exit") << checked;
+        EXPECT_EQ(only<Notify>(died).at(0).text, "YouTube receives no picture; the encoder is being started again");
+
+        const auto again = broadcast.hear(Exited{2});
+        EXPECT_EQ(only<StartTimer>(again).at(0).delay, 2s);
+        EXPECT_TRUE(holds<StartAttempt>(broadcast.hear(TimerFired{LiveTimer::EncoderRestart}, 2s))) << checked;
+        EXPECT_FALSE(broadcast.supervisor.state() == LiveState::Live);
+    }
+}
+
+TEST(LiveSupervisor, ReplacesAnEncoderWhoseIngestLeavesTwoSecondsOfTheStreamUnacknowledgedForFour) {
+    Broadcast broadcast;
+    broadcast.hear(Started{1});
+    broadcast.progress_for(10s);
+    EXPECT_FALSE(holds<MeasureBacklog>(broadcast.hear(TimerFired{LiveTimer::ProgressCheck})))
+        << "it may still be catching up";
+    broadcast.progress_for(10s);
+    broadcast.hear(OutputLine{1, "frame=9 bitrate=400.0kbits/s speed=1x"});
+    EXPECT_EQ(only<MeasureBacklog>(broadcast.hear(TimerFired{LiveTimer::ProgressCheck})).at(0).attempt, 1);
+
+    // Its progress goes on while the buffers on the way fill.
+    const auto stopped = [&](std::optional<std::size_t> bytes, Duration later) {
+        broadcast.progress_for(later);
+        const auto actions = broadcast.hear(Backlog{1, bytes});
+        if (holds<StopAttempt>(actions))
+            EXPECT_EQ(logged(actions).back(),
+                      "YouTube FFmpeg has 2 s of its stream that the ingest has not taken; starting it again now "
+                      "(restart 1)");
+        return holds<StopAttempt>(actions);
+    };
+    EXPECT_FALSE(stopped(100'000, 0s));
+    EXPECT_FALSE(stopped(100'000, 3'500ms));
+    EXPECT_FALSE(stopped(99'999, 500ms)) << "less starts it over";
+    EXPECT_FALSE(stopped(100'000, 500ms));
+    EXPECT_FALSE(stopped(std::nullopt, 3'500ms));
+    EXPECT_TRUE(stopped(100'000, 500ms));
+}
+
 TEST(LiveSupervisor, LeavesAnEncoderThatEndedWithItsCameraOrWasReplacedMeanwhileToWhatReplacedIt) {
     Broadcast broadcast;
     broadcast.go_live();
@@ -217,9 +298,9 @@ TEST(LiveSupervisor, ACameraThatIsBackGetsANewEncoderUnlessTheOldOneWorksOrHasJu
 
     const struct {
         bool scoreboard;
-        Duration quiet_limit, cooldown;
-    } cases[]{{false, 45s, 60s}, {true, 90s, 120s}};
-    for (const auto& [scoreboard, quiet_limit, cooldown] : cases) {
+        Duration cooldown;
+    } cases[]{{false, 60s}, {true, 120s}};
+    for (const auto& [scoreboard, cooldown] : cases) {
         Broadcast broadcast{scoreboard};
         broadcast.go_live();
         const auto restarts = [&](Duration later) {
@@ -227,7 +308,8 @@ TEST(LiveSupervisor, ACameraThatIsBackGetsANewEncoderUnlessTheOldOneWorksOrHasJu
             EXPECT_TRUE(holds<PauseHealthChecks>(actions));
             return holds<StartAttempt>(actions);
         };
-        EXPECT_FALSE(restarts(quiet_limit));
+        // By the rule that tells a stall.
+        EXPECT_FALSE(restarts(7'999ms));
         EXPECT_TRUE(restarts(1ms));
         EXPECT_FALSE(restarts(cooldown - 1ms));
         EXPECT_TRUE(restarts(1ms));
@@ -240,12 +322,17 @@ TEST(LiveSupervisor, ACameraThatIsBackAgainTooSoonGetsItsEncoderWhenTheCooldownE
         broadcast.go_live();
         broadcast.hear(Exited{.attempt = 1, .camera_dropped = true});
         broadcast.hear(CameraReconnect{});
-        if (!works_by_then) broadcast.hear(Exited{.attempt = 2, .camera_dropped = true});
+        // Late with its first progress, or ended.
+        broadcast.hear(works_by_then ? LiveInput{OutputLine{2, "Input #0"}}
+                                     : Exited{.attempt = 2, .camera_dropped = true});
 
         const auto timer = only<StartTimer>(broadcast.hear(CameraReconnect{}, 25s)).at(0);
         EXPECT_EQ(timer.delay, 35s);
-        if (works_by_then) broadcast.encoder_works();
-        EXPECT_EQ(holds<StartAttempt>(broadcast.hear(TimerFired{timer.timer}, timer.delay)), !works_by_then);
+        if (works_by_then)
+            broadcast.progress_for(timer.delay);
+        else
+            broadcast.now += timer.delay;
+        EXPECT_EQ(holds<StartAttempt>(broadcast.hear(TimerFired{timer.timer})), !works_by_then);
     }
 }
 

@@ -1,5 +1,4 @@
 #include "core/setup/camera_forms.h"
-#include "core/setup/camera_list.h"
 #include "core/setup/club_forms.h"
 
 #include <gmock/gmock.h>
@@ -66,7 +65,7 @@ TEST(CourtLimit, IsAWholeNumberOrItsText) {
 }
 
 std::string merged(const Json& stored, const Json& entered) {
-    return json_text(to_json(merge_cameras_by_hostname(camera_list_from_json(stored), camera_list_from_json(entered))));
+    return json_text(merge_cameras_by_hostname(stored, json_array_or_empty(entered)));
 }
 
 TEST(CameraList, ReplacesInPlaceAppendsAndSkipsBlankHosts) {
@@ -81,33 +80,6 @@ TEST(CameraList, KeepsTheFirstPlaceOfAHostAndTheLastOfItsEntries) {
     EXPECT_EQ(merged(stored, entered),
               R"([{"hostname":"a","port":"3"},{"hostname":"a","port":"2"},{"hostname":"c","port":"4"}])");
     EXPECT_EQ(merged(Json::array(), entered), R"([{"hostname":"c","port":"4"},{"hostname":"a","port":"3"}])");
-}
-
-TEST(CameraList, KeepsWhatItDoesNotHoldAsItCameAndIsWrittenAsThePrettyTextWouldBe) {
-    const auto stored = Json::parse(R"([{"hostname":"a","port":554,"name":"x","username":null},{"port":"1"},{},null,5,
-        {"password":"p","username":"u","hostname":"c","port":"2"}])");
-    const auto cameras = camera_list_from_json(stored);
-    ASSERT_EQ(cameras.size(), 6u);
-    EXPECT_EQ(cameras[0].port, "554");
-    EXPECT_EQ(json_text(to_json(cameras)),
-              R"([{"hostname":"a","port":554,"name":"x","username":null},{"port":"1"},{},null,5,)"
-              R"({"hostname":"c","port":"2","username":"u","password":"p"}])");
-
-    const auto other = Json::parse(R"({"b":[1,{},"\n"],"c":[]})");
-    const Json whole{{"other", other}, {"cameras", to_json(cameras)}, {"none", Json::array()}};
-    for (const auto style : {JsonWriter::Style::Compact, JsonWriter::Style::Pretty}) {
-        std::string text;
-        JsonWriter out{text, style};
-        out.begin_object();
-        out.key("other");
-        out.value(other);
-        out.key("cameras");
-        write_json(out, cameras);
-        out.key("none");
-        write_json(out, {});
-        out.end_object();
-        EXPECT_EQ(text, style == JsonWriter::Style::Pretty ? pretty_json_text(whole) : json_text(whole));
-    }
 }
 
 TEST(CameraList, ReadsOnlyTextsAndNumbersAsTexts) {

@@ -8,9 +8,9 @@ namespace {
 
 constexpr WallTime noon = from_unix_ms(1'798'286'400'000);
 
-/// A recorder that writes a file every 2 s, listed every `every`, while the wall clock is set by `set_by` at `set_at`.
+/// A recorder that writes a file every 2 s, listed every 4 s, while the wall clock is set by `set_by` at `set_at`.
 struct SteppedRecorder {
-    Duration set_at, set_by, every;
+    Duration set_at, set_by;
 
     WallTime wall(Duration since_start) const { return noon + since_start + (since_start >= set_at ? set_by : 0s); }
     static Duration written(int file) { return file * 2s + 300ms; }
@@ -23,33 +23,44 @@ struct SteppedRecorder {
     }
 };
 
-TEST(SegmentArrivals, EachFileCameWhenItWasWrittenWhicheverWayTheWallClockWasSetBetweenListings) {
-    const SteppedRecorder recorders[]{
-        {45s, 9s, 30s},  {45s, -9s, 30s}, {45s, 3s, 30s}, {45s, -3s, 30s},  {45s, 1h, 30s},
-        {45s, -1h, 30s}, {45s, 9s, 4s},   {45s, -9s, 4s}, {45s, 5s, 250ms},
-    };
-    for (const auto& recorder : recorders) {
-        SCOPED_TRACE(fmt::format("{} ms at {} ms, listed every {} ms", recorder.set_by.count(), recorder.set_at.count(),
-                                 recorder.every.count()));
+TEST(SegmentArrivals, AFileCameWhenTheWatchSawItWhicheverWayTheWallClockWasSet) {
+    for (const Duration set_by :
+         std::initializer_list<Duration>{500ms, 1200ms, -1200ms, 1900ms, -1900ms, 3s, -3s, 9s, -9s, 1h, -1h}) {
+        SCOPED_TRACE(fmt::format("{} ms", set_by.count()));
+        const SteppedRecorder recorder{45s, set_by};
         SegmentArrivals arrivals;
-        for (Duration at = 10s; at <= 120s; at += recorder.every) {
-            const auto files = recorder.listing(at);
-            arrivals.note(files, {Instant{} + at, recorder.wall(at)});
-            for (int file = 0; file < std::ssize(files); ++file)
-                ASSERT_EQ(arrivals.arrival(SteppedRecorder::name(file)), Instant{} + SteppedRecorder::written(file))
-                    << SteppedRecorder::name(file) << " listed at " << at.count() << " ms";
-            EXPECT_EQ(arrivals.newest(), Instant{} + SteppedRecorder::written(std::ssize(files) - 1));
+        int seen = 0;
+        for (Duration at = 10s; at <= 120s; at += 250ms) {
+            for (; SteppedRecorder::written(seen) <= at; ++seen)
+                arrivals.saw(SteppedRecorder::name(seen), Instant{} + SteppedRecorder::written(seen));
+            if (at % 4s == 0s) arrivals.note(recorder.listing(at), {Instant{} + at, recorder.wall(at)});
         }
+        for (int file = 0; file < seen; ++file)
+            ASSERT_EQ(arrivals.arrival(SteppedRecorder::name(file)), Instant{} + SteppedRecorder::written(file))
+                << SteppedRecorder::name(file);
+        EXPECT_EQ(arrivals.newest(), Instant{} + SteppedRecorder::written(seen - 1));
     }
 }
 
-TEST(SegmentArrivals, AWholeListingForgetsWhatItLacksAndAPartialOneKeepsIt) {
+TEST(SegmentArrivals, AFileThatTheWatchMissedCameWhenItWasLastWrittenAsTheListingReadsTheClock) {
     SegmentArrivals arrivals;
-    const Moment first{Instant{} + 10s, noon + 10s};
-    arrivals.note(std::vector<ScannedSegment>{{"segment_00009.ts", noon + 8s}, {"segment_00010.ts", noon + 9s}}, first);
+    // Before the watch began, and since a step of the wall clock by -1 h, which the listing cannot tell.
+    arrivals.note(std::vector<ScannedSegment>{{"segment_00009.ts", noon + 8s}, {"segment_00010.ts", noon - 1h + 9s}},
+                  {Instant{} + 10s, noon - 1h + 10s});
+    EXPECT_EQ(arrivals.arrival("segment_00010.ts"), Instant{} + 9s);
+    EXPECT_EQ(arrivals.arrival("segment_00009.ts"), Instant{} + 10s) << "no file came later than it was listed";
+    // The watch's word is taken over the listing's, and a later listing keeps it.
+    arrivals.saw("segment_00009.ts", Instant{} + 7s);
+    arrivals.note(std::vector<ScannedSegment>{{"segment_00009.ts", noon + 8s}}, {Instant{} + 20s, noon + 20s});
+    EXPECT_EQ(arrivals.arrival("segment_00009.ts"), Instant{} + 7s);
+}
+
+TEST(SegmentArrivals, AWholeListingForgetsWhatItLacks) {
+    SegmentArrivals arrivals;
+    arrivals.saw("segment_00009.ts", Instant{} + 8s);
+    arrivals.saw("segment_00010.ts", Instant{} + 9s);
     // Past its padding a number grows wider, and is still the newer file.
-    arrivals.note(std::vector<ScannedSegment>{{"segment_100000.ts", noon + 12s}}, {Instant{} + 12s, noon + 12s},
-                  SegmentArrivals::Listing::Part);
+    arrivals.saw("segment_100000.ts", Instant{} + 12s);
     EXPECT_EQ(arrivals.arrival("segment_00009.ts"), Instant{} + 8s);
     EXPECT_EQ(arrivals.newest(), Instant{} + 12s);
 

@@ -76,7 +76,7 @@ protected:
 
     void record_with_sound() {
         finish(record_camera("playlist", 15, "0"), 2s);
-        request.window_end = recorded_until;
+        request.press = recorded_until - core::clip_tail;
     }
 
     /// A file's video packets.
@@ -98,8 +98,8 @@ protected:
     test::ScratchDir scratch;
     FfmpegRunner ffmpeg{"ffmpeg"};
     WallTime recorded_until = wall_now();
-    MergeRequest request{scratch / "court's", scratch / "court's" / "merged_a.ts", recorded_until - 2s, 300ms,
-                         [] { return Result<>{}; }};
+    MergeRequest request{scratch / "court's", scratch / "court's" / "merged_a.ts",
+                         recorded_until - 2s - core::clip_tail, 300ms, [] { return Result<>{}; }};
 };
 
 TEST_F(Merge, GivesFootageThatTakesCommentaryThoughTheCameraIsSilent) {
@@ -150,7 +150,7 @@ TEST_F(Merge, AClipAcrossARestartShowsEachPictureOnce) {
     ASSERT_TRUE(host::write_file(request.hls_dir / "playlist.m3u8", playlist));
     names.insert(names.end(), restarted.begin(), restarted.end());
     finish(names, 2s);
-    request.window_end = recorded_until;
+    request.press = recorded_until - core::clip_tail;
 
     ASSERT_TRUE(merge());
     const auto clip = scratch / "clip.mp4";
@@ -164,7 +164,7 @@ TEST_F(Merge, AClipAcrossARestartShowsEachPictureOnce) {
 
 TEST_F(Merge, SettlesForWhatThereIsWhenTheRecorderHasStopped) {
     record();
-    request.window_end = recorded_until + 4s;
+    request.press = recorded_until + 4s - core::clip_tail;
     const auto footage = merge().value();
     EXPECT_TRUE(footage.truncated);
     EXPECT_EQ(core::segment_range(9001, footage, core::place_clip(footage), recorded_until + 2500ms).back().text,
@@ -174,7 +174,7 @@ TEST_F(Merge, SettlesForWhatThereIsWhenTheRecorderHasStopped) {
 TEST_F(Merge, RefusesFootageThatLiesWhollyOutsideTheWindow) {
     record();
     for (const auto window_end : {recorded_until + core::clip_length, recorded_until - 15s}) {
-        request.window_end = window_end;
+        request.press = window_end - core::clip_tail;
         const auto footage = merge();
         EXPECT_EQ(footage ? "merged" : footage.error(), "Nothing was recorded around the press");
     }
