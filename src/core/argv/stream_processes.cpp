@@ -44,6 +44,9 @@ Arguments ravure_args(const std::string& url, bool tcp) {
         {"-c:v", "copy"},
         {"-c:a", "aac", "-b:a", "128k", "-ac", "2"},  // MPEG-TS cannot carry a camera's G.711.
         prompt_muxing_args(),
+        // A reader of MPEG-TS takes a picture whose length is not written as ended only when the next one begins: a
+        // camera that sends a frame a second would reach the recorder a second late, and each segment with it.
+        {"-omit_video_pes_length", "0"},
         {"-f", "mpegts", "pipe:1"},
     });
 }
