@@ -44,7 +44,7 @@ Samples apply_level(std::span<const float> block, float gain, float minimum_leve
     return converted;
 }
 
-WallTime BlockClock::stamp(std::size_t samples, WallTime delivered) {
+Instant BlockClock::stamp(std::size_t samples, Instant delivered) {
     const ExactDuration length{static_cast<double>(samples) * 1000 / sample_rate};
     auto start = delivered - length;
     if (last_end_ && std::chrono::abs(*last_end_ - start) <= jitter_limit) start = *last_end_;

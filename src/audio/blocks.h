@@ -31,14 +31,14 @@ Samples apply_level(std::span<const float> block, float gain, float minimum_leve
 /// Tells when each block began. Blocks that follow each other get no gaps from the jitter of their delivery.
 class BlockClock {
 public:
-    WallTime stamp(std::size_t samples, WallTime delivered);
+    Instant stamp(std::size_t samples, Instant delivered);
 
 private:
     using ExactDuration = std::chrono::duration<double, std::milli>;
 
     static constexpr auto jitter_limit = 40ms;
 
-    std::optional<std::chrono::sys_time<ExactDuration>> last_end_;
+    std::optional<std::chrono::time_point<MonotonicClock, ExactDuration>> last_end_;
 };
 
 /// Gives back as many samples as it takes, a fixed time later.

@@ -17,7 +17,7 @@ Result<> MicShared::begin_capture(unsigned device_rate, unsigned channels) {
 
 void MicShared::end_capture() { pipeline_.lock()->stage.reset(); }
 
-void MicShared::on_capture_data(std::span<const float> interleaved, WallTime now) {
+void MicShared::on_capture_data(std::span<const float> interleaved, Instant now) {
     const auto pipeline = pipeline_.lock();
     auto& stage = pipeline->stage;
     if (!stage) return;
@@ -34,8 +34,8 @@ void MicShared::on_capture_data(std::span<const float> interleaved, WallTime now
     }
 }
 
-Samples MicShared::commentary(WallTime start, Duration duration) const {
-    return ring_.lock()->window(start - settings_.delay, duration);
+Samples MicShared::commentary(WallTime start, Duration duration, Moment press) const {
+    return ring_.lock()->window(press.at + (start - press.wall) - settings_.delay, duration);
 }
 
 }  // namespace mavlix::audio

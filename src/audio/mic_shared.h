@@ -28,10 +28,11 @@ public:
     Result<> begin_capture(unsigned device_rate, unsigned channels);
     void end_capture();
 
-    void on_capture_data(std::span<const float> interleaved, WallTime now);
+    void on_capture_data(std::span<const float> interleaved, Instant now);
 
-    /// The commentary that belongs to a stretch of footage, the delay applied.
-    Samples commentary(WallTime start, Duration duration) const;
+    /// The commentary that belongs to a stretch of footage, the delay applied. The footage is dated on the wall clock
+    /// as it read at the press, `press`, and counted on from there by the monotonic clock; so is its commentary.
+    Samples commentary(WallTime start, Duration duration, Moment press) const;
 
     /// Where the delayed sound goes from now on. A closed sender sends it nowhere.
     void set_live_sender(Sender<Samples> sender) { live_sender_.replace(std::move(sender)); }

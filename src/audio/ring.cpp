@@ -4,13 +4,13 @@
 
 namespace mavlix::audio {
 
-void SampleRing::push(WallTime start, Samples samples) {
+void SampleRing::push(Instant start, Samples samples) {
     total_samples_ += samples.size();
     chunks_.push_back({start, std::move(samples)});
     for (; total_samples_ > max_samples_; chunks_.pop_front()) total_samples_ -= chunks_.front().samples.size();
 }
 
-Samples SampleRing::window(WallTime start, Duration duration) const {
+Samples SampleRing::window(Instant start, Duration duration) const {
     Samples cut(std::max<std::int64_t>(samples_in(duration), 0));
     for (const auto& chunk : chunks_) {
         const auto offset = samples_in(chunk.start - start);

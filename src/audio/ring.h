@@ -6,19 +6,20 @@
 
 namespace mavlix::audio {
 
-/// The latest sound of one microphone, by the time at which it was captured.
+/// The latest sound of one microphone, by when it was captured on the monotonic clock, which no step of the wall clock
+/// moves.
 class SampleRing {
 public:
     explicit SampleRing(std::size_t max_samples) : max_samples_{max_samples} {}
 
-    void push(WallTime start, Samples samples);
+    void push(Instant start, Samples samples);
 
     /// Exactly `duration` of sound: silence where nothing was captured, the later chunk where two overlap.
-    Samples window(WallTime start, Duration duration) const;
+    Samples window(Instant start, Duration duration) const;
 
 private:
     struct SampleChunk {
-        WallTime start;
+        Instant start;
         Samples samples;
     };
 

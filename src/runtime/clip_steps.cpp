@@ -57,14 +57,17 @@ Task<Result<core::CutOutput>> ClipSteps::cut(const core::clip_effect::Cut& cut, 
     for (const auto& line : core::segment_range(cut.port, *footage, output.cut, cut.press)) context_.log().write(line);
 
     const auto commentary = hls_dir / (cut.work_file_stem + ".pcm");
-    if (co_await write_commentary(cut.port, core::commentary_spans(footage->selection, output.cut), commentary))
+    // A press of an earlier run has no monotonic reading, nor any sound left in the microphone's memory.
+    const auto instant = core::press_instant(cut.footage);
+    const auto press = instant ? Moment{*instant, cut.press} : moment_now();
+    if (co_await write_commentary(cut.port, core::commentary_spans(footage->selection, output.cut), press, commentary))
         output.commentary_path = commentary;
     co_return output;
 }
 
-Task<bool> ClipSteps::write_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans,
+Task<bool> ClipSteps::write_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans, Moment press,
                                        const fs::path& file) const {
-    const auto samples = context_.outputs.clip_commentary(port, spans);
+    const auto samples = context_.outputs.clip_commentary(port, spans, press);
     if (!samples) co_return false;
     const auto written = co_await blocking([&] { return host::write_file(file, *samples); });
     if (written) co_return true;

@@ -26,7 +26,7 @@ public:
     Task<> remove(std::filesystem::path work_file) const;
 
 private:
-    Task<bool> write_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans,
+    Task<bool> write_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans, Moment press,
                                 const std::filesystem::path& file) const;
     Task<> warn_if_audio_is_lost(const core::clip_effect::AudioCheck& check) const;
 

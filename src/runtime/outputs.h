@@ -50,9 +50,10 @@ public:
     /// Forgets a stored press that needs no clip of its own.
     virtual void forget_press(core::PressId press) = 0;
 
-    /// What the court's microphone heard: signed 16-bit little-endian mono samples at 48 kHz.
-    virtual std::optional<std::string> clip_commentary(std::uint16_t port,
-                                                       std::span<const core::FootageSpan> spans) = 0;
+    /// What the court's microphone heard: signed 16-bit little-endian mono samples at 48 kHz. The spans are dated as
+    /// the footage is, from `press`.
+    virtual std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans,
+                                                       Moment press) = 0;
 
     /// Both come with the whole list, whenever it has changed.
     virtual void publish_streams(std::vector<core::StreamSummary> streams) = 0;

@@ -152,6 +152,25 @@ def test_a_small_step_of_the_wall_clock_around_a_press_moves_neither_its_footage
     assert Filmed(times).shows_each_frame_once()
 
 
+@pytest.mark.parametrize(("apart", "step"), [(8, -5), (13, -10)])
+def test_two_presses_further_apart_than_the_cooldown_give_two_clips_though_the_clock_was_set_back(
+    station, cloud, club, apart, step
+):
+    set_clock = run_on_a_settable_clock(station)
+    club.add_court(sponsored=False)
+    club.start()
+    club.wait_for_footage(50)
+
+    first = time.monotonic()
+    assert club.buttons.press(1).status == 200
+    set_clock(f"{step:+d}")
+    wait_for(lambda: time.monotonic() - first >= apart, f"{apart} s after the first press", apart + 5, 0.1)
+    assert club.buttons.press(1).status == 200
+    ignored = lambda: "cooldown active" in station.log()
+    wait_for(lambda: len(cloud.videos.uploads) == 2 or ignored(), "two clips", 150, 0.5)
+    assert not ignored() and len(cloud.videos.uploads) == 2
+
+
 def test_the_morning_restart_comes_at_its_time_of_day_whichever_way_the_clock_was_set(station):
     set_clock = run_on_a_settable_clock(station)
     station.env["TZ"] = "UTC"

@@ -33,11 +33,11 @@ void MicRegistry::remove_if_same(Entries& entries, std::uint16_t port, const aud
     }
 }
 
-std::optional<audio::Samples> MicRegistry::commentary_window(std::uint16_t port, WallTime start,
-                                                             Duration duration) const {
+std::optional<audio::Samples> MicRegistry::commentary_window(std::uint16_t port, WallTime start, Duration duration,
+                                                             Moment press) const {
     const auto mic = find_opened(port);
     if (!mic) return std::nullopt;
-    return mic->commentary(start, duration);
+    return mic->commentary(start, duration, press);
 }
 
 std::optional<LiveFeed> MicRegistry::attach_live_feed(std::uint16_t port) {

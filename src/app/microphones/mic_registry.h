@@ -35,8 +35,10 @@ public:
 
     void clear();
 
-    /// The commentary for a stretch of the court's footage, with silence where the device was away.
-    std::optional<audio::Samples> commentary_window(std::uint16_t port, WallTime start, Duration duration) const;
+    /// The commentary for a stretch of the court's footage, dated as its footage is from `press`, with silence where
+    /// the device was away.
+    std::optional<audio::Samples> commentary_window(std::uint16_t port, WallTime start, Duration duration,
+                                                    Moment press) const;
 
     /// Ends the port's previous feed, if it had one.
     std::optional<LiveFeed> attach_live_feed(std::uint16_t port);

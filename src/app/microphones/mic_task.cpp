@@ -17,7 +17,7 @@ Task<Result<audio::CaptureHandle>> open_capture(const Mic& mic) {
     if (!device) co_return fail("{} is not connected", label);
 
     auto capture = co_await audio::start_capture(
-        *device, [mic](std::span<const float> samples) { mic->on_capture_data(samples, wall_now()); });
+        *device, [mic](std::span<const float> samples) { mic->on_capture_data(samples, monotonic_now()); });
     if (!capture) co_return capture;
     if (const auto begun = mic->begin_capture(capture->format.sample_rate, capture->format.channels); !begun)
         co_return fail(begun.error());

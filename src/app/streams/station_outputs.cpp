@@ -87,11 +87,11 @@ void StationOutputs::press_failed(const core::clip_effect::PressFailed& failure)
         core::alert_payload({{"type", "clip_lost"}, {"courtId", failure.court}, {"pressedAt", failure.time}}, text));
 }
 
-std::optional<std::string> StationOutputs::clip_commentary(std::uint16_t port,
-                                                           std::span<const core::FootageSpan> spans) {
+std::optional<std::string> StationOutputs::clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans,
+                                                           Moment press) {
     std::string bytes;
     for (const auto& [start, length] : spans) {
-        const auto samples = to_.microphones.commentary_window(port, start, length);
+        const auto samples = to_.microphones.commentary_window(port, start, length, press);
         if (!samples) return std::nullopt;
         bytes += audio::pcm_bytes(*samples);
     }

@@ -40,7 +40,8 @@ public:
     void keep_cut(core::PressId press, const core::CutOutput& cut) override;
     void press_failed(const core::clip_effect::PressFailed& failure) override;
     void forget_press(core::PressId press) override { to_.uploads.forget_press(press); }
-    std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans) override;
+    std::optional<std::string> clip_commentary(std::uint16_t port, std::span<const core::FootageSpan> spans,
+                                               Moment press) override;
     void publish_streams(std::vector<core::StreamSummary> streams) override;
     void publish_names(std::vector<runtime::ChildRole> children) override;
     void record(runtime::ChildRole child, std::optional<Duration> cpu_time) override;

@@ -17,14 +17,19 @@ Arguments preview_args(bool full, const std::string& url) {
 }
 
 /// Where the camera's timestamps leap, a muxer would hold the pictures until the sound caught up with them, for up to
-/// 10 s: the footage would then come as late as its timestamps claim, and be placed there.
-Arguments prompt_muxing_args() { return {"-max_interleave_delta", "1000000"}; }
+/// 10 s: the footage would then come as late as its timestamps claim, and be placed there. Where a camera's sound
+/// stops while its picture goes on, each picture waits this long for sound that never comes, at the recast and again
+/// at the recorder, so the wait is kept to the hub's beat.
+Arguments prompt_muxing_args() { return {"-max_interleave_delta", "250000"}; }
 
 /// A camera's timestamps may leap ahead and back while it films at an even pace. ffmpeg holds every stamp that goes
 /// back at the last one it sent, so one stream stands still just ahead of the other and waits, as long as the leap
-/// lasted, for the other to pass it. A stamp more than 1 s from where the one before puts it is therefore replaced by
-/// that guess, and the footage keeps its pace.
-Arguments steady_timestamps_args() { return {"-dts_error_threshold", "1"}; }
+/// lasted, for the other to pass it. A stamp more than 9 s from where the one before puts it is therefore replaced by
+/// that guess, until the camera's stamps are back where the guesses went, and the footage keeps its pace. The guess
+/// goes by the frame rate that the camera declares, which a camera in night mode or with a smart codec does not keep,
+/// and a camera may send nothing for several seconds and go on: gaps that real cameras have, up to the 5 to 8 s of a
+/// stall, stay as they came, and only a longer stall loses its length from the stamps.
+Arguments steady_timestamps_args() { return {"-dts_error_threshold", "9"}; }
 
 Arguments ravure_args(const std::string& url, bool tcp) {
     return concat({
@@ -39,6 +44,9 @@ Arguments ravure_args(const std::string& url, bool tcp) {
         {"-c:v", "copy"},
         {"-c:a", "aac", "-b:a", "128k", "-ac", "2"},  // MPEG-TS cannot carry a camera's G.711.
         prompt_muxing_args(),
+        // A reader of MPEG-TS takes a picture whose length is not written as ended only when the next one begins: a
+        // camera that sends a frame a second would reach the recorder a second late, and each segment with it.
+        {"-omit_video_pes_length", "0"},
         {"-f", "mpegts", "pipe:1"},
     });
 }

@@ -51,6 +51,16 @@ Export export_with_overlays(ClipId id, ClipJob& job, const VideoEncoderChoice& e
     return {id, std::move(args), encode_limit, audio_check(job)};
 }
 
+/// What is left of the cooldown of a court's last accepted press when the next comes; none when nothing is. Two presses
+/// of this run are compared on the monotonic clock, which a step of the wall clock leaves alone. One of an earlier run
+/// has only its wall-clock time, taken either way round, or a clock put back an hour would refuse that hour's presses.
+std::optional<Duration> cooldown_left(const PressMoment& last, const ClipRequest& request) {
+    const auto instant = press_instant(request.footage);
+    const auto since = last.instant && instant ? *instant - *last.instant : request.press - last.wall;
+    if (std::chrono::abs(since) >= cooldown) return std::nullopt;
+    return cooldown - since;
+}
+
 }  // namespace
 
 Result<ClipMapping> ClipPipeline::find_stream_for_button(std::string_view button) const {
@@ -82,17 +92,16 @@ ClipEffects ClipPipeline::save(const ClipMapping& mapping, ClipRequest request, 
     if (!recording && is_live(request.footage))
         return refuse(mapping.court_id, request, ClipFailed{port, "Stream is not recording"},
                       "Stream is not recording");
-    // Either way round, or a clock that is put back an hour would refuse every press of that hour.
     const auto last = cooldowns_.find(port);
-    if (last != cooldowns_.end() && std::chrono::abs(request.press - last->second) < cooldown) {
-        const auto wait = started_seconds(last->second + cooldown - request.press);
+    if (const auto left = last == cooldowns_.end() ? std::nullopt : cooldown_left(last->second, request)) {
+        const auto wait = started_seconds(*left);
         ClipEffects effects{
             LogLine{LogLevel::Info, fmt::format("Save ignored: cooldown active. Wait {} seconds.", wait)}};
         if (request.stored) effects.emplace_back(PressShared{*request.stored});
         return effects;
     }
 
-    cooldowns_[port] = request.press;
+    cooldowns_[port] = {request.press, press_instant(request.footage)};
     const auto extras = config_.extras.contains(port) ? config_.extras.at(port) : ClipExtras{};
     const auto delay = footage_wait(request.footage).before_cut;
     jobs_.emplace(++clip_counter_, ClipJob{mapping, extras, std::move(request), clip_dir / name});

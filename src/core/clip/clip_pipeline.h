@@ -87,6 +87,12 @@ using ClipEffect =
                  clip_effect::PressFailed, clip_effect::PressShared>;
 using ClipEffects = std::vector<ClipEffect>;
 
+/// When a press was, on both clocks where it has both.
+struct PressMoment {
+    WallTime wall;
+    std::optional<Instant> instant;
+};
+
 /// Takes every clip of the station from request to saved file: wait, cut, export. Exports run one at a time.
 /// Each accepted request ends in exactly one `Saved` or `ClipFailed`, but for a stored press that `abandon_all` leaves
 /// stored: the next start takes it up again. A button's press that gives no clip ends in a `PressFailed` too.
@@ -126,7 +132,7 @@ private:
                               std::string reason);
 
     ClipConfig config_;
-    std::map<std::uint16_t, WallTime> cooldowns_;  ///< The last accepted press, by port.
+    std::map<std::uint16_t, PressMoment> cooldowns_;  ///< The last accepted press, by port.
     ClipId clip_counter_ = 0;
     std::map<ClipId, ClipJob> jobs_;
     std::deque<ClipId> export_queue_;  ///< The first is being exported; the others are `Merged`.

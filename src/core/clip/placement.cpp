@@ -51,7 +51,11 @@ std::optional<FileRange> framecrc_span(std::string_view text) {
 FileRange place_clip(const MergedFootage& footage) {
     const auto& selection = footage.selection;
     if (!footage.video_span) return selection.planned;
-    const auto end = footage.video_span->end() - elapsed(selection.window_end, selection.entries.back().span.end());
+    const auto& last = selection.entries.back();
+    const auto recorded = last.span.length + last.leap;
+    const auto after_last_frame =
+        footage.last_segment_span ? std::max(recorded - footage.last_segment_span->duration, Duration{0}) : 0ms;
+    const auto end = footage.video_span->end() + after_last_frame - elapsed(selection.window_end, last.span.end());
     const auto start = std::max(end - clip_length, footage.video_span->start);
     return end > start ? FileRange{start, end - start} : selection.planned;
 }

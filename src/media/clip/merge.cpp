@@ -87,9 +87,11 @@ Task<core::AudioAnswer> probe_footage_audio(const FfmpegRunner& ffmpeg,
     co_return co_await ffmpeg.probe_audio(recordings.back().back());
 }
 
-Task<std::optional<core::FileRange>> measure_video(const FfmpegRunner& ffmpeg, const fs::path& merged) {
-    const auto report = with_suffix(merged, ".crc");
-    const auto checked = co_await ffmpeg.run_ffmpeg(core::argv::frame_check_args(merged, report), frame_check_limit);
+/// The span of a file's video, reported beside `work_file`.
+Task<std::optional<core::FileRange>> measure_video(const FfmpegRunner& ffmpeg, const fs::path& video,
+                                                   const fs::path& work_file) {
+    const auto report = with_suffix(work_file, ".crc");
+    const auto checked = co_await ffmpeg.run_ffmpeg(core::argv::frame_check_args(video, report), frame_check_limit);
     const auto span = co_await blocking([&] { return core::framecrc_span(host::read_file(report).value_or("")); });
     co_await remove_work_file(report);
     co_return checked ? span : std::nullopt;
@@ -109,7 +111,9 @@ Task<Result<core::MergedFootage>> merge_segments(const FfmpegRunner& ffmpeg, con
         co_return Failure{joined.error()};
     }
     footage->footage_audio = co_await probe_footage_audio(ffmpeg, segments);
-    footage->video_span = co_await measure_video(ffmpeg, request.merged_path);
+    footage->video_span = co_await measure_video(ffmpeg, request.merged_path, request.merged_path);
+    footage->last_segment_span =
+        co_await measure_video(ffmpeg, segments.back().back(), with_suffix(request.merged_path, ".last"));
     co_return footage;
 }
 

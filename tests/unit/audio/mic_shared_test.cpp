@@ -16,18 +16,19 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 
 constexpr auto noon = from_unix_ms(1'750'000'000'000);
+constexpr Instant uptime{24h};  // on the monotonic clock
 
 TEST(SampleRing, CutsByTimeWithSilenceInGapsAndTheLaterChunkOnTop) {
     SampleRing ring{samples_in(5ms)};
-    ring.push(noon + 2ms, Samples(samples_in(1ms), 9));  // pushed out by the rest
-    ring.push(noon - 1ms, Samples(samples_in(3ms), 1));
-    ring.push(noon + 1ms, Samples(samples_in(1ms), 2));
-    ring.push(noon + 3ms, Samples(samples_in(1ms), 3));
+    ring.push(uptime + 2ms, Samples(samples_in(1ms), 9));  // pushed out by the rest
+    ring.push(uptime - 1ms, Samples(samples_in(3ms), 1));
+    ring.push(uptime + 1ms, Samples(samples_in(1ms), 2));
+    ring.push(uptime + 3ms, Samples(samples_in(1ms), 3));
 
-    const auto cut = ring.window(noon, 5ms);
+    const auto cut = ring.window(uptime, 5ms);
     ASSERT_EQ(std::ssize(cut), samples_in(5ms));
     EXPECT_THAT((Samples{cut[47], cut[48], cut[96], cut[191], cut[192]}), ElementsAre(1, 2, 0, 3, 0));
-    EXPECT_TRUE(ring.window(noon, -1ms).empty());
+    EXPECT_TRUE(ring.window(uptime, -1ms).empty());
 }
 
 TEST(ApplyLevel, ScalesClipsAndGates) {
@@ -54,20 +55,20 @@ TEST(ApplyLevel, ScalesClipsAndGates) {
 
 TEST(BlockClock, IgnoresJitterButNotAPause) {
     BlockClock clock;
-    EXPECT_EQ(clock.stamp(2048, noon), noon - 43ms);
-    EXPECT_EQ(clock.stamp(2048, noon + 80ms), noon);
-    EXPECT_EQ(clock.stamp(2048, noon + 50ms), noon + 43ms);
-    EXPECT_EQ(clock.stamp(2048, noon + 1s), noon + 957ms);
+    EXPECT_EQ(clock.stamp(2048, uptime), uptime - 43ms);
+    EXPECT_EQ(clock.stamp(2048, uptime + 80ms), uptime);
+    EXPECT_EQ(clock.stamp(2048, uptime + 50ms), uptime + 43ms);
+    EXPECT_EQ(clock.stamp(2048, uptime + 1s), uptime + 957ms);
 }
 
-/// Plays one second of a stereo 1 kHz tone, from noon on, in buffers of the given length.
+/// Plays one second of a stereo 1 kHz tone, from `uptime` on, in buffers of the given length.
 void play_tone(MicShared& mic, unsigned rate, Duration buffer_length) {
     std::int64_t frame = 0;
     for (auto played = buffer_length; played <= 1s; played += buffer_length) {
         std::vector<float> buffer;
         for (; frame < played.count() * rate / 1000; ++frame)
             buffer.insert(buffer.end(), 2, static_cast<float>(std::sin(2 * std::numbers::pi * 1000 * frame / rate)));
-        mic.on_capture_data(buffer, noon + played);
+        mic.on_capture_data(buffer, uptime + played);
     }
 }
 
@@ -92,12 +93,29 @@ TEST(MicShared, KeepsPitchAndTimeAtAnyRateAndDelaysClipAndLiveAlike) {
         ASSERT_TRUE(mic.begin_capture(rate, 2));
         play_tone(mic, rate, buffer_length);
 
-        EXPECT_TRUE(is_silent(mic.commentary(noon - 1s, 1180ms)));
-        EXPECT_NEAR(rising_edges(mic.commentary(noon + 400ms, 600ms)), 600, 2);
+        const Moment press{uptime, noon};
+        EXPECT_TRUE(is_silent(mic.commentary(noon - 1s, 1180ms, press)));
+        EXPECT_NEAR(rising_edges(mic.commentary(noon + 400ms, 600ms, press)), 600, 2);
 
         Samples heard;
         while (const auto block = live.receiver.try_next()) heard.insert(heard.end(), block->begin(), block->end());
         EXPECT_NEAR(std::ranges::find_if(heard, std::identity{}) - heard.begin(), samples_in(200ms), 10);
+    }
+}
+
+TEST(MicShared, DatesItsCommentaryAsTheFootageIsWhereverTheWallClockWasSetDuringTheWindow) {
+    // The footage of a window is dated from the press's two readings and counted by the monotonic clock, so a step
+    // of the wall clock before the press leaves both picture and commentary where they were filmed and heard.
+    for (const auto wall_at_press : {noon + 2s, noon + 1h + 2s, noon - 3s + 2s}) {
+        SCOPED_TRACE(unix_ms(wall_at_press));
+        MicShared mic{{.label = "USB"}};
+        ASSERT_TRUE(mic.begin_capture(48'000, 2));
+        play_tone(mic, 48'000, 10ms);
+        const Moment press{uptime + 2s, wall_at_press};
+        const auto tone_began = wall_at_press - 2s;
+        EXPECT_TRUE(is_silent(mic.commentary(tone_began - 1s, 1s, press)));
+        EXPECT_NEAR(rising_edges(mic.commentary(tone_began + 100ms, 800ms, press)), 800, 2);
+        EXPECT_TRUE(is_silent(mic.commentary(tone_began + 1s, 1s, press)));
     }
 }
 

@@ -70,6 +70,11 @@ class Camera:
     def resume(self):
         self._ask({"stalled": False, "stalled_streams": []})
 
+    def filmed(self):
+        """For each viewer of its main stream since its start, the capture time of each frame sent, in seconds since
+        the epoch."""
+        return self._ask({"filmed": None})
+
     def requests(self):
         """What it has granted since its start: "GetProfiles", "PUT /ISAPI/System/time", "DESCRIBE /main", etc."""
         return self._ask({})

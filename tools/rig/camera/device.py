@@ -23,7 +23,11 @@ def main():
 
     print("[]", flush=True)
     for line in sys.stdin:
-        vars(state).update(json.loads(line))
+        message = json.loads(line)
+        if message == {"filmed": None}:
+            print(json.dumps(state.filmed), flush=True)
+            continue
+        vars(state).update(message)
         print(json.dumps(state.requests), flush=True)
     os._exit(0)  # the streams' threads are not to be waited for
 

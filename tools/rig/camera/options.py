@@ -25,7 +25,7 @@ class Options:
     audio: bool = True  # a steady tone, in G.711 at 8 kHz
     audio_law: str = "mulaw"  # or "alaw", which most cameras send
     size: tuple = (640, 360)  # of the main stream; the sub-stream has at most 640 x 360
-    fps: int = 20  # the station counts under 15 as dropping frames
+    fps: float = 20  # what it declares; the station counts under 15 as dropping frames
     key_frame_seconds: float = 1  # most cameras send one every 2 s
     picture_delay: float = 0  # seconds by which a picture is sent after the sound of its moment, as encoding takes
     kbps: int | None = None  # pads the main stream to this constant bit rate
@@ -33,6 +33,12 @@ class Options:
     # Every `period` s, its RTP timestamps leap `by` s ahead for `lasting` s and back, while it sends at an even pace,
     # as the clocks of some cameras do: [period, by, lasting]
     timestamp_jumps: list | None = None
+    # The kinds of camera whose frames come rarely or unevenly. Each frame still shows its own capture time, and key
+    # frames come every `key_frame_seconds` of time or with every frame, whichever is rarer.
+    sends_fps: float | None = None  # frames a second that it sends, if not `fps`: night mode declares 25 and sends 1
+    frame_gaps: list | None = None  # [shortest, longest] ms between frames, drawn at random: a smart codec
+    stall: list | None = None  # [at, lasting]: s after it began, it sends nothing for a while and keeps the connection
+    audio_ends: float | None = None  # s after it began, its sound stops and its picture goes on
 
     def stream_sizes(self):
         return {"main": tuple(self.size), "sub": min(tuple(self.size), (640, 360))}
@@ -44,3 +50,4 @@ class State:
     stalled: bool = False
     stalled_streams: list = field(default_factory=list)  # "main" or "sub", stalled alone
     requests: list = field(default_factory=list)
+    filmed: list = field(default_factory=list)  # for each viewer of the main stream, the capture times that it sent

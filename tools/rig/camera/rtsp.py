@@ -1,9 +1,12 @@
 """The camera's streams. Each viewer gets an encoder of its own, so a camera that nobody watches costs nothing."""
 
 import functools
+import heapq
 import itertools
+import random
 import threading
 import time
+from fractions import Fraction
 
 import gi
 import numpy as np
@@ -107,12 +110,13 @@ def _digest_login(options):
 def _pipeline(size, kbps, options):
     # Every track comes from an appsrc: beside a seekable source, PLAY fails.
     source = "appsrc is-live=true format=time name"
-    fps = options.fps
+    fps = Fraction(options.fps).limit_denominator(1001)
+    fraction = f"{fps.numerator}/{fps.denominator}"
     rate = f"pass=cbr bitrate={kbps} option-string=nal-hrd=cbr" if kbps else "pass=quant quantizer=23"
     text = (
-        f"{source}=video caps=video/x-raw,format=I420,width={size[0]},height={size[1]},framerate={fps}/1"
+        f"{source}=video caps=video/x-raw,format=I420,width={size[0]},height={size[1]},framerate={fraction}"
         f" ! x264enc threads=1 speed-preset=ultrafast tune=zerolatency"
-        f" key-int-max={round(fps * options.key_frame_seconds)} {rate}"
+        f" key-int-max={max(1, round(_sent_fps(options) * options.key_frame_seconds))} {rate}"
         " ! rtph264pay name=pay0 pt=96 config-interval=-1"
     )
     if options.audio:
@@ -122,14 +126,40 @@ def _pipeline(size, kbps, options):
     return f"( {text} )"
 
 
+def _sent_fps(options):
+    if options.frame_gaps:
+        return 2000 / sum(options.frame_gaps)
+    return options.sends_fps or options.fps
+
+
+def _frame_moments(options):
+    """When it films each frame, in seconds since it began."""
+    if options.frame_gaps:
+        draw = random.Random(options.label)  # the same uneven pace at every start
+        shortest, longest = options.frame_gaps
+        moment = 0
+        while True:
+            yield moment
+            moment += draw.uniform(shortest, longest) / 1000
+    pace = options.sends_fps or options.fps
+    for index in itertools.count():
+        yield index / pace
+
+
+def _merged(*timelines):
+    """The items of each timeline of (moment, ...), in the order of their moments; the first timeline goes first on a
+    tie."""
+    return heapq.merge(*timelines, key=lambda item: item[0])
+
+
 class _Feed:
     """Films for one viewer, in real time. After a hiccup it catches up, so time stamps and time codes stay even."""
 
     def __init__(self, media, name, scene, options, state):
         self._name = name
         self._scene = scene
-        self._fps = options.fps
-        self._picture_delay = round(options.picture_delay * options.fps)  # in frames
+        self._options = options
+        self._picture_delay = round(options.picture_delay * options.fps) / options.fps  # whole frames
         self._state = state
         self._video, self._audio = (media.get_element().get_by_name(name) for name in ("video", "audio"))
         self._jumps = options.timestamp_jumps if name == "main" else None
@@ -145,20 +175,44 @@ class _Feed:
 
     def _film(self):
         began, began_on_wall = time.monotonic(), time.time()
-        for index in itertools.count():
-            elapsed = index / self._fps
+        filmed = []
+        if self._name == "main":
+            self._state.filmed.append(filmed)
+        for elapsed, track, shot in _merged(self._pictures(), self._sound()):
             if self._ended.wait(began + elapsed - time.monotonic()):
                 return
-            if self._state.stalled or self._name in self._state.stalled_streams:
+            if self._silent(elapsed):
                 continue
             if self._jumps:
                 self._leap(elapsed)
-            if index >= self._picture_delay:
-                shot = (index - self._picture_delay) / self._fps
+            if track == "video":
                 self._push(self._video, self._scene.frame(began_on_wall + shot), shot)
-            if self._audio:
-                first, last = (n * _SAMPLE_RATE // self._fps for n in (index, index + 1))
+                filmed.append(round(began_on_wall + shot, 3))  # as the time code has it
+            else:
+                first, last = shot
                 self._push(self._audio, _TONE[first % _SAMPLE_RATE :][: last - first].tobytes(), first / _SAMPLE_RATE)
+
+    def _pictures(self):
+        """(when it is sent, "video", when it was filmed), as encoding holds each picture back."""
+        return ((shot + self._picture_delay, "video", shot) for shot in _frame_moments(self._options))
+
+    def _sound(self):
+        """(when it is sent, "audio", its first and last sample): in pieces as long as a frame, or 50 ms at most."""
+        if not self._audio:
+            return
+        pieces = max(self._options.fps, 20)  # a second
+        ends = self._options.audio_ends
+        for index in itertools.count():
+            first, last = (int(n * _SAMPLE_RATE // pieces) for n in (index, index + 1))
+            if ends is not None and first / _SAMPLE_RATE >= ends:
+                return
+            yield first / _SAMPLE_RATE, "audio", (first, last)
+
+    def _silent(self, elapsed):
+        if self._state.stalled or self._name in self._state.stalled_streams:
+            return True
+        stall = self._options.stall
+        return bool(stall) and stall[0] <= elapsed < stall[0] + stall[1]
 
     def _leap(self, elapsed):
         """Sets how far the timestamps that it sends are ahead of the time it has filmed for."""

@@ -23,7 +23,10 @@ protected:
     Clips() { pipeline.replace_config(config); }
 
     ClipEffects press(const ClipMapping& court, Duration after = 0s, bool recording = true) {
-        return pipeline.save(court, {"2024-05-01T18:30:12", evening + after}, "out", recording);
+        // Read on both clocks alike: the wall clock stands where the monotonic one puts it.
+        const ClipRequest request{
+            .time = "2024-05-01T18:30:12", .press = evening + after, .footage = footage::Live{Instant{24h} + after}};
+        return pipeline.save(court, request, "out", recording);
     }
 
     ClipId accepted(const ClipMapping& court, Duration after = 0s) {
@@ -70,6 +73,39 @@ TEST_F(Clips, AClockThatIsPutBackDoesNotLockTheButton) {
     accepted(centre);
     EXPECT_EQ(line(press(centre, -2s)), "Save ignored: cooldown active. Wait 7 seconds.");
     EXPECT_TRUE(holds<WaitForFootage>(press(centre, -1h)));
+}
+
+TEST_F(Clips, TheCooldownOfThisRunsPressesGoesByTheMonotonicClockWhereverTheWallClockIsSet) {
+    const Instant first{100s};
+    const auto press_at = [&](Duration after, Duration wall_step) {
+        return pipeline.save(centre,
+                             {.time = "2024-05-01T18:30:12",
+                              .press = evening + after + wall_step,
+                              .footage = footage::Live{first + after}},
+                             "out", true);
+    };
+    struct Case {
+        Duration after, wall_step;
+        std::optional<std::string> ignored;
+    };
+    const std::vector<Case> cases{
+        {8s, -5s, {}},
+        {13s, -10s, {}},
+        {5s, -1h, {}},
+        {4s, 2s, "Wait 1 seconds."},
+        {1s, -10s, "Wait 4 seconds."},
+        {2500ms, 1h, "Wait 3 seconds."},
+    };
+    for (const auto& [after, wall_step, ignored] : cases) {
+        pipeline = {};
+        pipeline.replace_config(config);
+        ASSERT_TRUE(holds<WaitForFootage>(press_at(0s, 0s)));
+        const auto second = press_at(after, wall_step);
+        if (ignored)
+            EXPECT_EQ(line(second), "Save ignored: cooldown active. " + *ignored) << after << " " << wall_step;
+        else
+            EXPECT_TRUE(holds<WaitForFootage>(second)) << after << " " << wall_step;
+    }
 }
 
 TEST_F(Clips, ExportsRunOneAtATimeInTheOrderOfTheirCuts) {

@@ -329,20 +329,28 @@ TEST(Timeline, SelectsAClipsWorthOfFootageUpToTheWindowsEnd) {
 TEST(Placement, CountsBackFromTheMeasuredEndOfTheVideo) {
     const auto selection = select_segments(recording(20), noon + 72s).value();  // The last 3 s are too many.
     const struct {
-        std::optional<FileRange> video;
+        std::optional<FileRange> video, last_segment;
         FileRange clip;
     } cases[]{
-        {{{100ms, 50'400ms}}, {1650ms, clip_length}},
-        {{{100ms, 40s}}, {100ms, 37s}},
-        {{{0s, 3s}}, selection.planned},
-        {std::nullopt, selection.planned},
+        {{{100ms, 50'400ms}}, std::nullopt, {1650ms, clip_length}},
+        {{{100ms, 50'400ms}}, {{0s, 5s}}, {1650ms, clip_length}},
+        // A frame a second: the last segment's video ends 960 ms before the next segment's first frame.
+        {{{100ms, 50'400ms}}, {{0s, 4040ms}}, {2610ms, clip_length}},
+        {{{100ms, 50'400ms}}, {{0s, 5100ms}}, {1650ms, clip_length}},
+        {{{100ms, 40s}}, std::nullopt, {100ms, 37s}},
+        {{{0s, 3s}}, std::nullopt, selection.planned},
+        {std::nullopt, {{0s, 1s}}, selection.planned},
     };
-    for (const auto& [video, clip] : cases) EXPECT_EQ(place_clip({selection, video}), clip);
+    for (const auto& [video, last_segment, clip] : cases) {
+        const MergedFootage footage{.selection = selection, .video_span = video, .last_segment_span = last_segment};
+        EXPECT_EQ(place_clip(footage), clip);
+    }
 }
 
 TEST(Placement, WarnsOfEachHoleAndLeapInTheClipsFootage) {
     const auto warnings = [](const std::vector<TimelineEntry>& timeline, Duration press) {
-        const MergedFootage footage{select_segments(timeline, noon + press + clip_tail).value(), std::nullopt, noon};
+        const MergedFootage footage{.selection = select_segments(timeline, noon + press + clip_tail).value(),
+                                    .merged_at = noon};
         std::vector<std::string> texts;
         for (const auto& line : segment_range(9001, footage, place_clip(footage), noon + press))
             if (line.level == LogLevel::Warn) texts.push_back(line.text);

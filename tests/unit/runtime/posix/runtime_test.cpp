@@ -49,7 +49,7 @@ struct RecordedOutputs : Outputs {
     void keep_cut(core::PressId, const core::CutOutput&) override {}
     void press_failed(const core::clip_effect::PressFailed&) override {}
     void forget_press(core::PressId) override {}
-    std::optional<std::string> clip_commentary(std::uint16_t, std::span<const core::FootageSpan>) override {
+    std::optional<std::string> clip_commentary(std::uint16_t, std::span<const core::FootageSpan>, Moment) override {
         return {};
     }
     void publish_streams(std::vector<core::StreamSummary>) override {}
