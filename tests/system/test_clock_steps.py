@@ -38,6 +38,15 @@ def run_on_a_settable_clock(station):
     return lambda step: offset.write_text(f"{step}\n")
 
 
+def record_one_court_on_a_settable_clock(station, club, footage):
+    """Starts the club with one court, and returns once it holds `footage` s: the function that sets its clock."""
+    set_clock = run_on_a_settable_clock(station)
+    club.add_court(sponsored=False)
+    club.start()
+    club.wait_for_footage(footage)
+    return set_clock
+
+
 def restarts(station):
     return re.findall(r"Marking RTSP child process exits as expected \(hls-restart:([\w-]+)\)", station.log())
 
@@ -68,10 +77,7 @@ def test_a_set_wall_clock_neither_hides_a_stalled_recorder_nor_restarts_a_health
 
 @pytest.mark.parametrize("step", ["-1h", "+1h"])
 def test_a_press_after_the_wall_clock_was_set_gives_the_right_clip(station, cloud, club, step):
-    set_clock = run_on_a_settable_clock(station)
-    club.add_court(sponsored=False)
-    club.start()
-    club.wait_for_footage(10)
+    set_clock = record_one_court_on_a_settable_clock(station, club, 10)
 
     set_clock(step)
     stepped = time.time()
@@ -89,10 +95,7 @@ def test_a_press_after_the_wall_clock_was_set_gives_the_right_clip(station, clou
 @pytest.mark.parametrize("step", [5, -5, 9, -9])
 def test_a_press_soon_after_the_wall_clock_was_set_gives_its_footage_without_a_false_hole(station, cloud, club, step):
     # The window then holds files written on either side of the step.
-    set_clock = run_on_a_settable_clock(station)
-    club.add_court(sponsored=False)
-    club.start()
-    club.wait_for_footage(50)
+    set_clock = record_one_court_on_a_settable_clock(station, club, 50)
 
     set_clock(f"{step:+d}")
     shift_files_written_before(station, step)
@@ -126,10 +129,7 @@ SMALL_STEPS = [(0.5, -3), (1.2, 1), (1.5, 2), (-1.5, 2), (-1.2, 3), (1.9, 3), (-
 def test_a_small_step_of_the_wall_clock_around_a_press_moves_neither_its_footage_nor_its_end(
     station, cloud, club, step, after_press
 ):
-    set_clock = run_on_a_settable_clock(station)
-    club.add_court(sponsored=False)
-    club.start()
-    club.wait_for_footage(50)
+    set_clock = record_one_court_on_a_settable_clock(station, club, 50)
 
     def set_by_step():
         set_clock(f"{step:+}")
@@ -156,10 +156,7 @@ def test_a_small_step_of_the_wall_clock_around_a_press_moves_neither_its_footage
 def test_two_presses_further_apart_than_the_cooldown_give_two_clips_though_the_clock_was_set_back(
     station, cloud, club, apart, step
 ):
-    set_clock = run_on_a_settable_clock(station)
-    club.add_court(sponsored=False)
-    club.start()
-    club.wait_for_footage(50)
+    set_clock = record_one_court_on_a_settable_clock(station, club, 50)
 
     first = time.monotonic()
     assert club.buttons.press(1).status == 200
