@@ -19,9 +19,9 @@ PRESSES = (55, 72, 90)  # seconds after the recording began
 REACHES = 0.5
 EARLIEST = 47  # seconds before the press that a clip may begin
 WINDOW = 45.85 - 1  # of the window, what must be there whatever second the cut begins at
-# The camera's ingest holds each picture until the next one begins, so a camera whose pictures are far apart reaches
-# the recorder that much late, and its clips end that much before the press.
-SPARSE = pytest.mark.xfail(reason="the ingest holds each picture until the next one begins")
+# ffmpeg's reader of a camera's stream holds its pictures back, so a camera whose pictures are far apart reaches the
+# recorder seconds late, and its clips end about a picture's spacing before the press.
+SPARSE = pytest.mark.xfail(reason="the ingest holds a sparse camera's pictures back")
 KINDS = {
     "night mode at 1 fps": pytest.param({"fps": 25, "sends_fps": 1}, marks=SPARSE),
     "night mode at 0.5 fps": pytest.param({"fps": 25, "sends_fps": 0.5}, marks=SPARSE),
