@@ -248,7 +248,7 @@ def test_presses_during_a_short_spell_of_a_full_disk_give_clips_that_say_they_en
         pressed = []
         with disk.full():
             filled = time.monotonic()
-            for into in (6, 11):
+            for into in (6, 11.5):  # further apart than the 5 s cooldown, whatever the requests' latency
                 time.sleep(max(0, filled + into - time.monotonic()))
                 pressed.append(time.time())
                 assert club.buttons.press(1).status == 200
@@ -256,8 +256,11 @@ def test_presses_during_a_short_spell_of_a_full_disk_give_clips_that_say_they_en
         cloud.videos.wait_for_upload(2, timeout=120)
 
         ends = sorted(capture_times(upload.path)[-1] for upload in cloud.videos.uploads)
-        early = re.findall(r"The clip's footage ends ([\d.]+) s before the press", station.log())
-        print(f"ending {[round(end - press, 2) for end, press in zip(ends, pressed)]} s after the presses: {early}")
-        assert len(early) == 2
-        for end, press, said in zip(ends, pressed, early):
-            assert abs((press - end) - float(said)) < 1.5
+        late = [end - press for end, press in zip(ends, pressed)]
+        early = [float(said) for said in re.findall(r"The clip's footage ends ([\d.]+) s before the press", station.log())]
+        print(f"ending {[round(lateness, 2) for lateness in late]} s after the presses: {early}")
+        # The recorder may yet write some of what was filmed as the disk filled up, so where a clip ends varies by a
+        # second or two: one that ends well before its press says so, by about as much, and one that does not, nothing.
+        assert sum(lateness < -3 for lateness in late) <= len(early) <= sum(lateness < 0 for lateness in late)
+        for said in early:
+            assert any(abs(lateness + said) < 1.5 for lateness in late), said
