@@ -14,23 +14,20 @@ from rig.footage import Filmed, segments
 from rig.waiting import wait_for
 
 PRESSES = (55, 72, 90)  # seconds after the recording began
-# A clip's window ends 1.5 s after its press by when the footage came, and footage comes some 0.7 s after it is filmed,
-# which the station cannot see: the last frame filmed before this is in the clip.
-REACHES = 0.5
+# A clip's window ends 1.5 s after its press by when the footage came, and footage comes some tenths of a second after
+# it is filmed (the hub's beat, each picture's wait for its sound), which the station cannot see: the last frame
+# filmed before this is in the clip.
+REACHES = 1.0
 EARLIEST = 47  # seconds before the press that a clip may begin
-WINDOW = 45.85 - 1  # of the window, what must be there whatever second the cut begins at
-# ffmpeg's reader of a camera's stream holds its pictures back, so a camera whose pictures are far apart reaches the
-# recorder seconds late, and its clips end about a picture's spacing before the press.
-SPARSE = pytest.mark.xfail(reason="the ingest holds a sparse camera's pictures back")
+OPENS = 45.85 - 1.5  # seconds before the press that a clip's window begins
 KINDS = {
-    "night mode at 1 fps": pytest.param({"fps": 25, "sends_fps": 1}, marks=SPARSE),
-    "night mode at 0.5 fps": pytest.param({"fps": 25, "sends_fps": 0.5}, marks=SPARSE),
-    "smart codec": pytest.param({"frame_gaps": [40, 1500]}, marks=SPARSE),
-    "honest 1 fps": pytest.param({"fps": 1}, marks=SPARSE),
+    "night mode at 1 fps": {"fps": 25, "sends_fps": 1},
+    "night mode at 0.5 fps": {"fps": 25, "sends_fps": 0.5},
+    "smart codec": {"frame_gaps": [40, 1500]},
+    "honest 1 fps": {"fps": 1},
     "stall of 5 s at 70 s": {"stall": [70, 5]},
     "sound that stops at 30 s": {"audio_ends": 30},
 }
-
 
 def press_of(upload, presses):
     """The press that a clip was named after, to the second."""
@@ -42,7 +39,7 @@ def press_of(upload, presses):
 def check(times, pressed, sent):
     """What is wrong with a clip whose frames show `times`, for a press at `pressed`, of a camera that sent `sent`."""
     due = sent[bisect.bisect_left(sent, pressed + REACHES) - 1]  # the last frame filmed before the window's end
-    window = [moment for moment in sent if due - WINDOW <= moment <= due]
+    window = [moment for moment in sent if pressed - OPENS <= moment <= due]
     shown = sorted(times)
     missing = [moment for moment in window if not _holds(shown, moment)]
     filmed = Filmed(times)

@@ -42,11 +42,15 @@ Arguments ravure_args(const std::string& url, bool tcp) {
         {"-i", url},
         {"-map", "0:v:0", "-map", "0:a:0?"},
         {"-c:v", "copy"},
-        {"-c:a", "aac", "-b:a", "128k", "-ac", "2"},  // MPEG-TS cannot carry a camera's G.711.
+        // MPEG-TS cannot carry a camera's G.711. Each picture waits at each muxer for the sound of its moment: at the
+        // camera's 8 kHz a frame of AAC is 128 ms, and the encoder holds back one more, so the pictures would reach
+        // the recorder some 0.5 s late; at 48 kHz a frame is 21 ms, and costs the encoder less at this bit rate.
+        {"-c:a", "aac", "-b:a", "128k", "-ac", "2", "-ar", "48000"},
         prompt_muxing_args(),
         // A reader of MPEG-TS takes a picture whose length is not written as ended only when the next one begins: a
-        // camera that sends a frame a second would reach the recorder a second late, and each segment with it.
-        {"-omit_video_pes_length", "0"},
+        // camera that sends a frame a second would reach the recorder a second late, and each segment with it. Sound
+        // goes out a frame at a time, not gathered into packets of some 180 ms.
+        {"-omit_video_pes_length", "0", "-pes_payload_size", "0"},
         {"-f", "mpegts", "pipe:1"},
     });
 }

@@ -12,6 +12,7 @@ std::vector<SegmentFile> date_files(const BufferLook& look, const SegmentArrival
         const auto age = std::max(Duration{look.taken.wall - file.modified}, Duration{0});
         const auto came = arrivals->arrival(file.name).value_or(look.taken.at - age);
         file.modified = press + (came - *pressed);
+        file.opening = arrivals->opening(file.name);
     }
     return files;
 }

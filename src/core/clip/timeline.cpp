@@ -28,6 +28,13 @@ constexpr Duration run_tolerance = 250ms;
 //   nothing, each file comes as long after the one before as it plays, and is as late as the one before. Files
 //   within `on_time_tolerance` of each other's lateness came alike; the tolerance is four times the grain of the
 //   observation, the hub's beat, to spare a busy machine.
+// - That key frame reaches the recorder only once the `pictures_held` pictures after it have begun to come: ffmpeg
+//   hands a picture of H.264 on only as the next one begins, at the recast's reader of the camera's stream and again
+//   at the recorder's reader of the recast's. A file therefore comes as long after its footage as the next file's
+//   first pictures last: two frames' length for most cameras, seconds for one that sends rarely. The watch reads
+//   those from each file as it comes (`OpeningPictures`). Where the files that tell it have not come yet, as for the
+//   newest, the pace of the last one read is taken to go on; only a file whose hold is told pins its run to the
+//   clock. A hold over `longest_plain_segment` is a leap of the timestamps, not a pace, and is left out.
 // - Files grow later only where footage was held up on its way, where the recorder's input had a hole that ffmpeg
 //   closed without marking it, or where the camera's timestamps leapt back. Only held-up footage then comes faster
 //   than it plays, until it has caught up: that is what tells a queue from a camera that sends rarely or stalls.
@@ -43,6 +50,8 @@ constexpr Duration run_tolerance = 250ms;
 // - A recorder has caught up once its files have come on time for long enough that, at the rate they were catching
 //   up, they would have left the tolerance twice over, and for `caught_up_span` at least.
 // - A recorder's start puts some 3 s into its first files: no queue is told by less than `start_excess`.
+constexpr std::size_t pictures_held = 2;
+static_assert(pictures_held <= OpeningPictures::told, "one file tells the hold of the file before it");
 constexpr Duration on_time_tolerance = 1s;
 constexpr Duration longest_plain_segment = 6s;
 constexpr double slowest_catch_up = 0.04;  // of lateness lost for each second of footage
@@ -66,8 +75,10 @@ std::optional<Duration> parse_segment_duration(std::string_view value) {
 /// A usable segment, by the playlist's clock and the disk's.
 struct Listed {
     PlaylistSegment segment;
-    WallTime modified;
+    WallTime modified;  ///< When its footage had come: the file itself came later, by the hold.
     bool continues;
+    std::optional<OpeningPictures> opening;
+    bool held_as_told = false;  ///< The files after it told how long it was held.
 
     Duration length() const { return segment.duration.value_or(usual_segment); }
     WallTime start() const { return segment.program_date_time.value_or(modified - length()); }
@@ -138,6 +149,13 @@ struct Run {
     bool catching_up = false;  ///< Its newest footage is still coming faster than it plays.
 };
 
+/// How far a run's footage is behind the clock: as far as its promptest file whose hold was told, if any.
+Duration pin(std::span<const Listed> run) {
+    auto known = run | std::views::filter(&Listed::held_as_told);
+    return std::ranges::empty(known) ? std::ranges::min(run, {}, &Listed::lag).lag()
+                                     : std::ranges::min(known, {}, &Listed::lag).lag();
+}
+
 /// The newest run, back to where the recorder was restarted, the camera's timestamps leapt, or the footage was held
 /// up for good: ffmpeg closes a hole of over 10 s in its input without a word, and timestamps that stood still for a
 /// while look the same. Footage that queued is held up too, but until it has caught up it comes ever less late, and
@@ -153,7 +171,7 @@ Run last_run(std::span<const Listed> usable) {
             // Held up: footage that queued, unless it does not catch up.
             const std::span<const Listed> held_up{later, usable.end()};
             const auto verdict = judge(held_up, long_enough_to_tell, 0s);
-            if (verdict == Verdict::OnTime) return {held_up, promptest->lag()};
+            if (verdict == Verdict::OnTime) return {held_up, pin(held_up)};
             if (verdict == Verdict::TooSoonToTell) return {held_up, std::nullopt, true};
             queued = true;
         }
@@ -163,7 +181,45 @@ Run last_run(std::span<const Listed> usable) {
     // Queued footage whose files from before the queue have left the playlist.
     const bool still_queued =
         promptest->lag() > run.back().lag() - on_time_tolerance && judge(run, 0s, start_excess) == Verdict::CatchingUp;
-    return {run, still_queued ? std::nullopt : std::optional{promptest->lag()}, queued || still_queued};
+    return {run, still_queued ? std::nullopt : std::optional{pin(run)}, queued || still_queued};
+}
+
+struct Hold {
+    Duration time;
+    bool told;  ///< By the files themselves, rather than by the pace of the last of them.
+};
+
+/// How long the readers held back the file before `after`: from the first picture of `after` to the one that they
+/// waited for, in the files that follow on. Where those end, or one was not read, the pace of the last read goes on.
+std::optional<Hold> hold_before(std::span<const Listed> after) {
+    Duration time = 0ms;
+    std::size_t still = pictures_held;
+    const Listed* last_read = nullptr;
+    for (const auto& file : after) {
+        if (!file.opening || (&file != &after.front() && !file.continues)) break;
+        const auto& later = file.opening->later;
+        if (still <= later.size()) return Hold{time + (still == 0 ? 0ms : later[still - 1]), true};
+        time += file.length();
+        still -= later.size() + 1;  // all of its pictures
+        last_read = &file;
+    }
+    if (!last_read) return std::nullopt;
+    const auto pictures = static_cast<std::int64_t>(last_read->opening->later.size() + 1);
+    return Hold{time + static_cast<std::int64_t>(still) * last_read->length() / pictures, false};
+}
+
+/// Dates each file's footage by when it had come, from when the file came.
+void hold_back(std::span<Listed> usable) {
+    for (std::size_t file = 0; file < usable.size(); ++file) {
+        const bool followed = file + 1 < usable.size() && usable[file + 1].continues;
+        auto hold = followed ? hold_before(usable.subspan(file + 1)) : std::nullopt;
+        // The newest, or the last before a restart: its own pace goes on.
+        if (!hold)
+            hold = hold_before(usable.subspan(file, 1)).transform([](Hold own) { return Hold{own.time, false}; });
+        if (!hold || hold->time > longest_plain_segment) continue;
+        usable[file].modified -= hold->time;
+        usable[file].held_as_told = hold->told;
+    }
 }
 
 }  // namespace
@@ -193,9 +249,11 @@ Timeline plan_cut(std::span<const PlaylistSegment> playlist, std::span<const Seg
     for (const auto& segment : playlist) {
         const auto file = std::ranges::find(files, segment.name, &SegmentFile::name);
         const bool is_usable = file != files.end() && file->first_byte == ts_sync_byte;
-        if (is_usable) usable.push_back({segment, file->modified, previous_usable && !segment.discontinuity});
+        if (is_usable)
+            usable.push_back({segment, file->modified, previous_usable && !segment.discontinuity, file->opening});
         previous_usable = is_usable;
     }
+    hold_back(usable);
 
     Timeline timeline;
     for (std::span<const Listed> rest = usable; !rest.empty();) {

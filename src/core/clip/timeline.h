@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clip/footage.h"
+#include "core/stream/picture_times.h"
 
 #include <optional>
 #include <span>
@@ -25,6 +26,7 @@ struct SegmentFile {
     std::string name;
     WallTime modified;               ///< Its last write, or when it came, as the wall clock showed that at the press.
     std::optional<char> first_byte;  ///< None when it is empty or cannot be read.
+    std::optional<OpeningPictures> opening = std::nullopt;  ///< Where the station read that as the file came.
 };
 
 struct TimelineEntry {

@@ -23,14 +23,14 @@ auto SegmentArrivals::find(Files& files, std::string_view name) {
     return known != files.end() && known->name == name ? known : files.end();
 }
 
-void SegmentArrivals::saw(std::string name, Instant at) {
+void SegmentArrivals::saw(std::string name, Instant at, std::optional<OpeningPictures> opening) {
     if (const auto known = find(files_, name); known != files_.end()) {
         // The same name again is a file written anew.
-        *known = {std::move(name), at};
+        *known = {std::move(name), at, opening};
         return;
     }
     const auto place = std::ranges::upper_bound(files_, write_order(name), {}, write_order_of<Arrival>);
-    files_.insert(place, {std::move(name), at});
+    files_.insert(place, {std::move(name), at, opening});
     if (files_.size() > most_files) files_.erase(files_.begin());
 }
 
@@ -45,12 +45,12 @@ void SegmentArrivals::note(std::span<const ScannedSegment> files, Moment taken) 
     for (const auto* file : listed) {
         if (const auto known = find(files_, file->name);
             known != files_.end() && known->written.value_or(*file->written) == *file->written) {
-            next.push_back({known->name, known->came, file->written});
+            next.push_back({known->name, known->came, known->opening, file->written});
             continue;
         }
         // Unseen, or written anew: it came when it was last written, as far as the wall clock tells.
         const auto age = std::max(Duration{taken.wall - *file->written}, Duration{0});
-        next.push_back({file->name, taken.at - age, file->written});
+        next.push_back({file->name, taken.at - age, std::nullopt, file->written});
     }
     files_ = std::move(next);
 }
@@ -58,6 +58,11 @@ void SegmentArrivals::note(std::span<const ScannedSegment> files, Moment taken) 
 std::optional<Instant> SegmentArrivals::arrival(std::string_view name) const {
     const auto known = find(files_, name);
     return known != files_.end() ? std::optional{known->came} : std::nullopt;
+}
+
+std::optional<OpeningPictures> SegmentArrivals::opening(std::string_view name) const {
+    const auto known = find(files_, name);
+    return known != files_.end() ? known->opening : std::nullopt;
 }
 
 std::optional<Instant> SegmentArrivals::newest() const {

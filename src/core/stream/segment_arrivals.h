@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/guarded.h"
+#include "core/stream/picture_times.h"
 
 #include <memory>
 #include <optional>
@@ -26,14 +27,15 @@ struct ScannedSegment {
 /// time since then by the wall clock when a listing finds it. A step of the wall clock moves nothing else.
 class SegmentArrivals {
 public:
-    /// The watch saw the file come.
-    void saw(std::string name, Instant at);
+    /// The watch saw the file come, and read its first pictures where it could.
+    void saw(std::string name, Instant at, std::optional<OpeningPictures> opening = std::nullopt);
 
     /// Takes in a whole listing of the folder, taken at `taken`: files that it lacks are forgotten, and those written
     /// since the watch saw them, or the listing before found them, are dated anew.
     void note(std::span<const ScannedSegment> files, Moment taken);
 
     std::optional<Instant> arrival(std::string_view name) const;
+    std::optional<OpeningPictures> opening(std::string_view name) const;
     /// When the newest of the files came.
     std::optional<Instant> newest() const;
 
@@ -41,6 +43,7 @@ private:
     struct Arrival {
         std::string name;
         Instant came;
+        std::optional<OpeningPictures> opening;
         std::optional<WallTime> written;  ///< As a listing first found it: a later write is a file written anew.
     };
 

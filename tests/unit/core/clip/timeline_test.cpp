@@ -117,12 +117,16 @@ struct Way {
     Duration stepped_at = 0s, wall_step = 0s;  ///< The wall clock was set, by when the files came.
     Duration leapt_at = 0s, leap = 0s;         ///< The camera's timestamps, for good.
     Duration restarted_at = 0s;                ///< The recorder, losing 2 s.
+    /// How far apart the camera sends the pictures of each file, in turn: a reader hands each picture on once the
+    /// next begins to come.
+    std::vector<Duration> pictures_apart{40ms};
 };
 
 /// One of a recorder's files, and when its footage was filmed and came.
 struct Recorded {
     PlaylistSegment segment;
     Duration filmed_until, came_at;
+    OpeningPictures opening;
 };
 
 std::vector<Recorded> recorded(const Way& way, Duration until) {
@@ -138,6 +142,8 @@ std::vector<Recorded> recorded(const Way& way, Duration until) {
         return std::max(waited, drained);
     };
     std::vector<Recorded> files;
+    std::vector<Duration> pictures;  // when each was filmed
+    std::vector<std::size_t> first_pictures;
     WallTime stamp = noon - 3s;  // a recorder dates its footage by when it started
     bool leapt = false;
     const auto segment_length = [&](std::size_t file, Duration filmed) {
@@ -146,7 +152,7 @@ std::vector<Recorded> recorded(const Way& way, Duration until) {
         const bool silent = way.silent_for > 0s && filmed <= way.silent_at && way.silent_at < filmed + length;
         return length + (silent ? way.silent_for : 0s);
     };
-    for (Duration filmed = 0s, length = segment_length(0, 0s); came_at(filmed) <= until;
+    for (Duration filmed = 0s, length = segment_length(0, 0s); came_at(filmed) <= until + 20s;
          filmed += length, length = segment_length(files.size(), filmed)) {
         PlaylistSegment segment{fmt::format("segment_{:05}.ts", files.size()), length, stamp};
         if (way.restarted_at != 0s && filmed == way.restarted_at) {
@@ -164,9 +170,24 @@ std::vector<Recorded> recorded(const Way& way, Duration until) {
                 length += -way.leap;
         }
         stamp += *segment.duration;
-        const auto jitter = std::array{0ms, 250ms, -100ms, 150ms, -200ms}[files.size() % 5];
-        files.push_back({std::move(segment), filmed + length, came_at(filmed + length) + jitter});
+        const auto apart = way.pictures_apart[files.size() % way.pictures_apart.size()];
+        first_pictures.push_back(pictures.size());
+        OpeningPictures opening;
+        for (Duration picture = 0s; picture < length; picture += apart) {
+            pictures.push_back(filmed + picture);
+            if (picture > 0s && opening.later.size() < OpeningPictures::told) opening.later.push_back(picture);
+        }
+        files.push_back({std::move(segment), filmed + length, 0s, opening});
     }
+    // A file comes as the second picture after the next file's first reaches the recorder, or as its recorder ends.
+    for (std::size_t file = 0; file + 1 < files.size(); ++file) {
+        const auto held = first_pictures[file + 1] + 2;
+        const auto jitter = std::array{0ms, 250ms, -100ms, 150ms, -200ms}[file % 5];
+        if (held >= pictures.size()) break;
+        const auto last = files[file + 1].segment.discontinuity ? files[file].filmed_until : pictures[held];
+        files[file].came_at = came_at(last) + jitter;
+    }
+    std::erase_if(files, [](const Recorded& file) { return file.came_at == 0s; });
     return files;
 }
 
@@ -220,19 +241,24 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
         {"camera +10 s", {.leapt_at = 60s, .leap = 10s}},
         {"camera -10 s", {.leapt_at = 60s, .leap = -10s}},
         {"recorder restarted", {.restarted_at = 60s}},
-        {"key frames 4 s apart, as a camera at 1 frame a second", {.segments = {4s}}},
-        {"key frames 8 s apart, as a camera at 0.5 frames a second", {.segments = {8s}}},
-        {"key frames 50 s apart, at 0.5 frames a second", {.segments = {50s}}},
-        {"frames 40 to 1,500 ms apart", {.segments = {2040ms, 3460ms, 2500ms, 2100ms, 3500ms, 2040ms}}},
+        {"a frame a second, each a key frame", {.segments = {1s}, .pictures_apart = {1s}}},
+        {"key frames 4 s apart, as a camera at 1 frame a second", {.segments = {4s}, .pictures_apart = {1s}}},
+        {"each frame a key frame, 0.5 frames a second", {.segments = {2s}, .pictures_apart = {2s}}},
+        {"key frames 8 s apart, as a camera at 0.5 frames a second", {.segments = {8s}, .pictures_apart = {2s}}},
+        {"key frames 50 s apart, at 0.5 frames a second", {.segments = {50s}, .pictures_apart = {2s}}},
+        {"frames 40 to 1,500 ms apart",
+         {.segments = {2040ms, 3460ms, 2500ms, 2100ms, 3500ms, 2040ms},
+          .pictures_apart = {40ms, 1500ms, 700ms, 90ms, 1200ms, 40ms, 1460ms}}},
         {"nothing for 5 s", {.silent_at = 70s, .silent_for = 5s}},
-        {"nothing for 8 s, at 1 frame a second", {.segments = {4s}, .silent_at = 70s, .silent_for = 8s}},
+        {"nothing for 8 s, at 1 frame a second",
+         {.segments = {4s}, .silent_at = 70s, .silent_for = 8s, .pictures_apart = {1s}}},
     };
     for (const auto& [name, way] : cases) {
         SCOPED_TRACE(name);
         // Seen by the watch as each came.
         const auto seen = [&](SegmentArrivals& arrivals, std::span<const Recorded> files, Duration until) {
             for (const auto& file : files)
-                if (file.came_at <= until) arrivals.saw(file.segment.name, Instant{} + file.came_at);
+                if (file.came_at <= until) arrivals.saw(file.segment.name, Instant{} + file.came_at, file.opening);
         };
         const Duration caught_up = way.stood_still_for == 0s
                                        ? 0s
@@ -273,7 +299,7 @@ TEST(CutDecision, AStepOfTheWallClockAroundAPressMovesNeitherItsFootageNorItsEnd
             const Way way{.stepped_at = pressed + after_press, .wall_step = step};
             const auto files = recorded(way, cut_at);
             SegmentArrivals arrivals;
-            for (const auto& file : files) arrivals.saw(file.segment.name, Instant{} + file.came_at);
+            for (const auto& file : files) arrivals.saw(file.segment.name, Instant{} + file.came_at, file.opening);
             const auto buffer = listed_at(way, files, cut_at);
             const auto press = listed_at(way, files, pressed).read;
 

@@ -3,6 +3,7 @@
 
 #include "base/text.h"
 #include "core/argv/clip_steps.h"
+#include "core/stream/picture_times.h"
 #include "host/files.h"
 #include "support/scratch_dir.h"
 #include "support/tasks.h"
@@ -48,9 +49,10 @@ protected:
         }
     }
 
-    /// `seconds` in segments of 2 s, recorded as a camera's stream is: its G.711 made AAC at 8 kHz, in MPEG-TS. The
-    /// sound of a segment may then begin up to a frame of 128 ms before its first picture, and a recorder that starts
-    /// between key frames has sound `picture_delay` before its first picture. Gives the segments' names.
+    /// `seconds` in segments of 2 s, recorded as a camera's stream is: its G.711 made AAC, in MPEG-TS, here at the
+    /// camera's 8 kHz. The sound of a segment may then begin up to a frame of 128 ms before its first picture, and a
+    /// recorder that starts between key frames has sound `picture_delay` before its first picture. Gives the segments'
+    /// names.
     std::vector<std::string> record_camera(const std::string& name, int seconds, std::string_view picture_delay) {
         fs::create_directories(request.hls_dir);
         const auto source = (scratch / name).string() + ".ts";
@@ -137,6 +139,13 @@ TEST_F(Merge, JoinsARecordingEndToEndThoughItsSoundRunsPastItsPicture) {
         EXPECT_EQ(footage.footage_audio, AudioAnswer::HasAudio);
         ASSERT_TRUE(footage.video_span);
         EXPECT_EQ(footage.video_span->duration == 15s, end_to_end) << footage.video_span->duration;
+    }
+}
+
+TEST_F(Merge, ReadsWhenEachSegmentsFirstPicturesAreDue) {
+    for (const auto& name : record_camera("playlist", 7, "0")) {
+        const auto segment = host::read_file(request.hls_dir / name).value();
+        EXPECT_EQ(core::opening_pictures(segment, true), (core::OpeningPictures{{40ms, 80ms}})) << name;
     }
 }
 
