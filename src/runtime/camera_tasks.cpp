@@ -3,8 +3,6 @@
 #include "host/folder_watch.h"
 #include "runtime/stream_dir.h"
 
-#include <fstream>
-
 namespace mavlix::runtime {
 
 namespace command = core::command;
@@ -55,28 +53,8 @@ void CameraTasks::carry_out(const command::WatchSegments& request) {
     segment_watch_ = spawn(context_.strand, "segment watch", watch_segments_task(request.arrivals));
 }
 
-namespace {
-
-/// What a segment says of its first pictures, from as little of its beginning as tells.
-std::optional<core::OpeningPictures> read_opening_pictures(const std::filesystem::path& segment) {
-    constexpr std::size_t step = 16 * 1024, longest_read = 4 * 1024 * 1024;
-    std::ifstream file{segment, std::ios::binary};
-    std::string head;
-    while (file && head.size() < longest_read) {
-        const auto had = head.size();
-        head.resize(had + step);
-        file.read(head.data() + had, static_cast<std::streamsize>(step));
-        head.resize(had + static_cast<std::size_t>(file.gcount()));
-        if (auto opening = core::opening_pictures(head, !file)) return opening;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 Task<> CameraTasks::watch_segments_task(core::SharedArrivals arrivals) const {
-    const auto directory = stream_dir(context_.config.hls_root, port_);
-    auto watch = host::FolderWatch::open(co_await this_strand, directory);
+    auto watch = host::FolderWatch::open(co_await this_strand, stream_dir(context_.config.hls_root, port_));
     std::string stopped = watch ? "" : watch.error();
     while (watch) {
         const auto names = co_await watch->next();
@@ -85,11 +63,9 @@ Task<> CameraTasks::watch_segments_task(core::SharedArrivals arrivals) const {
             break;
         }
         const auto now = monotonic_now();
-        for (const auto& name : *names) {
-            if (!is_segment(name)) continue;
-            auto opening = co_await blocking([&] { return read_opening_pictures(directory / name); });
-            arrivals->lock()->saw(name, now, opening);
-        }
+        auto access = arrivals->lock();
+        for (const auto& name : *names)
+            if (is_segment(name)) access->saw(name, now);
     }
     // The scans still date each file, by the wall clock, a scan later.
     context_.log().warn("[RtspStream {}] The buffer is not watched, so its segments are dated by its listings: {}",

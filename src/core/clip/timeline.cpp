@@ -31,8 +31,8 @@ constexpr Duration run_tolerance = 250ms;
 // - That key frame reaches the recorder only once the `pictures_held` pictures after it have begun to come: ffmpeg
 //   hands a picture of H.264 on only as the next one begins, at the recast's reader of the camera's stream and again
 //   at the recorder's reader of the recast's. A file therefore comes as long after its footage as the next file's
-//   first pictures last: two frames' length for most cameras, seconds for one that sends rarely. The watch reads
-//   those from each file as it comes (`OpeningPictures`). Where the files that tell it have not come yet, as for the
+//   first pictures last: two frames' length for most cameras, seconds for one that sends rarely. A cut reads those
+//   once from each file that came (`OpeningPictures`). Where the files that tell it have not come yet, as for the
 //   newest, the pace of the last one read is taken to go on; only a file whose hold is told pins its run to the
 //   clock. A hold over `longest_plain_segment` is a leap of the timestamps, not a pace, and is left out.
 // - Files grow later only where footage was held up on its way, where the recorder's input had a hole that ffmpeg

@@ -23,14 +23,14 @@ auto SegmentArrivals::find(Files& files, std::string_view name) {
     return known != files.end() && known->name == name ? known : files.end();
 }
 
-void SegmentArrivals::saw(std::string name, Instant at, std::optional<OpeningPictures> opening) {
+void SegmentArrivals::saw(std::string name, Instant at) {
     if (const auto known = find(files_, name); known != files_.end()) {
         // The same name again is a file written anew.
-        *known = {std::move(name), at, opening};
+        *known = {std::move(name), at};
         return;
     }
     const auto place = std::ranges::upper_bound(files_, write_order(name), {}, write_order_of<Arrival>);
-    files_.insert(place, {std::move(name), at, opening});
+    files_.insert(place, {std::move(name), at});
     if (files_.size() > most_files) files_.erase(files_.begin());
 }
 
@@ -58,6 +58,10 @@ void SegmentArrivals::note(std::span<const ScannedSegment> files, Moment taken) 
 std::optional<Instant> SegmentArrivals::arrival(std::string_view name) const {
     const auto known = find(files_, name);
     return known != files_.end() ? std::optional{known->came} : std::nullopt;
+}
+
+void SegmentArrivals::read(std::string_view name, OpeningPictures opening) {
+    if (const auto known = find(files_, name); known != files_.end()) known->opening = std::move(opening);
 }
 
 std::optional<OpeningPictures> SegmentArrivals::opening(std::string_view name) const {

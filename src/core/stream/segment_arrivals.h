@@ -27,8 +27,10 @@ struct ScannedSegment {
 /// time since then by the wall clock when a listing finds it. A step of the wall clock moves nothing else.
 class SegmentArrivals {
 public:
-    /// The watch saw the file come, and read its first pictures where it could.
-    void saw(std::string name, Instant at, std::optional<OpeningPictures> opening = std::nullopt);
+    /// The watch saw the file come.
+    void saw(std::string name, Instant at);
+    /// What the file, once it came, said of its first pictures: it does not change, so a cut reads it once.
+    void read(std::string_view name, OpeningPictures opening);
 
     /// Takes in a whole listing of the folder, taken at `taken`: files that it lacks are forgotten, and those written
     /// since the watch saw them, or the listing before found them, are dated anew.

@@ -6,6 +6,8 @@
 #include "host/file_time.h"
 #include "host/files.h"
 
+#include <fstream>
+
 namespace mavlix::media {
 namespace {
 
@@ -28,6 +30,29 @@ std::vector<core::SegmentFile> segment_files(const fs::path& hls_dir, std::span<
     return files;
 }
 
+/// What a segment says of its first pictures, from as little of its beginning as tells.
+std::optional<core::OpeningPictures> read_opening_pictures(const fs::path& segment) {
+    constexpr std::size_t step = 16 * 1024, longest_read = 4 * 1024 * 1024;
+    std::ifstream file{segment, std::ios::binary};
+    std::string head;
+    while (file && head.size() < longest_read) {
+        const auto had = head.size();
+        head.resize(had + step);
+        file.read(head.data() + had, static_cast<std::streamsize>(step));
+        head.resize(had + static_cast<std::size_t>(file.gcount()));
+        if (auto opening = core::opening_pictures(head, !file)) return opening;
+    }
+    return std::nullopt;
+}
+
+/// Reads the first pictures of each file that came since the last look.
+void read_openings(const fs::path& hls_dir, std::span<const core::SegmentFile> files, core::SegmentArrivals& arrivals) {
+    for (const auto& file : files) {
+        if (!arrivals.arrival(file.name) || arrivals.opening(file.name)) continue;
+        if (auto opening = read_opening_pictures(hls_dir / file.name)) arrivals.read(file.name, std::move(*opening));
+    }
+}
+
 /// Looks at the buffer, and asks what to do.
 Result<core::CutDecision> look_at_buffer(const MergeRequest& request, bool wait_over) {
     const auto text = host::read_file(request.hls_dir / core::playlist_name);
@@ -36,7 +61,9 @@ Result<core::CutDecision> look_at_buffer(const MergeRequest& request, bool wait_
     const auto files = segment_files(request.hls_dir, playlist);
     const core::BufferLook look{playlist, files, moment_now(), wait_over};
     if (!request.arrivals) return core::decide_cut(look, nullptr, request.footage, request.press);
-    return core::decide_cut(look, &*request.arrivals->lock(), request.footage, request.press);
+    auto arrivals = request.arrivals->lock();
+    read_openings(request.hls_dir, files, *arrivals);
+    return core::decide_cut(look, &*arrivals, request.footage, request.press);
 }
 
 /// Waits for the recording to reach the window's end, and failing that settles for what there is.

@@ -191,6 +191,12 @@ std::vector<Recorded> recorded(const Way& way, Duration until) {
     return files;
 }
 
+/// The watch saw the file come, and a cut read its first pictures.
+void see(SegmentArrivals& arrivals, const Recorded& file) {
+    arrivals.saw(file.segment.name, Instant{} + file.came_at);
+    arrivals.read(file.segment.name, file.opening);
+}
+
 /// A rolling buffer of 50 files as it stands at `read_at`, each with the wall-clock time of its last write, and when
 /// the footage of each was filmed, by the clock that the station reads then.
 struct Buffer {
@@ -258,7 +264,7 @@ TEST(Timeline, PlacesFootageByWhenItCameOrLeavesItOutWhileItIsStillCatchingUp) {
         // Seen by the watch as each came.
         const auto seen = [&](SegmentArrivals& arrivals, std::span<const Recorded> files, Duration until) {
             for (const auto& file : files)
-                if (file.came_at <= until) arrivals.saw(file.segment.name, Instant{} + file.came_at, file.opening);
+                if (file.came_at <= until) see(arrivals, file);
         };
         const Duration caught_up = way.stood_still_for == 0s
                                        ? 0s
@@ -299,7 +305,7 @@ TEST(CutDecision, AStepOfTheWallClockAroundAPressMovesNeitherItsFootageNorItsEnd
             const Way way{.stepped_at = pressed + after_press, .wall_step = step};
             const auto files = recorded(way, cut_at);
             SegmentArrivals arrivals;
-            for (const auto& file : files) arrivals.saw(file.segment.name, Instant{} + file.came_at, file.opening);
+            for (const auto& file : files) see(arrivals, file);
             const auto buffer = listed_at(way, files, cut_at);
             const auto press = listed_at(way, files, pressed).read;
 
