@@ -26,7 +26,7 @@ struct SegmentFile {
     std::string name;
     WallTime modified;               ///< Its last write, or when it came, as the wall clock showed that at the press.
     std::optional<char> first_byte;  ///< None when it is empty or cannot be read.
-    std::optional<OpeningPictures> opening = std::nullopt;  ///< Where the station read that as the file came.
+    std::optional<OpeningPictures> opening = std::nullopt;  ///< Where a cut has read it, once the file came.
 };
 
 struct TimelineEntry {

@@ -45,12 +45,17 @@ std::optional<core::OpeningPictures> read_opening_pictures(const fs::path& segme
     return std::nullopt;
 }
 
-/// Reads the first pictures of each file that came since the last look.
-void read_openings(const fs::path& hls_dir, std::span<const core::SegmentFile> files, core::SegmentArrivals& arrivals) {
-    for (const auto& file : files) {
-        if (!arrivals.arrival(file.name) || arrivals.opening(file.name)) continue;
-        if (auto opening = read_opening_pictures(hls_dir / file.name)) arrivals.read(file.name, std::move(*opening));
-    }
+/// Reads the first pictures of each file that came since the last look, without holding up the watch meanwhile.
+void read_openings(const fs::path& hls_dir, std::span<const core::SegmentFile> files,
+                   const core::SharedArrivals& arrivals) {
+    std::vector<std::string_view> unread;
+    for (const auto access = arrivals->lock(); const auto& file : files)
+        if (access->arrival(file.name) && !access->opening(file.name)) unread.push_back(file.name);
+    std::vector<std::pair<std::string_view, core::OpeningPictures>> read;
+    for (const auto name : unread)
+        if (auto opening = read_opening_pictures(hls_dir / name)) read.emplace_back(name, std::move(*opening));
+    auto access = arrivals->lock();
+    for (auto& [name, opening] : read) access->read(name, std::move(opening));
 }
 
 /// Looks at the buffer, and asks what to do.
@@ -61,9 +66,8 @@ Result<core::CutDecision> look_at_buffer(const MergeRequest& request, bool wait_
     const auto files = segment_files(request.hls_dir, playlist);
     const core::BufferLook look{playlist, files, moment_now(), wait_over};
     if (!request.arrivals) return core::decide_cut(look, nullptr, request.footage, request.press);
-    auto arrivals = request.arrivals->lock();
-    read_openings(request.hls_dir, files, *arrivals);
-    return core::decide_cut(look, &*arrivals, request.footage, request.press);
+    read_openings(request.hls_dir, files, request.arrivals);
+    return core::decide_cut(look, &*request.arrivals->lock(), request.footage, request.press);
 }
 
 /// Waits for the recording to reach the window's end, and failing that settles for what there is.
