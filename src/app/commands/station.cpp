@@ -143,8 +143,10 @@ Task<> handle(const CommandContext& context, const link::SaveCameras& command) {
         context.refuses(check_count(cameras.size(), link::list_bounds::cameras, "cameras")))
         co_return;
 
-    context.ui.set_cameras(camera_entries(cameras));
+    // Shown once stored, so that the window never shows a list that a crash would lose.
+    auto shown = camera_entries(cameras);
     co_await change_setting(context, shared_settings::cameras, std::move(cameras));
+    context.ui.set_cameras(std::move(shown));
     context.show_success("Successfully saved camera configurations!");
 }
 
