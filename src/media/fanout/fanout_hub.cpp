@@ -2,16 +2,13 @@
 
 #include "base/channel.h"
 #include "core/argv/stream_processes.h"
+#include "media/fanout/chunk_buffers.h"
 #include "media/fanout/consumer_lag.h"
 
 #include <array>
 
 namespace mavlix::media {
 namespace {
-
-using Chunk = std::shared_ptr<const std::string>;
-
-constexpr std::size_t chunk_bytes = 192 * 1024;  // a beat of a 6 Mbit/s camera
 
 // ffmpeg writes every frame by itself. Letting them collect, with all courts on one beat, saves nearly every wake-up.
 constexpr auto beat = core::hub_beat;
@@ -128,15 +125,15 @@ Task<> FanoutHub::write_queue(LiveEncoder& encoder) {
 }
 
 Task<> FanoutHub::pump(host::Pipe source) {
-    std::string buffer(chunk_bytes, '\0');
-    while (const auto count = co_await source.read_some(buffer)) {
-        // One copy, which every reader shares, and no wait: each reader's own queue takes it.
+    const auto buffers = ChunkBuffers::make();
+    while (const auto count = co_await source.read_some(buffers->room())) {
+        // Every reader shares the chunk, and none is waited for: each reader's own queue takes it.
         if (!consumers_.empty() || !live_encoders_.empty()) {
-            const auto chunk = std::make_shared<const std::string>(buffer.data(), count);
+            const auto chunk = buffers->take(count);
             queue_for_live_encoders(chunk);
             queue_for_consumers(chunk);
         }
-        if (count < buffer.size()) co_await sleep_until(next_beat());
+        if (count < ChunkBuffers::room_bytes) co_await sleep_until(next_beat());
     }
 }
 

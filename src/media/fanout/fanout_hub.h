@@ -4,6 +4,7 @@
 #include "base/task_set.h"
 #include "host/pipe.h"
 #include "host/tcp.h"
+#include "media/fanout/chunk_buffers.h"
 #include "media/fanout/live_backlog.h"
 
 #include <cstdint>
@@ -53,8 +54,8 @@ private:
     Task<> write_queue(LiveEncoder& encoder);
 
     Task<> pump(host::Pipe source);
-    void queue_for_live_encoders(const std::shared_ptr<const std::string>& chunk);
-    void queue_for_consumers(const std::shared_ptr<const std::string>& chunk);
+    void queue_for_live_encoders(const Chunk& chunk);
+    void queue_for_consumers(const Chunk& chunk);
     void report(HubEvent event) const { log_.write(feed_log_line(stream_port_, event)); }
 
     Executor strand_;
