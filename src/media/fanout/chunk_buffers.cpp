@@ -1,5 +1,7 @@
 #include "media/fanout/chunk_buffers.h"
 
+#include <utility>
+
 namespace mavlix::media {
 namespace {
 
