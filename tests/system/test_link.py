@@ -10,12 +10,20 @@ import subprocess
 import sys
 import threading
 import time
-from pathlib import Path
 
 import pytest
 
 from rig.link import COMMAND, HEADER, SNAPSHOT, connect, frame
-from rig.processes import children_of, is_running, megabytes, peak_megabytes, processor_seconds
+from rig.processes import (
+    children_of,
+    command_line,
+    connection_to,
+    is_running,
+    megabytes,
+    open_files,
+    peak_megabytes,
+    processor_seconds,
+)
 from rig.slow_link import SlowLink
 from rig.waiting import wait_for
 
@@ -23,10 +31,8 @@ NOBODY = 65534
 PTRACE_SEIZE, PTRACE_INTERRUPT, WAIT_ALL = 0x4206, 0x4207, 0x40000000
 
 
-def command_line(pid):
-    with contextlib.suppress(OSError):
-        return Path(f"/proc/{pid}/cmdline").read_bytes()
-    return b""
+def is_window(pid):
+    return command_line(pid)[-1:] == ["--ui"]
 
 
 def is_closed_unanswered(connection):
@@ -93,7 +99,7 @@ def test_show_requests_at_once_start_one_window(station):
 
     def windows():
         children = children_of(station.process.pid, station.executable.name)
-        return [pid for pid in children if command_line(pid).endswith(b"--ui\0")]
+        return [pid for pid in children if is_window(pid)]
 
     os.kill(wait_for(windows, "the first window")[0], signal.SIGKILL)
     wait_for(lambda: not windows(), "the window to be reaped")
@@ -131,7 +137,7 @@ def test_the_service_outlives_its_window_and_a_second_copy_opens_another(station
 
     # A child bears its parent's name until it runs its own program, so ffmpeg must not be mistaken for one.
     def window():
-        return next((pid for pid in windows() if command_line(pid).endswith(b"--ui\0")), None)
+        return next((pid for pid in windows() if is_window(pid)), None)
 
     first = wait_for(window, "the window")
     os.kill(first, signal.SIGKILL)
@@ -219,16 +225,6 @@ def test_links_are_limited_and_a_refusal_is_logged_once(station, open_link):
     assert station.process.wait(timeout=60) == 0
 
 
-def holds_link(pid, port):
-    """Whether the process holds a connection to `port` on this machine."""
-    with contextlib.suppress(OSError):
-        inodes = {os.readlink(entry) for entry in Path(f"/proc/{pid}/fd").iterdir()}
-        for line in Path("/proc/net/tcp").read_text().splitlines()[1:]:
-            columns = line.split()
-            if int(columns[2].split(":")[1], 16) == port and f"socket:[{columns[9]}]" in inodes:
-                return True
-    return False
-
 
 def stop_thread(tid):
     """Stops one thread, as a hang would, and leaves the other threads of its process running."""
@@ -245,11 +241,10 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
     station.start(headless=False)
 
     def windows():
-        children = children_of(station.process.pid, station.executable.name)
-        return [pid for pid in children if command_line(pid).endswith(b"--ui\0") and is_running(pid)]
+        return own_windows(station)
 
     first = wait_for(windows, "the first window")[0]
-    wait_for(lambda: holds_link(first, station.instance_port), "the window's link")
+    wait_for(lambda: connection_to(first, station.instance_port), "the window's link")
     if stuck == "an idle link":
         open_link()
         os.kill(first, signal.SIGKILL)
@@ -264,7 +259,7 @@ def test_a_second_copy_brings_a_window_back(station, open_link, stuck):
     second = wait_for(lambda: [pid for pid in windows() if pid != first], "another window", timeout=10)[0]
     print(f"with {stuck}, a window came {time.monotonic() - started:.1f} s after the second start")
     wait_for(lambda: windows() == [second], "the stopped window to end")
-    wait_for(lambda: holds_link(second, station.instance_port), "the new window's link")
+    wait_for(lambda: connection_to(second, station.instance_port), "the new window's link")
     deadline = time.monotonic() + 3
     while time.monotonic() < deadline:
         assert windows() == [second]
@@ -292,21 +287,22 @@ def test_a_window_stopped_for_a_while_and_let_go_is_not_replaced(station):
 
 def own_windows(station):
     children = children_of(station.process.pid, station.executable.name)
-    return [pid for pid in children if command_line(pid).endswith(b"--ui\0") and is_running(pid)]
+    return [pid for pid in children if is_window(pid) and is_running(pid)]
 
 
 def linked_window_stays(station, within, stays):
     """Waits for a window of the service's that holds a link, and checks that it keeps it; returns the window."""
     started = time.monotonic()
-    window = wait_for(
-        lambda: next((pid for pid in own_windows(station) if holds_link(pid, station.instance_port)), None),
-        "a linked window",
-        timeout=within,
-    )
+
+    def linked_window():
+        links = ((pid, connection_to(pid, station.instance_port)) for pid in own_windows(station))
+        return next(((pid, link) for pid, link in links if link), None)
+
+    window, link = wait_for(linked_window, "a linked window", timeout=within)
     print(f"a window linked after {time.monotonic() - started:.1f} s")
     deadline = time.monotonic() + stays
     while time.monotonic() < deadline:
-        assert holds_link(window, station.instance_port), "the window lost its link"
+        assert link in open_files(window), "the window lost its link"  # a window never links anew
         time.sleep(0.2)
     return window
 
@@ -339,7 +335,7 @@ def test_stray_links_give_way_to_the_services_own_window(station):
     station.start(headless=False)
     first = linked_window_stays(station, within=30, stays=0)
     os.kill(first, signal.SIGKILL)
-    wait_for(lambda: not holds_link(first, station.instance_port), "the killed window's link to end")
+    wait_for(lambda: not connection_to(first, station.instance_port), "the killed window's link to end")
 
     with contextlib.ExitStack() as held:
         strays = [held.enter_context(connect(station.instance_port)) for _ in range(32)]

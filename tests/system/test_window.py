@@ -4,14 +4,13 @@ import io
 import subprocess
 import time
 from contextlib import closing
-from pathlib import Path
 
 import pytest
 from PIL import Image
 
 from rig import window_map as at
 from rig.link import PREVIEW, SNAPSHOT, frame
-from rig.processes import children_of
+from rig.processes import children_of, thread_names
 from rig.club import CLUB_ID
 from rig.scripted_service import NO_CLUB, ScriptedService, tile
 from rig.waiting import until_it_works, wait_for
@@ -130,8 +129,7 @@ def test_a_live_court_offers_its_links_and_a_code_that_scans(station, service, d
     # The keyboard stays in the dialog: Copy Link, Open Link, and round to Close.
     desktop.press("Tab", "Tab", "Return", "Tab", "Return", "Tab", "Return")
     assert wait_for(lambda: opened.exists() and opened.read_text(), "the browser") == f"1:{SCOREBOARD_URL}\n"
-    threads = [path.read_text().strip() for path in Path(f"/proc/{process.pid}/task").glob("*/comm")]
-    assert "link-reaper" not in threads and children_of(process.pid, "sleep") == [], "nothing waits for the browser"
+    assert "link-reaper" not in thread_names(process.pid) and children_of(process.pid, "sleep") == [], "nothing waits for the browser"
 
     service.show(tiles=tile(9001, "Centre"))
     wait_for(lambda: at.VIOLET not in window.screenshot(at.FIRST_TILE).getdata(), "the live stream to end")

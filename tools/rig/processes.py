@@ -2,6 +2,7 @@
 
 import contextlib
 import ctypes
+import os
 import re
 import time
 from pathlib import Path
@@ -24,6 +25,37 @@ def children_of(parent, name):
     """The ids of a process's children that run the program `name`."""
     statuses = {int(entry.name): _status(entry.name) for entry in Path("/proc").glob("[0-9]*")}
     return [pid for pid, status in statuses.items() if (status.get("PPid"), status.get("Name")) == (str(parent), name)]
+
+
+def thread_names(pid):
+    """Of the threads that it runs; a thread that ends while they are read is left out."""
+    names = []
+    for comm in Path(f"/proc/{pid}/task").glob("*/comm"):
+        with contextlib.suppress(FileNotFoundError):
+            names.append(comm.read_text().strip())
+    return names
+
+
+def open_files(pid):
+    """What its descriptors refer to; none when it has ended. One that it closes while they are read is left out."""
+    files = set()
+    with contextlib.suppress(OSError):
+        for entry in Path(f"/proc/{pid}/fd").iterdir():
+            with contextlib.suppress(FileNotFoundError):
+                files.add(os.readlink(entry))
+    return files
+
+
+def connection_to(pid, port):
+    """Its TCP connection to `port` on this machine, as `open_files` names it; none when it holds none. The table of
+    connections is read in pieces while others come and go, so a look may miss one that is there: one that was found
+    is best watched with `open_files`."""
+    files = open_files(pid)
+    for line in Path("/proc/net/tcp").read_text().splitlines()[1:]:
+        columns = line.split()
+        if int(columns[2].split(":")[1], 16) == port and (name := f"socket:[{columns[9]}]") in files:
+            return name
+    return None
 
 
 def processor_seconds(pid):
